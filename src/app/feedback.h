@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+namespace tobrel {
+
+// The program's event sounds, numbered as their resources.
+enum class Sound : int {
+  Splash = 1000,
+  RomLoaded = 1001,
+  RomClosed = 1002,
+  IpsWritten = 1003,
+  ListOrderChanged = 1004,
+  RomPossessed = 1005,
+  RomUnpossessed = 1006,
+};
+
+// How a core operation tells the user something. The GUI shows message boxes and
+// plays sounds, the command line writes to stderr, tests record.
+class Feedback {
+ public:
+  virtual ~Feedback() = default;
+  // A message box with the warning icon and one OK button.
+  virtual void Warn(const std::string& text, const std::string& title) = 0;
+  virtual void PlaySound(Sound sound) = 0;
+  // The ROM's state changed (loaded, closed, marked): the status line is out of date.
+  virtual void RomStateChanged() {}
+};
+
+// Shows a remembered write failure of the ROM stream, if there is one.
+class RomStream;
+void ReportWriteFailure(RomStream& stream, Feedback& feedback);
+
+}  // namespace tobrel

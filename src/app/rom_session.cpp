@@ -1,0 +1,71 @@
+#include "app/rom_session.h"
+
+namespace tobrel {
+namespace {
+
+constexpr const char* kUnrecognizedText =
+    "\n\n This is an unrecognized ROM image.  Please be aware that editing this ROM will most "
+    "likely make it unplayable.  Make sure to create a backup before editing.";
+
+constexpr const char* kMother2Text =
+    "You have loaded a Mother 2 ROM.  However, the current version of Tobrel is incompatible "
+    "with it. Any editing you do to this ROM will caused unexpected results.  Make sure to "
+    "create a backup before editing.\n\n"
+    "あいにくですが、現在、MOTHER2のROM\n"
+    "は無理です。将来、編集できるように\n"
+    "なるかもしれないから、楽しみにして下さい!";
+
+}  // namespace
+
+void ReadAllTables(Workspace& workspace) {
+  RomStream& stream = workspace.rom.stream;
+  (void)stream;
+  // -- table readers, in this order: enemies (then their list order), items (then
+  //    their list order), PSI names, teleports, phone list, ailment names, battle menu --
+}
+
+bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback) {
+  RomImage& rom = workspace.rom;
+  if (rom.loaded) {
+    CloseRomStream(workspace);
+    ReportWriteFailure(rom.stream, feedback);
+  }
+
+  if (!rom.stream.Open(path)) {
+    rom.kind = RomKind::NoRom;
+    rom.size = 0;
+    feedback.Warn(kLoadFailedText, "Warning");
+    return false;
+  }
+  feedback.PlaySound(Sound::RomLoaded);
+
+  rom.kind = IdentifyRom(rom.stream);
+  if (rom.kind == RomKind::Unrecognized) feedback.Warn(path + kUnrecognizedText, "Warning");
+  if (rom.kind == RomKind::Mother2) feedback.Warn(kMother2Text, "Warning");
+
+  rom.loaded = true;
+  ReadAllTables(workspace);
+  rom.size = RomSize(rom.stream);
+  workspace.recentRoms.Enter(path);
+  feedback.RomStateChanged();
+  return true;
+}
+
+void CloseRomStream(Workspace& workspace) {
+  RomImage& rom = workspace.rom;
+  rom.stream.Close();
+  rom.loaded = false;
+  rom.kind = RomKind::NoRom;
+  rom.size = 0;
+}
+
+void CloseRom(Workspace& workspace, Feedback& feedback) {
+  bool wasLoaded = workspace.rom.loaded;
+  CloseRomStream(workspace);
+  ReportWriteFailure(workspace.rom.stream, feedback);
+  if (wasLoaded) feedback.PlaySound(Sound::RomClosed);
+  workspace.enemyListPosition = 0;
+  feedback.RomStateChanged();
+}
+
+}  // namespace tobrel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "app/recent_rom_list.h"
+#include "editors/list_order.h"
+#include "rom/rom_image.h"
+
+namespace tobrel {
+
+// Everything the program keeps between commands: the open image, its tables, the
+// editors' list orders and positions, the recent list and the search text. The
+// application owns one; tests make as many as they like.
+struct Workspace {
+  RomImage rom;
+
+  // -- tables read at load (each table's owner adds its member here) --
+
+  ListOrder enemyListOrder = ListOrder::ByName;
+  ListOrder itemListOrder = ListOrder::ByName;
+  int enemyListPosition = 0;
+  int itemListPosition = 0;
+
+  RecentRomList recentRoms;
+  std::string searchText;
+};
+
+}  // namespace tobrel
