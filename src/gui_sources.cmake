@@ -1,4 +1,5 @@
-# Every source file that includes Qt, relative to src/. These build the tobrel
-# program (see gui.cmake); all other files below src/ form tobrel_core.
+# Every source file that includes Qt, relative to src/: each .cpp, and each Qt header
+# that has no .cpp of its own (like app/app_context.h). These build the tobrel program
+# (see gui.cmake); all other files below src/ form tobrel_core.
 set(TOBREL_GUI_SOURCES
 )
