@@ -15,6 +15,8 @@ struct Workspace;
 
 namespace tobrel::gui {
 
+class EditorMenus;
+
 // Plays the program's event sounds without waiting for them.
 class SoundPlayer {
  public:
@@ -58,6 +60,8 @@ struct AppContext {
   const AppFonts& fonts;
   // Recomputes the main window's status line (after a load, a close, the quiz).
   std::function<void()> refreshStatusLine;
+  // The editors' menus, made once at start-up and attached to each editor window.
+  EditorMenus* editorMenus = nullptr;
 };
 
 }  // namespace tobrel::gui

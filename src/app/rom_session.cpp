@@ -20,8 +20,9 @@ constexpr const char* kMother2Text =
 void ReadAllTables(Workspace& workspace) {
   RomStream& stream = workspace.rom.stream;
   (void)stream;
-  // -- table readers, in this order: enemies (then their list order), items (then
-  //    their list order), PSI names, teleports, phone list, ailment names, battle menu --
+  // (enemy table and its list order)
+  // (item table and its list order)
+  // (PSI names, teleports, phone list, ailment names, battle menu)
 }
 
 bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback) {

@@ -14,7 +14,10 @@ namespace tobrel {
 struct Workspace {
   RomImage rom;
 
-  // -- tables read at load (each table's owner adds its member here) --
+  // Tables read at load, in the enemy and item list orders.
+  // (enemy table here)
+  // (item table here)
+  // (PSI names, teleports, phone list, ailment names, battle menu here)
 
   ListOrder enemyListOrder = ListOrder::ByName;
   ListOrder itemListOrder = ListOrder::ByName;
