@@ -43,6 +43,13 @@ class HelpLauncher {
   virtual void ShowHelp(QWidget* parent) = 0;
 };
 
+// A Yes/No message box with the question icon (the "???" quiz). True for Yes.
+class QuestionBox {
+ public:
+  virtual ~QuestionBox() = default;
+  virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title) = 0;
+};
+
 struct AppFonts {
   QFont small;   // "Arial" 13 px, enemy editor
   QFont normal;  // "Arial" 15 px, editors' controls, IPS progress percentage
@@ -62,6 +69,8 @@ struct AppContext {
   std::function<void()> refreshStatusLine;
   // The editors' menus, made once at start-up and attached to each editor window.
   EditorMenus* editorMenus = nullptr;
+  // Yes/No questions; a real message box when not set.
+  QuestionBox* questions = nullptr;
 };
 
 }  // namespace tobrel::gui
