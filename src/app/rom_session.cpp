@@ -1,5 +1,7 @@
 #include "app/rom_session.h"
 
+#include "editors/items/item_list_order.h"
+
 namespace tobrel {
 namespace {
 
@@ -22,6 +24,8 @@ void ReadAllTables(Workspace& workspace) {
   (void)stream;
   // (enemy table and its list order)
   // (item table and its list order)
+  ReadItemTable(stream, workspace.items);
+  ApplyItemListOrder(workspace.items, workspace.itemListOrder);
   // (PSI names, teleports, phone list, ailment names, battle menu)
 }
 
