@@ -1,5 +1,6 @@
 #include "app/rom_session.h"
 
+#include "editors/enemies/enemy_list_order.h"
 #include "editors/items/item_list_order.h"
 
 namespace tobrel {
@@ -23,6 +24,8 @@ void ReadAllTables(Workspace& workspace) {
   RomStream& stream = workspace.rom.stream;
   (void)stream;
   // (enemy table and its list order)
+  ReadEnemyTable(stream, workspace.enemies);
+  ApplyListOrder(workspace.enemies, workspace.enemyListOrder);
   // (item table and its list order)
   ReadItemTable(stream, workspace.items);
   ApplyItemListOrder(workspace.items, workspace.itemListOrder);

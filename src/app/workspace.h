@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/recent_rom_list.h"
+#include "editors/enemies/enemy_table.h"
 #include "editors/items/item_table.h"
 #include "editors/list_order.h"
 #include "rom/rom_image.h"
@@ -17,6 +18,7 @@ struct Workspace {
 
   // Tables read at load, in the enemy and item list orders.
   // (enemy table here)
+  EnemyTable enemies;
   // (item table here)
   ItemTable items;
   // (PSI names, teleports, phone list, ailment names, battle menu here)
