@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace tobrel {
+
+// Writes a file through a temporary file beside it, renamed over the target only once
+// everything is written and closed: a failed write leaves the target as it was and
+// nothing else behind.
+class ReplacingFile {
+ public:
+  ReplacingFile() = default;
+  ~ReplacingFile();
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Creates the temporary file. False when the target can't be replaced (a read-only
+  // file, a folder, a missing folder); Reason() says why.
+  bool Open(const std::string& target);
+  // Appends bytes; the first failure is remembered and later writes do nothing.
+  void Write(const void* data, std::size_t size);
+  // Closes the temporary file and renames it over the target. False (with Reason(), the
+  // target untouched) when any write, the close or the rename failed.
+  bool Commit();
+  // Removes the temporary file, if any.
+  void Discard();
+
+  const std::string& Reason() const { return m_reason; }
+
+ private:
+  void Fail(int error);
+
+  std::string m_target;
+  std::string m_tempPath;
+  std::FILE* m_file = nullptr;
+  std::string m_reason;
+};
+
+// Reads a whole file of at most `maxSize` bytes. False with a reason when it can't be
+// read or is larger.
+bool ReadWholeFile(const std::string& path, std::size_t maxSize, std::vector<std::uint8_t>& bytes,
+                   std::string& reason);
+
+}  // namespace tobrel
