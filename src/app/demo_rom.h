@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tobrel {
+
+// A 3 MiB image with its 512-byte copier header.
+inline constexpr std::size_t kDemoRomSize = 3 * 1024 * 1024 + 512;
+
+// The demo image with only the parts that need no table writer: the cartridge title
+// "EARTH BOUND (J)" and a generated picture for every sprite of the sprite table.
+std::vector<std::uint8_t> DemoRomBase();
+
+// Writes a demo ROM image to `path`: DemoRomBase() with invented enemies, items, PSI
+// names, teleports, phone list, ailment names and battle menu texts, written through
+// the tables' own writers. The file at `path` is replaced only once the whole image
+// is ready. Returns an empty text on success, otherwise what went wrong.
+std::string WriteDemoRom(const std::string& path);
+
+}  // namespace tobrel

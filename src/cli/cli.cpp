@@ -1,0 +1,113 @@
+#include "cli/cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstddef>
+#include <ostream>
+
+#include "cli/commands.h"
+
+namespace tobrel::cli {
+namespace {
+
+using CommandFunction = int (*)(const CommandLine&, CliIo&);
+
+constexpr std::size_t kAny = static_cast<std::size_t>(-1);
+
+struct CommandEntry {
+  const char* name;
+  const char* operands;
+  const char* summary;
+  std::size_t minOperands;
+  std::size_t maxOperands;
+  bool takesOrder;
+  bool takesOutput;
+  CommandFunction run;
+};
+
+const CommandEntry kCommands[] = {
+    {"info", "ROM", "Print the image's kind and size as the status line shows them", 1, 1, false,
+     false, InfoCommand},
+    {"dump", "enemies|items ROM OUT", "Write the enemy or item text report to OUT", 3, 3, true,
+     false, DumpCommand},
+    {"find", "enemies|items ROM TEXT", "List the enemies or items whose names contain TEXT", 3, 3,
+     true, false, FindCommand},
+    {"show", "enemy|item ROM INDEX, or psi|teleports|misc ROM",
+     "Print a record's fields as its editor shows them", 2, 3, false, false, ShowCommand},
+    {"set",
+     "enemy|item ROM INDEX KEY=TEXT..., psi ROM N=TEXT..., teleport|phone|ailment|battlemenu "
+     "ROM N KEY=TEXT...",
+     "Change fields and apply them as the editor's Apply Changes does", 3, kAny, false, false,
+     SetCommand},
+    {"make-ips", "EDITED UNEDITED PATCH",
+     "Write the differences of EDITED from UNEDITED as an IPS patch", 3, 3, false, false,
+     MakeIpsCommand},
+    {"apply-ips", "ROM PATCH", "Apply an IPS patch to ROM, in place or to --output", 2, 2, false,
+     true, ApplyIpsCommand},
+    {"sprite", "ROM NUMBER OUT.png", "Write the 64 x 80 preview of overworld sprite NUMBER", 3, 3,
+     false, false, SpriteCommand},
+    {"quiz", "ROM yes|no", "Answer the \"???\" quiz, which may possess or free the ROM", 2, 2,
+     false, false, QuizCommand},
+    {"demo-rom", "OUT", "Write a demo ROM image with invented content", 1, 1, false, false,
+     DemoRomCommand},
+};
+
+std::string OperandCountText(const CommandEntry& entry) {
+  return std::string(entry.name) + " expects " + entry.operands;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  CLI::App app{"Tobrel edits EarthBound ROM images in place.", "tobrel-cli"};
+  app.set_version_flag("--version", std::string("tobrel-cli ") + kVersion);
+  app.require_subcommand(1, 1);
+
+  CommandLine line;
+  std::vector<std::pair<CLI::App*, const CommandEntry*>> subcommands;
+  for (const CommandEntry& entry : kCommands) {
+    CLI::App* sub = app.add_subcommand(entry.name, entry.summary);
+    sub->add_option("operands", line.operands, entry.operands);
+    if (entry.takesOrder) {
+      sub->add_option("--order", line.order,
+                      "List order: name, game or rom for enemies; name, type or rom for items");
+    }
+    if (entry.takesOutput) {
+      sub->add_option("--output", line.output, "Write the patched image here, not over ROM");
+    }
+    subcommands.emplace_back(sub, &entry);
+  }
+
+  try {
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
+      return app.exit(error, out, err);
+    }
+    err << "tobrel-cli: " << error.what() << "\n"
+        << "tobrel-cli: run \"tobrel-cli --help\" for the commands\n";
+    return kExitUsage;
+  }
+
+  CliIo io{out, err};
+  for (auto [sub, entry] : subcommands) {
+    if (!sub->parsed()) continue;
+    try {
+      if (line.operands.size() < entry->minOperands ||
+          line.operands.size() > entry->maxOperands) {
+        throw UsageError(OperandCountText(*entry));
+      }
+      return entry->run(line, io);
+    } catch (const UsageError& error) {
+      err << "tobrel-cli: " << error.what() << '\n';
+      return kExitUsage;
+    } catch (const std::exception& error) {
+      err << "tobrel-cli: " << error.what() << '\n';
+      return kExitFailed;
+    }
+  }
+  return kExitUsage;
+}
+
+}  // namespace tobrel::cli

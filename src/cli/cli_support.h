@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/feedback.h"
+#include "app/workspace.h"
+
+namespace tobrel::cli {
+
+// What the command line gave the chosen command.
+struct CommandLine {
+  std::vector<std::string> operands;
+  std::optional<std::string> order;   // --order
+  std::optional<std::string> output;  // --output
+};
+
+struct CliIo {
+  std::ostream& out;
+  std::ostream& err;
+};
+
+// A command line the command can't run; RunCli reports it and exits with 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Warnings of the core go to stderr as "tobrel-cli: TEXT", one line per line of the
+// text (a message box's blank lines dropped); sounds are ignored.
+class CliFeedback : public Feedback {
+ public:
+  explicit CliFeedback(std::ostream& err) : m_err(err) {}
+  void Warn(const std::string& text, const std::string& title) override;
+  void PlaySound(Sound) override {}
+  int WarningCount() const { return m_warnings; }
+
+ private:
+  std::ostream& m_err;
+  int m_warnings = 0;
+};
+
+// Prints "tobrel-cli: MESSAGE" and returns the failure exit code.
+int Fail(CliIo& io, std::string_view message);
+
+// Loads the ROM as the editor does. False, after saying why, when it can't be opened.
+bool OpenRom(Workspace& workspace, const std::string& path, CliFeedback& feedback, CliIo& io);
+// Closes the ROM and tells whether every write since the load reached the file.
+bool CloseRomChecked(Workspace& workspace, CliFeedback& feedback);
+
+// A whole decimal number in [min, max]; anything else is a usage error naming `what`.
+std::int64_t ParseWholeNumber(std::string_view text, std::int64_t min, std::int64_t max,
+                              std::string_view what);
+
+// "KEY=TEXT" split at the first "="; a usage error without one.
+std::pair<std::string, std::string> SplitAssignment(std::string_view operand);
+
+}  // namespace tobrel::cli

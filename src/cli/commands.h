@@ -1,0 +1,21 @@
+#pragma once
+
+#include "cli/cli.h"
+#include "cli/cli_support.h"
+
+namespace tobrel::cli {
+
+// One function per subcommand. Each checks its operands (throwing UsageError) and
+// returns the exit code.
+int InfoCommand(const CommandLine& line, CliIo& io);
+int DumpCommand(const CommandLine& line, CliIo& io);
+int FindCommand(const CommandLine& line, CliIo& io);
+int ShowCommand(const CommandLine& line, CliIo& io);
+int SetCommand(const CommandLine& line, CliIo& io);
+int MakeIpsCommand(const CommandLine& line, CliIo& io);
+int ApplyIpsCommand(const CommandLine& line, CliIo& io);
+int SpriteCommand(const CommandLine& line, CliIo& io);
+int QuizCommand(const CommandLine& line, CliIo& io);
+int DemoRomCommand(const CommandLine& line, CliIo& io);
+
+}  // namespace tobrel::cli
