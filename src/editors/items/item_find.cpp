@@ -1,11 +1,13 @@
 #include "editors/items/item_find.h"
 
+#include "editors/search_text.h"
+
 namespace tobrel {
 
 std::vector<int> FindItems(const ItemTable& table, std::string_view text) {
   std::vector<int> results;
   for (std::size_t p = 0; p < table.size(); ++p) {
-    if (table[p].name.find(text) != std::string::npos) results.push_back(static_cast<int>(p));
+    if (NameContains(table[p].name, text)) results.push_back(static_cast<int>(p));
   }
   return results;
 }
