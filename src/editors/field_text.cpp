@@ -183,4 +183,10 @@ std::string Utf8ToGameText(std::string_view utf8) {
   return out;
 }
 
+std::string ReadTextField(std::string_view utf8) {
+  std::string game = Utf8ToGameText(utf8);
+  if (game.size() > kTextFieldLimit) game.resize(kTextFieldLimit);
+  return game;
+}
+
 }  // namespace tobrel

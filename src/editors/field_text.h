@@ -40,4 +40,10 @@ std::string GameTextToUtf8(std::string_view gameText);
 // and the loss is visible when the field is shown again.
 std::string Utf8ToGameText(std::string_view utf8);
 
+// What an editor takes from a text field for the ROM: the field's first 24
+// characters as game text. A writer then cuts it to its field's width and pads it
+// with 0.
+inline constexpr std::size_t kTextFieldLimit = 24;
+std::string ReadTextField(std::string_view utf8);
+
 }  // namespace tobrel

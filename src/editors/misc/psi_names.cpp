@@ -1,0 +1,21 @@
+#include "editors/misc/psi_names.h"
+
+#include "editors/misc/game_text_field.h"
+#include "rom/game_string.h"
+
+namespace tobrel {
+
+void ReadPsiNames(RomStream& stream, PsiNameTable& table) {
+  stream.Seek(kPsiNamesOffset);
+  for (int i = 0; i < kPsiNameCount; ++i) {
+    PsiNameRecord& record = table[static_cast<std::size_t>(i)];
+    record.fileOffset = kPsiNamesOffset + static_cast<std::uint32_t>(kPsiNameWidth * i);
+    record.name = ReadGameChars(stream, kPsiNameWidth);
+  }
+}
+
+void WritePsiName(PsiNameRecord& record, RomStream& stream, std::string_view text) {
+  record.name = WriteGameTextField(stream, record.fileOffset, text, kPsiNameWidth);
+}
+
+}  // namespace tobrel
