@@ -30,6 +30,11 @@ void ReadAllTables(Workspace& workspace) {
   ReadItemTable(stream, workspace.items);
   ApplyItemListOrder(workspace.items, workspace.itemListOrder);
   // (PSI names, teleports, phone list, ailment names, battle menu)
+  ReadPsiNames(stream, workspace.psiNames);
+  ReadTeleports(stream, workspace.teleports);
+  ReadPhoneList(stream, workspace.phoneList);
+  ReadAilmentNames(stream, workspace.ailmentNames);
+  ReadBattleMenu(stream, workspace.battleMenu);
 }
 
 bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback) {

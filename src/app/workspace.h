@@ -6,6 +6,9 @@
 #include "editors/enemies/enemy_table.h"
 #include "editors/items/item_table.h"
 #include "editors/list_order.h"
+#include "editors/misc/misc_text.h"
+#include "editors/misc/psi_names.h"
+#include "editors/misc/teleports.h"
 #include "rom/rom_image.h"
 
 namespace tobrel {
@@ -22,6 +25,11 @@ struct Workspace {
   // (item table here)
   ItemTable items;
   // (PSI names, teleports, phone list, ailment names, battle menu here)
+  PsiNameTable psiNames;
+  TeleportTable teleports;
+  PhoneList phoneList;
+  AilmentNames ailmentNames;
+  BattleMenuTexts battleMenu;
 
   ListOrder enemyListOrder = ListOrder::ByName;
   ListOrder itemListOrder = ListOrder::ByName;
