@@ -8,6 +8,7 @@ namespace tobrel {
 namespace sprite_data {
 
 // Five palettes of 16 colours as 0xRRGGBB; colour 0 of each is black.
+// clang-format off
 inline constexpr std::array<std::uint32_t, 80> kPaletteColours = {{
     // palette 0
     0x000000, 0xF0F0F0, 0xC8C8C8, 0x90A080,
@@ -35,6 +36,7 @@ inline constexpr std::array<std::uint32_t, 80> kPaletteColours = {{
     0xF8F8F8, 0x485050, 0x507058, 0xF0B090,
     0xF09090, 0xA088F0, 0x7058E0, 0x500078,
 }};
+// clang-format on
 
 constexpr std::array<std::uint32_t, 256> BuildSpriteColourTable() {
   std::array<std::uint32_t, 256> table{};  // slots past the palettes stay black

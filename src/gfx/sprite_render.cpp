@@ -26,8 +26,7 @@ SpritePreview RenderSpriteEntryPreview(RomStream& stream, int spriteIndex) {
     for (int x = 0; x < preview.pictureWidth; ++x) {
       const std::uint8_t index = decoded[static_cast<std::size_t>(y * kSpritePixelsWidth + x)];
       preview.pixels[static_cast<std::size_t>((preview.pictureTop + y) * preview.width +
-                                              preview.pictureLeft + x)] =
-          SpriteColourTable[index];
+                                              preview.pictureLeft + x)] = SpriteColourTable[index];
     }
   }
   return preview;

@@ -22,9 +22,7 @@ struct SpritePreview {
   // 0xRRGGBB, row-major from the top left: pixel x, y is pixels[y * width + x].
   std::array<std::uint32_t, kSpritePixelsWidth * kSpritePixelsHeight> pixels{};
 
-  std::uint32_t At(int x, int y) const {
-    return pixels[static_cast<std::size_t>(y * width + x)];
-  }
+  std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
 // The preview of overworld sprite number `outsidePicture` (0..463, an enemy's

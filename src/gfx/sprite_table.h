@@ -29,6 +29,7 @@ struct SpriteRun {
   std::uint32_t fileOffset;
 };
 
+// clang-format off
 inline constexpr std::array<SpriteRun, 188> kSpriteRuns = {{
     {0, 7, 4, 6, 0, 0x110200},
     {8, 10, 8, 6, 0, 0x111A00},
@@ -219,15 +220,16 @@ inline constexpr std::array<SpriteRun, 188> kSpriteRuns = {{
     {1131, 1132, 2, 2, 1, 0x154140},
     {1133, 1143, 2, 2, 0, 0x154240},
 }};
+// clang-format on
 
 constexpr std::array<SpriteEntry, kSpriteTableSize> BuildSpriteTable() {
   std::array<SpriteEntry, kSpriteTableSize> table{};
   for (const SpriteRun& run : kSpriteRuns) {
     const std::uint32_t pictureBytes = 32u * run.width * run.height;
     for (int n = run.first; n <= run.last; ++n) {
-      table[static_cast<std::size_t>(n)] = SpriteEntry{
-          run.fileOffset + static_cast<std::uint32_t>(n - run.first) * pictureBytes, run.width,
-          run.height, run.palette};
+      table[static_cast<std::size_t>(n)] =
+          SpriteEntry{run.fileOffset + static_cast<std::uint32_t>(n - run.first) * pictureBytes,
+                      run.width, run.height, run.palette};
     }
   }
   return table;
@@ -241,6 +243,7 @@ inline constexpr std::array<SpriteEntry, kSpriteTableSize> SpriteTable =
 
 // The SpriteTable index that shows overworld sprite number n (an enemy's
 // outsidePicture), n = 0..463.
+// clang-format off
 inline constexpr std::array<std::uint32_t, kOverworldSpriteCount> OverworldSpriteMap = {
     104, 95, 140, 132, 124, 86, 68, 0, 764, 761, 758, 755, 752, 1098, 1097, 1040,  // 0-15
     1096, 1095, 1094, 1093, 1092, 934, 932, 930, 927, 115, 1091, 924, 921, 918, 915, 912,  // 16-31
@@ -272,6 +275,7 @@ inline constexpr std::array<std::uint32_t, kOverworldSpriteCount> OverworldSprit
     982, 788, 891, 95, 857, 68, 944, 104, 104, 104, 787, 173, 714, 1069, 171, 163,  // 432-447
     1136, 123, 467, 415, 942, 1083, 1082, 1079, 104, 1089, 691, 114, 113, 828, 874, 873,  // 448-463
 };
+// clang-format on
 
 // The SpriteTable index for an overworld sprite number, or -1 when the number lies
 // outside 0..463 (a damaged enemy record can hold any 16-bit value).

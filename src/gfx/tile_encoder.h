@@ -27,7 +27,6 @@ bool PlaceSpritePicture(RomStream& stream, int spriteIndex, const SpritePixels& 
 
 // The same into an image held in memory. Returns false, having changed nothing, for
 // an index outside 0..1143 or when the image is too short to hold the picture.
-bool PlaceSpritePicture(std::span<std::uint8_t> image, int spriteIndex,
-                        const SpritePixels& pixels);
+bool PlaceSpritePicture(std::span<std::uint8_t> image, int spriteIndex, const SpritePixels& pixels);
 
 }  // namespace tobrel

@@ -42,9 +42,9 @@ TEST(RenderSpritePreview, CentresThePictureUnscaledInABlackBox) {
     std::uint32_t colour;
   };
   const Case cases[] = {
-      {41, 18, 0, 0, 64, 80, 0x302020},    // 8 x 10 tiles fill the box
-      {7, 0, 16, 16, 32, 48, 0x302020},    // 4 x 6
-      {0, 104, 24, 28, 16, 24, 0x302020},  // 2 x 3
+      {41, 18, 0, 0, 64, 80, 0x302020},      // 8 x 10 tiles fill the box
+      {7, 0, 16, 16, 32, 48, 0x302020},      // 4 x 6
+      {0, 104, 24, 28, 16, 24, 0x302020},    // 2 x 3
       {431, 354, 24, 32, 16, 16, 0x302020},  // 2 x 2
       {312, 40, 16, 24, 32, 32, 0x500078},   // palette 4
   };
@@ -62,12 +62,12 @@ TEST(RenderSpritePreview, ShowsColoursFromThePaletteAndTransparentPixelsBlack) {
   // Number 7 shows entry 0 (4 x 6 tiles, palette 0) at (16, 16). Its first tile has
   // colour 1 at column 0 of row 0 and colour 14 at column 1; the rest is transparent.
   std::vector<std::uint8_t> tile(32, 0);
-  tile[0] = 0x80;                           // plane 0: column 0
+  tile[0] = 0x80;                                    // plane 0: column 0
   tile[1] = 0x40, tile[16] = 0x40, tile[17] = 0x40;  // planes 1, 2, 3: column 1
   TempDir dir;
   RomStream stream;
-  ASSERT_TRUE(stream.Open(RomFixture(0x110200 + 768).PutBytes(0x110200, tile).WriteTo(
-      dir.File("rom.smc"))));
+  ASSERT_TRUE(stream.Open(
+      RomFixture(0x110200 + 768).PutBytes(0x110200, tile).WriteTo(dir.File("rom.smc"))));
   const SpritePreview preview = RenderSpritePreview(stream, 7);
   for (int y = 0; y < 80; ++y) {
     for (int x = 0; x < 64; ++x) {

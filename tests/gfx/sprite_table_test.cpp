@@ -56,9 +56,9 @@ TEST(OverworldSpriteMap, MapsSpriteNumbersToPictures) {
     int number;
     int entry;
   };
-  for (const Case& c : {Case{0, 104}, Case{7, 0}, Case{15, 1040}, Case{16, 1096}, Case{41, 18},
-                        Case{42, 1100}, Case{312, 40}, Case{377, 107}, Case{431, 354},
-                        Case{447, 163}, Case{463, 873}}) {
+  for (const Case& c :
+       {Case{0, 104}, Case{7, 0}, Case{15, 1040}, Case{16, 1096}, Case{41, 18}, Case{42, 1100},
+        Case{312, 40}, Case{377, 107}, Case{431, 354}, Case{447, 163}, Case{463, 873}}) {
     EXPECT_EQ(OverworldSpriteEntry(c.number), c.entry) << "number " << c.number;
   }
   std::set<int> showingEntry104;

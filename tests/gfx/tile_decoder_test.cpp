@@ -150,8 +150,7 @@ TEST(DecodeSprite, DecodesWholePicturesTileByTileRowByRow) {
       {354, 0x130180, 2, 2, 0},   // a smallest one
       {511, 0x137700, 2, 3, 4},   // first of a run
       {1100, 0x153100, 2, 3, 0},  // starts 576 bytes after the end of 1099
-      {1101, 0x1531C0, 2, 3, 2},
-      {1143, 0x154740, 2, 2, 0},  // last entry
+      {1101, 0x1531C0, 2, 3, 2}, {1143, 0x154740, 2, 2, 0},  // last entry
   };
   TempDir dir;
   for (const PictureCase& c : cases) {
@@ -204,10 +203,9 @@ TEST(DecodeSprite, BytesPastTheEndOfAShortFileReadAs255) {
   EXPECT_EQ(size.height, 1);
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 64; ++x) {
-      int expected = 15;
-      if (x < 8) expected = 0;
-      else if (x < 16 && y < 4) expected = 12;  // planes 2 and 3 only
-      else if (x >= 48) expected = 0;
+      int expected = 15;                             // tiles 2..5, and rows 4..7 of tile 1
+      if (x < 8 || x >= 48) expected = 0;            // tile 0, and beyond the picture
+      if (x >= 8 && x < 16 && y < 4) expected = 12;  // tile 1 rows 0..3: planes 2 and 3
       ASSERT_EQ(PixelAt(pixels, x, y), expected) << "at " << x << ", " << y;
     }
   }
