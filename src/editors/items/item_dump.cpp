@@ -23,13 +23,6 @@ std::string Hex(std::uint32_t value, int minDigits) {
   return buffer;
 }
 
-// The effect number, or "Unknown (N)" past the action names, as everywhere an
-// action is reported.
-std::string EffectText(std::uint16_t effect) {
-  if (effect < kEffectChoiceCount) return std::to_string(effect);
-  return "Unknown (" + std::to_string(effect) + ")";
-}
-
 std::string SystemReason(int error) { return std::strerror(error != 0 ? error : EIO); }
 
 }  // namespace
@@ -37,8 +30,8 @@ std::string SystemReason(int error) { return std::strerror(error != 0 ? error : 
 std::string ItemDumpBlock(const ItemRecord& record) {
   std::string block;
   block += "Item #:        " + std::to_string(record.index) + "\n";
-  block += "Name:          " + GameTextToUtf8(record.name) + "\n";
-  block += "Effect:        " + EffectText(record.effect) + "\n";
+  block += "Name:          " + record.name + "\n";
+  block += "Effect:        " + std::to_string(record.effect) + "\n";
   block += "Cost           $" + std::to_string(record.cost) + "\n";
   block += "Type:          " + std::to_string(record.type) + "\n";
   block += "Strength:      " + std::to_string(record.strength) + "\n";

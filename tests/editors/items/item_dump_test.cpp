@@ -66,9 +66,9 @@ TEST(ItemDumpBlock, FormatsEdgeValues) {
       {[](ItemRecord& r) { r.cost = 65535; }, 3, "Cost           $65535"},
       {[](ItemRecord& r) { r.effect = 318; }, 2, "Effect:        318"},
       // No action has this number.
-      {[](ItemRecord& r) { r.effect = 319; }, 2, "Effect:        Unknown (319)"},
-      {[](ItemRecord& r) { r.effect = 65535; }, 2, "Effect:        Unknown (65535)"},
-      {[](ItemRecord& r) { r.name = "Caf\xE9"; }, 1, "Name:          Caf\xC3\xA9"},
+      {[](ItemRecord& r) { r.effect = 319; }, 2, "Effect:        319"},
+      {[](ItemRecord& r) { r.effect = 65535; }, 2, "Effect:        65535"},
+      {[](ItemRecord& r) { r.name = "Caf\xE9"; }, 1, "Name:          Caf\xE9"},  // the game bytes as they are
   };
   for (const Case& c : cases) {
     ItemRecord r;
