@@ -100,11 +100,20 @@ int FindEnemyPosition(const EnemyTable& table, int index) {
   return -1;
 }
 
-std::array<EnemyViewMenuItem, 3> EnemyViewMenuOrderItems(ListOrder order) {
+int ChangeEnemyListOrder(Workspace& workspace, ListOrder order, int shownPosition, Feedback& feedback) {
+  feedback.PlaySound(Sound::ListOrderChanged);
+  workspace.enemyListOrder = order;
+  bool hasShown = shownPosition >= 0 && shownPosition < kEnemyCount;
+  int shownIndex = hasShown ? At(workspace.enemies, shownPosition).index : -1;
+  ApplyListOrder(workspace.enemies, order);
+  return hasShown ? FindEnemyPosition(workspace.enemies, shownIndex) : -1;
+}
+
+std::array<EnemyViewMenuEntry, 3> EnemyViewMenuEntries(ListOrder order) {
   return {{
-      {ListOrder::Original, "List by &Original Order", order == ListOrder::Original},
-      {ListOrder::ByName, "List by Enemy &Name", order == ListOrder::ByName},
-      {ListOrder::ByGameOrder,
+      {2, static_cast<int>(ListOrder::Original), "List by &Original Order", order == ListOrder::Original},
+      {3, static_cast<int>(ListOrder::ByName), "List by Enemy &Name", order == ListOrder::ByName},
+      {4, static_cast<int>(ListOrder::ByGameOrder),
        order == ListOrder::Original ? "&List by Game &Order" : "List by Game &Order",
        order == ListOrder::ByGameOrder},
   }};

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "app/feedback.h"
+#include "app/workspace.h"
 #include "editors/enemies/enemy_table.h"
 #include "editors/list_order.h"
 
@@ -54,21 +56,24 @@ void ApplyListOrder(EnemyTable& table, ListOrder order);
 // The first position whose record has `index`, or -1.
 int FindEnemyPosition(const EnemyTable& table, int index);
 
-// Toolbar tooltips of the order commands, by command id 16, 17, 18.
-inline constexpr std::string_view kEnemyByNameTooltip = "List By Alphabetical Order";
-inline constexpr std::string_view kEnemyByGameTooltip = "List By Game Order";
-inline constexpr std::string_view kEnemyOriginalTooltip = "List By Original Order";
+// A View menu command of the enemy editor (16, 17 or 18): plays the order sound,
+// makes `order` the current enemy order and sorts the table. Returns the new position
+// of the enemy that stood at `shownPosition` (the enemy choice's selection), or -1
+// when there was no selection. The caller refills the enemy choice, rewrites the View
+// menu with EnemyViewMenuEntries and shows the returned position.
+int ChangeEnemyListOrder(Workspace& workspace, ListOrder order, int shownPosition, Feedback& feedback);
 
-// One of the three order items of the enemy editor's View menu.
-struct EnemyViewMenuItem {
-  ListOrder command;
+// One order item of the enemy editor's View menu, rewritten by position.
+struct EnemyViewMenuEntry {
+  int position;  // in the View popup
+  int commandId;
   std::string_view text;
   bool checked;
 };
 
 // The order items at positions 2, 3 and 4 of the View menu once `order` is chosen:
-// ids 18, 16 and 17, the chosen one checked. Choosing the original order gives the
-// game-order item an extra leading "&", as the menu always has.
-std::array<EnemyViewMenuItem, 3> EnemyViewMenuOrderItems(ListOrder order);
+// ids 18, 16 and 17, the chosen one checked. After the original order the game-order
+// item reads "&List by Game &Order", as the menu always has had it.
+std::array<EnemyViewMenuEntry, 3> EnemyViewMenuEntries(ListOrder order);
 
 }  // namespace tobrel
