@@ -141,8 +141,10 @@ EnemyForm ShowEnemy(const Workspace& workspace, int position) {
 }
 
 int ApplyEnemyChanges(Workspace& workspace, int position, const EnemyForm& form, Feedback& feedback) {
-  if (!InTable(position)) return -1;
   RomStream& rom = workspace.rom.stream;
+  // Without an open image every write would fail and the record would take the
+  // 255s that reading a closed stream gives.
+  if (!InTable(position) || !rom.IsOpen()) return -1;
   EnemyRecord& r = workspace.enemies[static_cast<std::size_t>(position)];
 
   WriteHp(r, rom, Number(form.hp, kWordMax));

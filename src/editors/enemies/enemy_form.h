@@ -162,7 +162,7 @@ EnemyForm ShowEnemy(const Workspace& workspace, int position);
 // read in hexadecimal after "$", else in decimal. A write failure is reported through
 // `feedback`. Then the table is sorted again into the current enemy order. Returns
 // the enemy's new list position, to be shown again; -1 (nothing written) for a
-// position outside the table.
+// position outside the table or when no ROM is open.
 int ApplyEnemyChanges(Workspace& workspace, int position, const EnemyForm& form, Feedback& feedback);
 
 }  // namespace tobrel

@@ -316,11 +316,16 @@ TEST_F(EnemyFormTest, ApplyReportsAFailedWriteAndKeepsWhatTheFileHolds) {
   EXPECT_EQ(feedback.warnings[0].title, "Warning");
 }
 
-TEST_F(EnemyFormTest, ApplyOutsideTheTableWritesNothing) {
+TEST_F(EnemyFormTest, ApplyOutsideTheTableOrWithoutARomWritesNothing) {
   std::vector<std::uint8_t> before = ReadFileBytes(path);
   EXPECT_EQ(ApplyEnemyChanges(workspace, 230, EnemyForm{}, feedback), -1);
   EXPECT_EQ(ApplyEnemyChanges(workspace, -1, EnemyForm{}, feedback), -1);
   EXPECT_EQ(ReadFileBytes(path), before);
+
+  CloseRomStream(workspace);
+  EXPECT_EQ(ApplyEnemyChanges(workspace, kBattyPosition, ShowEnemy(workspace, kBattyPosition), feedback), -1);
+  EXPECT_EQ(workspace.enemies[kBattyPosition].hp, 123);
+  EXPECT_TRUE(feedback.warnings.empty());
 }
 
 }  // namespace
