@@ -124,9 +124,8 @@ BENCHMARK(BM_IpsWriter)
 
 int main(int argc, char** argv) {
   Folder() = std::filesystem::temp_directory_path() /
-             ("tobrel-ips-bench-" + std::to_string(std::chrono::steady_clock::now()
-                                                        .time_since_epoch()
-                                                        .count()));
+             ("tobrel-ips-bench-" +
+              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::filesystem::create_directories(Folder());
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

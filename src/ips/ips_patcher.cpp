@@ -28,8 +28,7 @@ std::uint32_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, 
   return value;
 }
 
-std::optional<ParsedPatch> ParsePatch(const std::vector<std::uint8_t>& patch,
-                                      std::string& reason) {
+std::optional<ParsedPatch> ParsePatch(const std::vector<std::uint8_t>& patch, std::string& reason) {
   if (patch.size() < kIpsHeaderSize || std::memcmp(patch.data(), kIpsHeader, kIpsHeaderSize) != 0) {
     reason = "it does not begin with \"PATCH\"";
     return std::nullopt;

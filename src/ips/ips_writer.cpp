@@ -58,10 +58,10 @@ class RecordSink {
   }
 
   void Record(std::uint32_t offset, const std::uint8_t* data, std::uint16_t length) {
-    std::uint8_t head[5] = {static_cast<std::uint8_t>(offset >> 16),
-                            static_cast<std::uint8_t>(offset >> 8), static_cast<std::uint8_t>(offset),
-                            static_cast<std::uint8_t>(length >> 8),
-                            static_cast<std::uint8_t>(length)};
+    std::uint8_t head[5] = {
+        static_cast<std::uint8_t>(offset >> 16), static_cast<std::uint8_t>(offset >> 8),
+        static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(length >> 8),
+        static_cast<std::uint8_t>(length)};
     Append(head, sizeof head);
     Append(data, length);
     if (m_buffer.size() >= kFlushSize) {

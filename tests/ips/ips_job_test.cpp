@@ -36,13 +36,17 @@ TEST(ProgressPercent, IsTruncatedAndStaysWithinTheBar) {
     int percent;
   };
   const Case cases[] = {
-      {0, 0, 0},       {500, 0, 0},     {0, 3000000, 0},        {1, 3, 33},
-      {2, 3, 66},      {3145728, 3146240, 99}, {3146240, 3146240, 100},
+      {0, 0, 0},
+      {500, 0, 0},
+      {0, 3000000, 0},
+      {1, 3, 33},
+      {2, 3, 66},
+      {3145728, 3146240, 99},
+      {3146240, 3146240, 100},
       {2000000000, 2000000000, 100},  // no overflow in bytesDone × 100
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ProgressPercent(c.bytesDone, c.total), c.percent)
-        << c.bytesDone << " of " << c.total;
+    EXPECT_EQ(ProgressPercent(c.bytesDone, c.total), c.percent) << c.bytesDone << " of " << c.total;
   }
 }
 

@@ -38,18 +38,24 @@ TEST(ApplyIpsPatch, AppliesPlainRunAndTruncationRecords) {
        Join({Text("PATCH"), {0, 0, 1, 0, 2, 0xA1, 0xA2}, {0, 0, 7, 0, 1, 0xA7}, Text("EOF")}),
        image,
        {0, 0xA1, 0xA2, 3, 4, 5, 6, 0xA7}},
-      {"a run", Join({Text("PATCH"), {0, 0, 2, 0, 0, 0, 3, 0xEE}, Text("EOF")}), image,
+      {"a run",
+       Join({Text("PATCH"), {0, 0, 2, 0, 0, 0, 3, 0xEE}, Text("EOF")}),
+       image,
        {0, 1, 0xEE, 0xEE, 0xEE, 5, 6, 7}},
       {"past the end, gap filled with 0",
-       Join({Text("PATCH"), {0, 0, 10, 0, 1, 0xAA}, Text("EOF")}), image,
+       Join({Text("PATCH"), {0, 0, 10, 0, 1, 0xAA}, Text("EOF")}),
+       image,
        {0, 1, 2, 3, 4, 5, 6, 7, 0, 0, 0xAA}},
-      {"later records win", Join({Text("PATCH"), {0, 0, 1, 0, 1, 9}, {0, 0, 1, 0, 1, 8}, Text("EOF")}),
-       image, {0, 8, 2, 3, 4, 5, 6, 7}},
+      {"later records win",
+       Join({Text("PATCH"), {0, 0, 1, 0, 1, 9}, {0, 0, 1, 0, 1, 8}, Text("EOF")}),
+       image,
+       {0, 8, 2, 3, 4, 5, 6, 7}},
       {"truncation after EOF", Join({Text("PATCHEOF"), {0, 0, 5}}), image, {0, 1, 2, 3, 4}},
       {"truncation past the end changes nothing", Join({Text("PATCHEOF"), {0, 1, 0}}), image,
        image},
       {"record bytes that merely contain EOF",
-       Join({Text("PATCH"), {0, 0, 0, 0, 3}, Text("EOF"), Text("EOF")}), image,
+       Join({Text("PATCH"), {0, 0, 0, 0, 3}, Text("EOF"), Text("EOF")}),
+       image,
        {'E', 'O', 'F', 3, 4, 5, 6, 7}},
   };
   for (const Case& c : cases) {
@@ -111,7 +117,8 @@ TEST(ApplyIpsFile, PatchesInPlaceOrIntoAnotherFile) {
   WriteFileBytes(dir.File("fix.ips"), Join({Text("PATCH"), {0, 0, 1, 0, 1, 0x99}, Text("EOF")}));
   WriteFileBytes(dir.File("old.smc"), Bytes(100, 0xCC));
 
-  IpsApplyResult toOutput = ApplyIpsFile(dir.File("rom.smc"), dir.File("fix.ips"), dir.File("old.smc"));
+  IpsApplyResult toOutput =
+      ApplyIpsFile(dir.File("rom.smc"), dir.File("fix.ips"), dir.File("old.smc"));
   ASSERT_TRUE(toOutput.applied) << toOutput.error;
   EXPECT_EQ(ReadFileBytes(dir.File("old.smc")), patched);  // replaced, not overwritten in part
   EXPECT_EQ(ReadFileBytes(dir.File("rom.smc")), rom);
