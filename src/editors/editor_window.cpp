@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -16,6 +17,7 @@
 
 #include "app/rom_session.h"
 #include "app/workspace.h"
+#include "editors/search_text.h"
 
 namespace tobrel::gui {
 
@@ -149,6 +151,29 @@ void EditorWindow::CloseRomFromEditor() {
   CloseRomStream(m_context.workspace);
   ReportWriteFailure(m_context.workspace.rom.stream, m_context.feedback);
   m_context.feedback.RomStateChanged();
+}
+
+void EditorWindow::RunFind(
+    SearchKind kind, const QString& question,
+    const std::function<std::vector<int>(const std::string& searchText)>& search,
+    const std::function<void(int position)>& show) {
+  SearchDialog dialog(kind, parentWidget());
+  if (dialog.exec() != 1) return;
+  std::string& searchText = m_context.workspace.searchText;
+  if (!AcceptSearchText(searchText, dialog.SearchText().toStdString())) return;
+
+  const std::vector<int> results = search(searchText);
+  for (int position : results) {
+    show(position);
+    const QString title = tr("Search found");
+    const bool next = m_context.questions != nullptr
+                          ? m_context.questions->AskYesNo(this, question, title)
+                          : QMessageBox::question(this, title, question) == QMessageBox::Yes;
+    if (!next) return;
+  }
+  QMessageBox done(QMessageBox::Question, tr("Done"), tr("String not found"), QMessageBox::Ok,
+                   this);
+  done.exec();
 }
 
 void EditorWindow::EndEditor() {

@@ -2,8 +2,12 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <vector>
+
 #include "app/app_context.h"
 #include "editors/editor_frame.h"
+#include "editors/search_dialog.h"
 
 class QFrame;
 class QMenuBar;
@@ -51,6 +55,15 @@ class EditorWindow : public QDialog {
   virtual void OnCommand(int id) { (void)id; }
   virtual void OnApply() {}
   virtual void OnTabChanged(int tab) { (void)tab; }
+
+  // The course of Find: ask for a text with the search dialog of `kind` (owned by the
+  // main window), then step through the list positions `search` gives for the accepted
+  // text, showing each with `show` and asking `question` ("Find Next?" / "Continue
+  // Search?") before the next; "String not found" ends the course when there is no
+  // (further) hit. Cancel, the close box and an empty text end it silently.
+  void RunFind(SearchKind kind, const QString& question,
+               const std::function<std::vector<int>(const std::string& searchText)>& search,
+               const std::function<void(int position)>& show);
 
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
