@@ -3,7 +3,10 @@
 # (see gui.cmake); all other files below src/ form tobrel_core.
 set(TOBREL_GUI_SOURCES
   editors/editor_frame.cpp
+  editors/enemies/enemy_editor.cpp
   editors/editor_menus.cpp
   editors/editor_window.cpp
   editors/search_dialog.cpp
+  gfx/sprite_list_delegate.cpp
+  gfx/sprite_preview.cpp
 )
