@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -103,6 +102,8 @@ class Dice {
   std::uint32_t m_state;
 };
 
+double Squared(double value) { return value * value; }
+
 // A round, symmetric creature with eyes, filling a picture of the given size in tiles.
 SpritePixels CreaturePicture(int seed, int widthTiles, int heightTiles) {
   constexpr std::array<std::uint8_t, 9> kBodyColours = {3, 4, 5, 7, 9, 10, 12, 13, 14};
@@ -143,7 +144,7 @@ SpritePixels CreaturePicture(int seed, int widthTiles, int heightTiles) {
       std::uint8_t colour = body;
       if (edge) {
         colour = kOutline;
-      } else if (y + 0.5 > cy + ry * 0.35 && std::abs(x + 0.5 - cx) < rx * 0.45) {
+      } else if (Squared((x + 0.5 - cx) / (rx * 0.5)) + Squared((y + 0.5 - cy - ry * 0.5) / (ry * 0.4)) <= 1.0) {
         colour = kBelly;
       } else if (spotted && ((x / 2) * 7 + (y / 2) * 3 + seed) % 5 == 0) {
         colour = kSpots;
@@ -159,7 +160,10 @@ SpritePixels CreaturePicture(int seed, int widthTiles, int heightTiles) {
   for (int dy = -eyeSize; dy < eyeSize; ++dy) {
     for (int dx = -eyeSize; dx < eyeSize; ++dx) put(eyeX + dx, eyeY + dy, kWhite);
   }
-  put(eyeX + eyeSize - 1, eyeY, kOutline);
+  const int pupil = std::max(1, eyeSize / 2);
+  for (int dy = 0; dy < pupil; ++dy) {
+    for (int dx = 0; dx < pupil; ++dx) put(eyeX + eyeSize - pupil + dx, eyeY - pupil / 2 + dy, kOutline);
+  }
 
   // Ears above the body where the picture leaves room.
   if (eared) {

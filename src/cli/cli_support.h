@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/feedback.h"
+#include "app/rom_session.h"
 #include "app/workspace.h"
 
 namespace tobrel::cli {

@@ -1,32 +1,19 @@
-// info and quiz: commands on the image as a whole.
+// info, quiz and demo-rom: commands on an image as a whole.
 #include <ostream>
 
+#include "app/demo_rom.h"
 #include "app/possession.h"
 #include "app/rom_session.h"
+#include "app/status_line.h"
 #include "cli/commands.h"
 
 namespace tobrel::cli {
-namespace {
-
-const char* KindText(RomKind kind) {
-  switch (kind) {
-    case RomKind::Unrecognized: return " - Unrecognized ROM - ";
-    case RomKind::EarthBound: return " - EarthBound ROM - ";
-    case RomKind::Mother2: return " - Mother 2 ROM - ";
-    case RomKind::NoRom: break;
-  }
-  return " - No ROM loaded - ";
-}
-
-}  // namespace
 
 int InfoCommand(const CommandLine& line, CliIo& io) {
   Workspace workspace;
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[0], feedback, io)) return kExitFailed;
-  io.out << "Tobrel!" << KindText(workspace.rom.kind) << workspace.rom.size << " bytes";
-  if (HasPossessionMark(workspace.rom.stream)) io.out << " - Possessed!";
-  io.out << '\n';
+  io.out << StatusLineFor(TreeNode::Root, workspace.rom) << '\n';
   CloseRom(workspace, feedback);
   return kExitOk;
 }
@@ -48,6 +35,12 @@ int QuizCommand(const CommandLine& line, CliIo& io) {
   bool written = CloseRomChecked(workspace, feedback);
   io.out << outcome.title << '\n' << outcome.text << '\n';
   return written ? kExitOk : kExitFailed;
+}
+
+int DemoRomCommand(const CommandLine& line, CliIo& io) {
+  std::string error = WriteDemoRom(line.operands[0]);
+  if (!error.empty()) return Fail(io, error);
+  return kExitOk;
 }
 
 }  // namespace tobrel::cli

@@ -1,0 +1,39 @@
+// make-ips and apply-ips: the IPS job and the patcher on files named on the command line.
+#include "app/rom_session.h"
+#include "cli/commands.h"
+#include "ips/ips_job.h"
+#include "ips/ips_patcher.h"
+
+namespace tobrel::cli {
+
+int MakeIpsCommand(const CommandLine& line, CliIo& io) {
+  const std::string& editedPath = line.operands[0];
+  const std::string& uneditedPath = line.operands[1];
+  const std::string& patchPath = line.operands[2];
+
+  // The job only reads the edited image, so a read-only one will do.
+  RomStream edited;
+  if (!edited.OpenForReading(editedPath)) {
+    Fail(io, kLoadFailedText);
+    return Fail(io, editedPath + ": " + edited.ErrorText());
+  }
+  CliFeedback feedback(io.err);
+  IpsProgress progress;
+  IpsJobResult result = RunIpsJob(edited, uneditedPath, patchPath, progress, feedback);
+  if (result == IpsJobResult::SourceUnreadable) {
+    RomStream probe;
+    if (!probe.OpenForReading(uneditedPath)) Fail(io, uneditedPath + ": " + probe.ErrorText());
+  }
+  return result == IpsJobResult::Written ? kExitOk : kExitFailed;
+}
+
+int ApplyIpsCommand(const CommandLine& line, CliIo& io) {
+  const std::string& romPath = line.operands[0];
+  const std::string& patchPath = line.operands[1];
+  if (line.output && line.output->empty()) throw UsageError("--output needs a file name");
+  IpsApplyResult result = ApplyIpsFile(romPath, patchPath, line.output.value_or(std::string()));
+  if (!result.applied) return Fail(io, result.error);
+  return kExitOk;
+}
+
+}  // namespace tobrel::cli

@@ -1,0 +1,28 @@
+// sprite: the enemy editor's outside picture of one overworld sprite, as a PNG.
+#include "app/rom_session.h"
+#include "cli/commands.h"
+#include "cli/png_writer.h"
+#include "gfx/sprite_render.h"
+#include "gfx/sprite_table.h"
+
+namespace tobrel::cli {
+
+int SpriteCommand(const CommandLine& line, CliIo& io) {
+  const std::string& romPath = line.operands[0];
+  int number = static_cast<int>(
+      ParseWholeNumber(line.operands[1], 0, kOverworldSpriteCount - 1, "the sprite number"));
+  const std::string& pngPath = line.operands[2];
+
+  // Drawing only reads the image, so a read-only one will do.
+  RomStream stream;
+  if (!stream.OpenForReading(romPath)) {
+    Fail(io, kLoadFailedText);
+    return Fail(io, romPath + ": " + stream.ErrorText());
+  }
+  SpritePreview preview = RenderSpritePreview(stream, number);
+  std::string error = WritePng(pngPath, preview.width, preview.height, preview.pixels.data());
+  if (!error.empty()) return Fail(io, error);
+  return kExitOk;
+}
+
+}  // namespace tobrel::cli

@@ -1,0 +1,92 @@
+// dump and find: the enemy and item editors' whole-table commands.
+#include <ostream>
+
+#include "cli/commands.h"
+#include "editors/enemies/enemy_dump.h"
+#include "editors/enemies/enemy_find.h"
+#include "editors/enemies/enemy_form.h"
+#include "editors/enemies/enemy_list_order.h"
+#include "editors/field_text.h"
+#include "editors/items/item_dump.h"
+#include "editors/items/item_find.h"
+#include "editors/items/item_list_order.h"
+
+namespace tobrel::cli {
+namespace {
+
+enum class TableKind { Enemies, Items };
+
+TableKind ParseTableKind(const std::string& text) {
+  if (text == "enemies") return TableKind::Enemies;
+  if (text == "items") return TableKind::Items;
+  throw UsageError("expected enemies or items, not \"" + text + "\"");
+}
+
+// The list order of the chosen table; by name, as at program start, unless --order
+// says otherwise.
+ListOrder ParseOrder(TableKind kind, const std::optional<std::string>& order) {
+  if (!order || *order == "name") return ListOrder::ByName;
+  if (*order == "rom") return ListOrder::Original;
+  if (kind == TableKind::Enemies && *order == "game") return ListOrder::ByGameOrder;
+  if (kind == TableKind::Items && *order == "type") return ListOrder::ByType;
+  throw UsageError("--order must be " +
+                   std::string(kind == TableKind::Enemies ? "name, game or rom" : "name, type or rom") +
+                   ", not \"" + *order + "\"");
+}
+
+// Loads the ROM and puts the chosen table into the chosen order, as the user would
+// by picking it from the editor's View menu after the load.
+bool LoadInOrder(Workspace& workspace, const std::string& path, TableKind kind, ListOrder order,
+                 CliFeedback& feedback, CliIo& io) {
+  if (!OpenRom(workspace, path, feedback, io)) return false;
+  if (kind == TableKind::Enemies) {
+    workspace.enemyListOrder = order;
+    ApplyListOrder(workspace.enemies, order);
+  } else {
+    workspace.itemListOrder = order;
+    ApplyItemListOrder(workspace.items, order);
+  }
+  return true;
+}
+
+}  // namespace
+
+int DumpCommand(const CommandLine& line, CliIo& io) {
+  TableKind kind = ParseTableKind(line.operands[0]);
+  ListOrder order = ParseOrder(kind, line.order);
+  const std::string& outPath = line.operands[2];
+
+  Workspace workspace;
+  CliFeedback feedback(io.err);
+  if (!LoadInOrder(workspace, line.operands[1], kind, order, feedback, io)) return kExitFailed;
+  bool written = kind == TableKind::Enemies
+                     ? DumpEnemies(workspace.enemies, outPath, EnemyDumpSections{}, feedback)
+                     : DumpItems(workspace.items, outPath, feedback);
+  CloseRom(workspace, feedback);
+  return written ? kExitOk : kExitFailed;
+}
+
+int FindCommand(const CommandLine& line, CliIo& io) {
+  TableKind kind = ParseTableKind(line.operands[0]);
+  ListOrder order = ParseOrder(kind, line.order);
+  // The search dialog refuses an empty text, which would match everything.
+  if (line.operands[2].empty()) throw UsageError("the search text is empty");
+  std::string text = Utf8ToGameText(line.operands[2]);
+
+  Workspace workspace;
+  CliFeedback feedback(io.err);
+  if (!LoadInOrder(workspace, line.operands[1], kind, order, feedback, io)) return kExitFailed;
+  std::vector<int> hits = kind == TableKind::Enemies ? FindEnemies(workspace.enemies, text)
+                                                     : FindItems(workspace.items, text);
+  for (int position : hits) {
+    auto p = static_cast<std::size_t>(position);
+    std::string choice = kind == TableKind::Enemies ? EnemyChoiceText(workspace.enemies[p])
+                                                    : ItemChoiceText(workspace.items[p]);
+    io.out << position << '\t' << GameTextToUtf8(choice) << '\n';
+  }
+  CloseRom(workspace, feedback);
+  if (hits.empty()) return Fail(io, "String not found");
+  return kExitOk;
+}
+
+}  // namespace tobrel::cli

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "cli_test_support.h"
+
+namespace tobrel::cli::testing {
+namespace {
+
+using tobrel::testing::ReadFileBytes;
+using tobrel::testing::ReadFileText;
+using tobrel::testing::RomFixture;
+using tobrel::testing::TempDir;
+
+TEST(CliFrame, HelpAndVersionSucceedOnStandardOutput) {
+  CliResult version = RunCliArgs({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "tobrel-cli 0.20\n");
+
+  CliResult help = RunCliArgs({"--help"});
+  EXPECT_EQ(help.code, 0);
+  for (const char* command : {"info", "dump", "find", "show", "set", "make-ips", "apply-ips", "sprite", "quiz",
+                              "demo-rom"}) {
+    EXPECT_NE(help.out.find(command), std::string::npos) << command;
+  }
+  EXPECT_EQ(help.err, "");
+}
+
+TEST(CliFrame, UsageErrorsExitWithTwoAndAPrefixedMessage) {
+  TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"frobnicate"},
+      {"info"},
+      {"info", rom, "extra"},
+      {"dump", "monsters", rom, dir.File("out.txt")},
+      {"dump", "items", rom, dir.File("out.txt"), "--order", "game"},
+      {"find", "enemies", rom, ""},
+      {"show", "enemy", rom, "230"},
+      {"show", "enemy", rom, "x"},
+      {"show", "weapons", rom},
+      {"sprite", rom, "464", dir.File("s.png")},
+      {"quiz", rom, "maybe"},
+  };
+  for (const auto& args : cases) {
+    CliResult result = RunCliArgs(args);
+    std::string shown;
+    for (const auto& arg : args) shown += arg + " ";
+    EXPECT_EQ(result.code, 2) << shown;
+    EXPECT_EQ(result.err.rfind("tobrel-cli: ", 0), 0u) << shown << "\n" << result.err;
+    EXPECT_EQ(result.out, "") << shown;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.File("out.txt")));
+  EXPECT_FALSE(std::filesystem::exists(dir.File("s.png")));
+}
+
+TEST(InfoCommand, PrintsKindAndSizeAndThePossessionMark) {
+  TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  CliResult result = RunCliArgs({"info", rom});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.out, "Tobrel! - EarthBound ROM - 3146240 bytes\n");
+
+  std::string possessed = RomFixture(70000).Title("MOTHER-2       ").PutBytes(66000, {'B', 'o', 'o', '!'}).WriteTo(dir.File("m2.smc"));
+  result = RunCliArgs({"info", possessed});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.out, "Tobrel! - Mother 2 ROM - 70000 bytes - Possessed!\n");
+  EXPECT_NE(result.err.find("tobrel-cli: You have loaded a Mother 2 ROM."), std::string::npos) << result.err;
+}
+
+TEST(InfoCommand, AFileThatCannotBeOpenedFailsNamingIt) {
+  TempDir dir;
+  for (const std::string& path : {dir.File("missing.smc"), dir.Path().string()}) {
+    CliResult result = RunCliArgs({"info", path});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("tobrel-cli: Error reading file."), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(path + ": "), std::string::npos) << result.err;
+  }
+}
+
+TEST(QuizCommand, AWrongAnswerPossessesAndARightOneFrees) {
+  TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+
+  CliResult result = RunCliArgs({"quiz", rom, "no"});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.out, "Boo!\nBuzzzzt. \"A Beatles song, Noterday.\"  Wrong!  I will now possess your ROM!\n");
+  EXPECT_EQ(BytesAt(rom, 66000, 4), (std::vector<std::uint8_t>{'B', 'o', 'o', '!'}));
+
+  // Already possessed: a wrong answer changes nothing more.
+  result = RunCliArgs({"quiz", rom, "no"});
+  EXPECT_EQ(result.out, "Boo!\nBuzzzzt. \"A Beatles song, Noterday.\"  Wrong!\n");
+  EXPECT_EQ(BytesAt(rom, 66000, 4), (std::vector<std::uint8_t>{'B', 'o', 'o', '!'}));
+
+  result = RunCliArgs({"quiz", rom, "yes"});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.out, "Unpossessing...\nUaahg.  You got me!\n");
+  EXPECT_NE(BytesAt(rom, 66000, 4), (std::vector<std::uint8_t>{'B', 'o', 'o', '!'}));
+  EXPECT_EQ(RunCliArgs({"info", rom}).out, "Tobrel! - EarthBound ROM - 3146240 bytes\n");
+
+  result = RunCliArgs({"quiz", rom, "yes"});
+  EXPECT_EQ(result.out, "Hehehe....\nThat's correct.  I'm impressed!\n");
+}
+
+TEST(QuizCommand, AnUnrecognisedImageGetsNoQuizAndStaysAsItWas) {
+  TempDir dir;
+  std::string rom = RomFixture(70000, 7).WriteTo(dir.File("other.sfc"));
+  CliResult result = RunCliArgs({"quiz", rom, "no"});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_NE(result.err.find("no quiz"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadFileBytes(rom), RomFixture(70000, 7).Bytes());
+}
+
+#ifdef TOBREL_CLI_PATH
+// The real program: arguments, output streams and exit codes through the shell.
+CliResult RunProgram(const std::vector<std::string>& args, const TempDir& dir) {
+  std::string command = "'" TOBREL_CLI_PATH "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  command += " >'" + dir.File("stdout") + "' 2>'" + dir.File("stderr") + "'";
+  int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(dir.File("stdout")),
+          ReadFileText(dir.File("stderr"))};
+}
+
+TEST(TobrelCliProgram, RunsCommandsWithTheirExitCodes) {
+  TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  std::vector<std::uint8_t> before = ReadFileBytes(rom);
+
+  CliResult version = RunProgram({"--version"}, dir);
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.out, "tobrel-cli 0.20\n");
+
+  CliResult info = RunProgram({"info", rom}, dir);
+  EXPECT_EQ(info.code, 0);
+  EXPECT_EQ(info.out, "Tobrel! - EarthBound ROM - 3146240 bytes\n");
+
+  CliResult miss = RunProgram({"find", "enemies", rom, "star"}, dir);
+  EXPECT_EQ(miss.code, 1);
+  EXPECT_EQ(miss.out, "");
+  EXPECT_EQ(miss.err, "tobrel-cli: String not found\n");
+
+  CliResult badKey = RunProgram({"set", "enemy", rom, "3", "hp=5", "colour=red"}, dir);
+  EXPECT_EQ(badKey.code, 2);
+  EXPECT_NE(badKey.err.find("unknown key \"colour\""), std::string::npos) << badKey.err;
+  EXPECT_EQ(ReadFileBytes(rom), before);
+
+  CliResult set = RunProgram({"set", "enemy", rom, "3", "hp=70000"}, dir);
+  EXPECT_EQ(set.code, 0);
+  EXPECT_NE(set.out.find("\nhp: 65535\n"), std::string::npos) << set.out;
+}
+#endif
+
+}  // namespace
+}  // namespace tobrel::cli::testing

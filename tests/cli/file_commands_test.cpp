@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <filesystem>
+
+#include "app/demo_rom.h"
+#include "cli_test_support.h"
+#include "gfx/sprite_colours.h"
+#include "gfx/sprite_table.h"
+
+namespace tobrel::cli::testing {
+namespace {
+
+using tobrel::testing::ReadFileBytes;
+using tobrel::testing::RomFixture;
+using tobrel::testing::TempDir;
+using tobrel::testing::WriteFileBytes;
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(IpsCommands, MakeIpsThenApplyIpsGivesTheEditedImage) {
+  TempDir dir;
+  std::string unedited = FixtureRom().WriteTo(dir.File("clean.smc"));
+  std::string edited = FixtureRom().WriteTo(dir.File("edited.smc"));
+  ASSERT_EQ(RunCliArgs({"set", "enemy", edited, "3", "hp=500", "name=Changed"}).code, 0);
+  ASSERT_EQ(RunCliArgs({"quiz", edited, "no"}).code, 0);
+
+  std::string patch = dir.File("fix.ips");
+  CliResult made = RunCliArgs({"make-ips", edited, unedited, patch});
+  ASSERT_EQ(made.code, 0) << made.err;
+  Bytes bytes = ReadFileBytes(patch);
+  ASSERT_GE(bytes.size(), 8u);
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 5), (Bytes{'P', 'A', 'T', 'C', 'H'}));
+
+  std::string copy = dir.File("copy.smc");
+  CliResult toOutput = RunCliArgs({"apply-ips", unedited, patch, "--output", copy});
+  ASSERT_EQ(toOutput.code, 0) << toOutput.err;
+  EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(edited));
+  EXPECT_EQ(ReadFileBytes(unedited), FixtureRom().Bytes());
+
+  CliResult inPlace = RunCliArgs({"apply-ips", unedited, patch});
+  ASSERT_EQ(inPlace.code, 0) << inPlace.err;
+  EXPECT_EQ(ReadFileBytes(unedited), ReadFileBytes(edited));
+}
+
+TEST(IpsCommands, MakeIpsGivesTheJobsMessagesAndNoPatch) {
+  TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  std::string other = RomFixture().WriteTo(dir.File("other.smc"));
+  std::string shorter = RomFixture(70000).EarthBound().WriteTo(dir.File("short.smc"));
+  std::string patch = dir.File("out.ips");
+  struct Case {
+    std::string edited;
+    std::string unedited;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {rom, dir.File("missing.smc"), "tobrel-cli: Error Opening ROM for Reading\n"},
+      {rom, other, "tobrel-cli: The two ROM are not compatible.\n"},
+      {rom, shorter, "tobrel-cli: The two ROM are of different size\n"},
+      {dir.File("missing.smc"), rom, "tobrel-cli: Error reading file.\n"},
+  };
+  for (const Case& c : cases) {
+    CliResult result = RunCliArgs({"make-ips", c.edited, c.unedited, patch});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(patch));
+  }
+}
+
+TEST(IpsCommands, AMalformedPatchIsRefusedAndTheRomLeftAlone) {
+  TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  std::string patch = dir.File("bad.ips");
+  // A record that claims three bytes and carries one, with no "EOF".
+  WriteFileBytes(patch, {'P', 'A', 'T', 'C', 'H', 0x01, 0x00, 0x00, 0x00, 0x03, 0xAA});
+  CliResult result = RunCliArgs({"apply-ips", rom, patch});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_NE(result.err.find("not a valid IPS patch"), std::string::npos) << result.err;
+  EXPECT_EQ(ReadFileBytes(rom), FixtureRom().Bytes());
+  EXPECT_EQ(RunCliArgs({"apply-ips", rom, dir.File("missing.ips")}).code, 1);
+}
+
+// Reads a PNG back with libpng as 8-bit RGB.
+bool ReadPng(const std::string& path, int& width, int& height, Bytes& rgb) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return true;
+}
+
+TEST(SpriteCommand, WritesThePreviewBoxAsA64By80Png) {
+  TempDir dir;
+  // Overworld sprite 7 is entry 0: 4 x 6 tiles at 0x110200, palette 0. Its first
+  // tile is all colour 15; the others are colour 0.
+  RomFixture rom = FixtureRom();
+  rom.PutBytes(SpriteTable[0].fileOffset, Bytes(32, 0xFF));
+  std::string romPath = rom.WriteTo(dir.File("eb.smc"));
+  std::string png = dir.File("seven.png");
+  CliResult result = RunCliArgs({"sprite", romPath, "7", png});
+  ASSERT_EQ(result.code, 0) << result.err;
+
+  int width = 0;
+  int height = 0;
+  Bytes rgb;
+  ASSERT_TRUE(ReadPng(png, width, height, rgb));
+  EXPECT_EQ(width, 64);
+  EXPECT_EQ(height, 80);
+  auto pixel = [&](int x, int y) {
+    std::size_t at = static_cast<std::size_t>(y * 64 + x) * 3;
+    return (std::uint32_t{rgb[at]} << 16) | (std::uint32_t{rgb[at + 1]} << 8) | rgb[at + 2];
+  };
+  // The 32 x 48 picture is centred: its top-left tile at (16, 16).
+  EXPECT_EQ(pixel(16, 16), SpriteColourTable[15]);
+  EXPECT_EQ(pixel(23, 23), SpriteColourTable[15]);
+  EXPECT_EQ(pixel(24, 16), 0u);
+  EXPECT_EQ(pixel(0, 0), 0u);
+}
+
+TEST(SpriteCommand, AnUnwritableTargetOrUnreadableRomFails) {
+  TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  CliResult folder = RunCliArgs({"sprite", rom, "0", dir.Path().string()});
+  EXPECT_EQ(folder.code, 1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.Path()));
+  CliResult missing = RunCliArgs({"sprite", dir.File("missing.smc"), "0", dir.File("s.png")});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("s.png")));
+}
+
+TEST(DemoRomCommand, WritesAnImageEveryEditorCanShow) {
+  TempDir dir;
+  std::string demo = dir.File("demo.smc");
+  CliResult result = RunCliArgs({"demo-rom", demo});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(std::filesystem::file_size(demo), kDemoRomSize);
+  EXPECT_EQ(RunCliArgs({"info", demo}).out, "Tobrel! - EarthBound ROM - 3146240 bytes\n");
+  CliResult enemy = RunCliArgs({"show", "enemy", demo, "0"});
+  EXPECT_EQ(enemy.code, 0);
+  EXPECT_EQ(enemy.err, "");
+  EXPECT_EQ(RunCliArgs({"sprite", demo, "0", dir.File("s.png")}).code, 0);
+
+  EXPECT_EQ(RunCliArgs({"demo-rom", dir.File("no/folder/demo.smc")}).code, 1);
+}
+
+}  // namespace
+}  // namespace tobrel::cli::testing
