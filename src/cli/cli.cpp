@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
+#include <string_view>
 #include <ostream>
 
 #include "cli/commands.h"
@@ -52,6 +55,18 @@ const CommandEntry kCommands[] = {
      DemoRomCommand},
 };
 
+constexpr const char* kRecordKeys =
+    "Enemy keys: name, hp, pp, experience, money, speed, offense, defense, status, level, guts,\n"
+    "  iq, movement, item, itemFrequency, theFlag, palette, battleSprite, outsidePicture,\n"
+    "  missRate, deathSound, type, music, action1-action4, argument1-argument4, finalAction,\n"
+    "  actionOrder, maxCall, startText, deathText.\n"
+    "Item keys: name, effect, cost, type, strength, extraPower, epIncrease, specialProperty,\n"
+    "  descAddress, infiniteUse, permanent, chicken, ness, paula, jeff, poo.\n"
+    "Teleport keys: name, x, y. Phone keys: name, pointer. Ailment and battle menu key: text.\n"
+    "A text field takes what you would type into the editor; a choice takes the number it\n"
+    "stands for (item: the item number; argumentN: the enemy index or item number, or none);\n"
+    "a check box takes 0 or 1. INDEX is the enemy index or the item number.";
+
 std::string OperandCountText(const CommandEntry& entry) {
   return std::string(entry.name) + " expects " + entry.operands;
 }
@@ -75,11 +90,19 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (entry.takesOutput) {
       sub->add_option("--output", line.output, "Write the patched image here, not over ROM");
     }
+    if (std::string_view(entry.name) == "show" || std::string_view(entry.name) == "set") {
+      sub->footer(kRecordKeys);
+    }
     subcommands.emplace_back(sub, &entry);
   }
 
+  // Everything after "--" is an operand, even when it looks like an option ("-5",
+  // "--x"); taken aside here because the parser keeps "--" only while a command still
+  // lacks required operands.
+  auto mark = std::find(args.begin(), args.end(), "--");
+  std::vector<std::string> trailing(mark == args.end() ? mark : mark + 1, args.end());
   try {
-    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    std::vector<std::string> reversed(std::make_reverse_iterator(mark), args.rend());
     app.parse(reversed);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
@@ -90,6 +113,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return kExitUsage;
   }
 
+  line.operands.insert(line.operands.end(), trailing.begin(), trailing.end());
   CliIo io{out, err};
   for (auto [sub, entry] : subcommands) {
     if (!sub->parsed()) continue;

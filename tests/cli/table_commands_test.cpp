@@ -71,6 +71,10 @@ TEST(FindCommand, ListsEveryHitInListOrderCaseSensitively) {
   EXPECT_EQ(items.code, 0);
   EXPECT_EQ(items.out, "1\tCookie - [88]\n2\tCookie Jar - [89]\n");
 
+  // After "--" a text that looks like an option is searched for all the same.
+  EXPECT_EQ(RunCliArgs({"find", "enemies", rom, "--", "-Star"}).code, 1);
+  EXPECT_EQ(RunCliArgs({"find", "enemies", rom, "--", "-Star"}).err, "tobrel-cli: String not found\n");
+
   CliResult miss = RunCliArgs({"find", "items", rom, "cookie"});
   EXPECT_EQ(miss.code, 1);
   EXPECT_EQ(miss.out, "");
