@@ -17,12 +17,21 @@ endforeach()
 add_library(tobrel_gui_lib STATIC ${gui_library_sources} ${gui_headers})
 set_target_properties(tobrel_gui_lib PROPERTIES AUTOMOC ON)
 target_link_libraries(tobrel_gui_lib PUBLIC tobrel_core Qt6::Widgets Qt6::Gui Qt6::Multimedia Qt6::Svg)
-# Icons, bitmaps, sounds and help pages from resources/ are added here with
-# qt_add_resources(tobrel_gui_lib ...): a .qrc listed as a plain source of a static
-# library would be dropped silently.
+# Icons, bitmaps, sounds and help pages (a .qrc listed as a plain source of a static
+# library would be dropped silently, so they are added to the target itself).
+set(resource_folder ${PROJECT_SOURCE_DIR}/resources)
+file(GLOB resource_files CONFIGURE_DEPENDS
+     ${resource_folder}/icons/*.png ${resource_folder}/bitmaps/*.png
+     ${resource_folder}/sounds/1*.wav ${resource_folder}/help/*.html)
+qt_add_resources(tobrel_gui_lib tobrel_resources PREFIX "/" BASE ${resource_folder}
+                 FILES ${resource_files})
 
 if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/app/main.cpp)
   add_executable(tobrel app/main.cpp)
   set_target_properties(tobrel PROPERTIES AUTOMOC ON)
   target_link_libraries(tobrel PRIVATE tobrel_gui_lib)
+  # The start-up sound is a file beside the program, not a resource.
+  add_custom_command(TARGET tobrel POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E copy_if_different
+                             ${resource_folder}/sounds/tobrel.wav $<TARGET_FILE_DIR:tobrel>/tobrel.wav)
 endif()
