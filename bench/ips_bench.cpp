@@ -7,12 +7,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "ips/ips_writer.h"
 #include "rom/rom_stream.h"
-#include "support/rom_fixture.h"
 
 namespace {
 
@@ -24,6 +24,12 @@ constexpr std::size_t kMiB = 1024 * 1024;
 // Differences: 0 = none, 1 = 1000 scattered bytes, 2 = one byte in a hundred.
 std::size_t DifferingBytes(std::size_t size, int kind) {
   return kind == 0 ? 0 : kind == 1 ? 1000 : size / 100;
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 struct Pair {
@@ -50,8 +56,8 @@ Pair MakePair(const std::filesystem::path& folder, std::size_t size, int kind) {
   }
   std::string stem = std::to_string(size) + "-" + std::to_string(kind);
   Pair pair{(folder / (stem + "-edited.smc")).string(), (folder / (stem + "-copy.smc")).string()};
-  tobrel::testing::WriteFileBytes(pair.edited, edited);
-  tobrel::testing::WriteFileBytes(pair.copy, copy);
+  WriteBytes(pair.edited, edited);
+  WriteBytes(pair.copy, copy);
   return pair;
 }
 
