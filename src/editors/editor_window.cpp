@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -20,6 +23,20 @@
 #include "editors/search_text.h"
 
 namespace tobrel::gui {
+namespace {
+
+// Drop-down lists open below their box, as high as the editor makes them, in every
+// style (some styles would open a menu over the box instead, as tall as the screen).
+class ListPopupStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+}  // namespace
 
 EditorWindow::EditorWindow(AppContext& context, EditorFrameSpec spec, QWidget* parent)
     : QDialog(parent), m_context(context), m_spec(std::move(spec)) {
@@ -100,6 +117,13 @@ QPushButton* EditorWindow::CreateApplyButton() {
   m_applyButton->setAutoDefault(false);
   m_applyButton->setDefault(false);
   connect(m_applyButton, &QPushButton::clicked, this, [this] { OnApply(); });
+  // The editor's controls are all made by now.
+  auto* popupStyle = new ListPopupStyle();
+  popupStyle->setParent(this);
+  for (QComboBox* box : m_client->findChildren<QComboBox*>()) {
+    box->setStyle(popupStyle);
+    box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  }
   return m_applyButton;
 }
 

@@ -41,7 +41,9 @@ void SpriteListDelegate::PaintItem(QPainter& painter, QPoint topLeft, int number
     // A dotted outline that inverts what lies under it, as focus rectangles do.
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    QPen dots(Qt::white, 1);
+    dots.setDashPattern({1, 1});
+    painter.setPen(dots);
     painter.drawRect(QRect(left, top, kItemWidth - 1, 80 - 1));
   }
   painter.restore();

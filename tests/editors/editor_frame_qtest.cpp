@@ -85,7 +85,7 @@ class EditorFrameTest : public QObject {
     for (QAction* action : toolbar->actions()) {
       if (action->isSeparator()) continue;
       QCOMPARE(toolbar->widgetForAction(action)->size(), QSize(26, 27));
-      QVERIFY(!action->icon().isNull());
+      QVERIFY(!action->icon().pixmap(20, 20).isNull());
     }
 
     FrameFixture item(ItemEditorFrame());
@@ -129,7 +129,7 @@ class EditorFrameTest : public QObject {
       QStringList tabs;
       for (int i = 0; i < window.Tab()->count(); ++i) {
         tabs << window.Tab()->tabText(i);
-        QVERIFY(!window.Tab()->tabIcon(i).isNull());
+        QVERIFY(!window.Tab()->tabIcon(i).pixmap(16, 16).isNull());
       }
       QCOMPARE(tabs, c.tabs);
     }

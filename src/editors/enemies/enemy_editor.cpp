@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <algorithm>
+
 #include "app/workspace.h"
 #include "editors/enemies/enemy_dump.h"
 #include "editors/enemies/enemy_find.h"
@@ -38,8 +40,12 @@ QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, QRect rect) {
   auto* label = new QLabel(text, parent);
+  // A font wider than the one the layout was made for must not cut the text; the
+  // label then reaches under its neighbour rather than over it.
+  rect.setWidth(std::max(rect.width(), label->sizeHint().width()));
   label->setGeometry(rect);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->lower();
   return label;
 }
 
@@ -134,7 +140,7 @@ void EnemyEditor::CreateWidgets() {
     *numbers[i].second = AddEdit(stats, numbers[i].first, {5, y, 90, 19}, {100, y, 100, 19});
   }
   m_theFlag = new QCheckBox(tr("'The' flag"), stats);
-  m_theFlag->setGeometry(310, 45, 75, 21);
+  m_theFlag->setGeometry(310, 45, std::max(75, m_theFlag->sizeHint().width()), 21);
   m_labelledFields.emplace_back(m_theFlag->text(), m_theFlag);
   m_item = AddChoice(stats, tr("Item:"), {255, 130, 90, 19}, {349, 130}, 175, 150);
   m_itemFrequency =

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/demo_rom.h"
 #include "app/rom_session.h"
 #include "editors/editor_menus.h"
 #include "editors/enemies/enemy_editor.h"
@@ -485,10 +486,17 @@ class EnemyEditorTest : public QObject {
   }
 
   void ScreenshotsOfTheThreeTabs() {
-    EditorFixture fixture;
-    Workspace& workspace = fixture.recorders.workspace;
-    workspace.enemyListPosition = PositionOfEnemy(workspace, 100);
-    auto editor = fixture.Open();
+    // On the demo image, whose sprites hold pictures.
+    testing::TempDir dir;
+    GuiRecorders recorders;
+    EditorMenus menus;
+    recorders.context.editorMenus = &menus;
+    const std::string path = (dir.Path() / "demo.smc").string();
+    QCOMPARE(QString::fromStdString(WriteDemoRom(path)), QString());
+    QVERIFY(LoadRom(recorders.workspace, path, recorders.feedback));
+    recorders.workspace.enemyListPosition = 40;
+    auto editor = std::make_unique<EnemyEditor>(recorders.context, nullptr);
+    editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
     QDir().mkpath(TOBREL_SCREENSHOT_DIR);
     const QStringList names = {"enemy_editor_stats", "enemy_editor_actions", "enemy_editor_gfx"};
@@ -509,6 +517,7 @@ class EnemyEditorTest : public QObject {
       painter.drawPixmap(editor->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
     }
     QVERIFY(shot.save(TOBREL_SCREENSHOT_DIR "/enemy_editor_sprite_list.png"));
+    QVERIFY(popup->grab().save(TOBREL_SCREENSHOT_DIR "/enemy_editor_sprite_popup.png"));
     pictures->hidePopup();
   }
 };
