@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "editors/field_text.h"
 #include "editors/name_tables.h"
 
 namespace tobrel {
@@ -35,7 +34,7 @@ std::string EnemyDumpBlock(const EnemyRecord& r, const EnemyDumpSections& sectio
   auto number = [](std::uint32_t value) { return std::to_string(value); };
 
   line("Enemy #:   ", number(r.index));
-  line("Name:      ", GameTextToUtf8(r.name));
+  line("Name:      ", r.name);  // the game's own bytes, as stored
   if (sections.stats) {
     line("the Flag:  ", number(r.theFlag));
     line("HP:        ", number(r.hp));

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "editors/field_text.h"
 #include "editors/items/item_form.h"
 
 namespace tobrel {

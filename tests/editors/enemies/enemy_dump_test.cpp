@@ -63,7 +63,7 @@ std::vector<std::string> Lines(const std::string& text) {
 TEST(EnemyDumpBlock, WritesEveryLineOfAnEnemy) {
   const std::vector<std::string> expected = {
       "Enemy #:   17",
-      "Name:      Star Master\u00E9",
+      "Name:      Star Master\xE9",
       "the Flag:  2",
       "HP:        1000",
       "PP:        65535",
@@ -117,7 +117,7 @@ TEST(EnemyDumpBlock, HoldsOnlyTheSectionsSwitchedOn) {
     std::size_t lines;
     const char* lastLine;
   };
-  for (const Case& c : {Case{{true, true, true}, 39, "Palette #: 5"}, Case{{false, false, false}, 3, "Name:      Star Master\u00E9"},
+  for (const Case& c : {Case{{true, true, true}, 39, "Palette #: 5"}, Case{{false, false, false}, 3, "Name:      Star Master\xE9"},
                         Case{{true, false, false}, 22, "Is a Boss: 1"}, Case{{false, true, false}, 16, "D Address: 0x0"},
                         Case{{false, false, true}, 7, "Palette #: 5"}}) {
     std::vector<std::string> lines = Lines(EnemyDumpBlock(StarMaster(), c.sections));
