@@ -1,5 +1,6 @@
 # The tobrel program: Qt 6 windows over tobrel_core. Included from src/CMakeLists.txt.
-find_package(Qt6 REQUIRED COMPONENTS Widgets Gui Multimedia Svg)
+# GLOBAL: the tests and the Qt benchmarks link the same Qt targets.
+find_package(Qt6 REQUIRED COMPONENTS Widgets Gui Multimedia Svg GLOBAL)
 set(CMAKE_AUTOMOC ON)
 
 set(gui_library_sources ${TOBREL_GUI_SOURCES})
