@@ -27,6 +27,7 @@
 #include "app/rom_session.h"
 #include "editors/editor_menus.h"
 #include "editors/enemies/enemy_editor.h"
+#include "editors/enemies/enemy_list_order.h"
 #include "editors/enemies/enemy_table.h"
 #include "editors/items/item_table.h"
 #include "gfx/sprite_list_delegate.h"
@@ -295,6 +296,41 @@ class EnemyEditorTest : public QObject {
     QCOMPARE(bytes[e + 55], std::uint8_t{158});
     // Apply leaves the remembered position alone.
     QCOMPARE(workspace.enemyListPosition, opened);
+  }
+
+  void EveryNameByteSurvivesTheNameField() {
+    // Names made of every game character 1..255, 24 to a name, applied untouched.
+    // Character 208 is stored as 0, which ends a name, so it cannot stand inside one.
+    std::string all;
+    for (int c = 1; c <= 255; ++c) {
+      if (c != 208) all.push_back(static_cast<char>(c));
+    }
+    testing::RomFixture rom = MakeRom();
+    std::vector<std::string> names;
+    for (std::size_t first = 0; first < all.size(); first += 24) {
+      names.push_back(all.substr(first, 24));
+      rom.PutGameString(EnemyOffset(static_cast<int>(names.size()) - 1) + 1, names.back(), 25);
+    }
+    testing::TempDir dir;
+    const std::string path = rom.WriteTo(dir.Path() / "names.smc");
+    GuiRecorders recorders;
+    QVERIFY(LoadRom(recorders.workspace, path, recorders.feedback));
+    recorders.workspace.enemyListOrder = ListOrder::Original;
+    ApplyListOrder(recorders.workspace.enemies, ListOrder::Original);
+    const std::vector<std::uint8_t> before = testing::ReadFileBytes(path);
+    EnemyEditor editor(recorders.context, nullptr);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      Choose(editor.EnemyChoice(), static_cast<int>(i));
+      editor.ApplyButton()->click();
+    }
+    const std::vector<std::uint8_t> after = testing::ReadFileBytes(path);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::uint32_t name = EnemyOffset(static_cast<int>(i)) + 1;
+      for (std::uint32_t b = 0; b < 25; ++b) {
+        QVERIFY2(after[name + b] == before[name + b], qPrintable(QString("enemy %1 byte %2").arg(i).arg(b)));
+      }
+      QCOMPARE(recorders.workspace.enemies[i].name, names[i]);
+    }
   }
 
   void ActionChangeRefillsItsArgumentBox() {
