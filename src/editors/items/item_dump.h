@@ -9,9 +9,9 @@ namespace tobrel {
 
 // Writes the plain-text item report to `path` (created or emptied): a four-line
 // header, then a 12-line block for every item in table order. Lines end in "\n";
-// names are written as UTF-8. Returns true when the whole report is on disk;
-// otherwise warns through `feedback`, naming the file. A file that cannot be created
-// gets nothing written.
+// names are written as the game's own bytes, unchanged. Returns true when the whole
+// report is on disk; otherwise warns through `feedback`, naming the file. A file
+// that cannot be created gets nothing written.
 bool DumpItems(const ItemTable& table, const std::string& path, Feedback& feedback);
 
 // The 12-line block of one item, as the report holds it.

@@ -54,8 +54,10 @@ ItemForm ShowItem(const Workspace& workspace, int position) {
 }
 
 int ApplyItemChanges(Workspace& workspace, int position, const ItemForm& form, Feedback& feedback) {
-  if (!InTable(position)) return -1;
   RomStream& rom = workspace.rom.stream;
+  // Without an open image every write would fail and the record would take the
+  // 255s that reading a closed stream gives.
+  if (!InTable(position) || !rom.IsOpen()) return -1;
   ItemRecord& r = workspace.items[static_cast<std::size_t>(position)];
 
   // Negative numbers are not raised to 0: the writer keeps their low bytes.

@@ -45,7 +45,8 @@ ItemForm ShowItem(const Workspace& workspace, int position);
 // ownership, description address, name. Numbers are read within each field's limits
 // (never refused); a write failure is reported through `feedback`. Then the table is
 // sorted again into the current item order. Returns the item's new list position,
-// to be shown again; -1 (nothing written) for a position outside the table.
+// to be shown again; -1 (nothing written) for a position outside the table or
+// while no image is open.
 int ApplyItemChanges(Workspace& workspace, int position, const ItemForm& form, Feedback& feedback);
 
 }  // namespace tobrel

@@ -242,7 +242,7 @@ TEST_F(ItemFormTest, ApplyReportsAFailedWriteAndKeepsWhatTheFileHolds) {
   EXPECT_EQ(workspace.items[0].cost, 0);
 }
 
-TEST_F(ItemFormTest, AnOutOfTablePositionShowsAndWritesNothing) {
+TEST_F(ItemFormTest, AnOutOfTablePositionOrAClosedImageWritesNothing) {
   Open(ItemRom());
   std::vector<std::uint8_t> before = ReadFileBytes(m_path);
   ItemForm form;
@@ -251,6 +251,16 @@ TEST_F(ItemFormTest, AnOutOfTablePositionShowsAndWritesNothing) {
   EXPECT_EQ(ApplyItemChanges(workspace, -1, form, feedback), -1);
   EXPECT_EQ(ShowItem(workspace, 256).effect, -1);
   EXPECT_EQ(ReadFileBytes(m_path), before);
+
+  // Without an open image the record keeps its values and nothing is reported.
+  workspace.rom.stream.Close();
+  ItemRecord kept = workspace.items[0];
+  form = ShowItem(workspace, 0);
+  form.cost = "5";
+  EXPECT_EQ(ApplyItemChanges(workspace, 0, form, feedback), -1);
+  EXPECT_EQ(workspace.items[0].cost, kept.cost);
+  EXPECT_EQ(workspace.items[0].name, kept.name);
+  EXPECT_TRUE(feedback.warnings.empty());
 }
 
 }  // namespace
