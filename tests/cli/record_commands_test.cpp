@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "cli_test_support.h"
 
 namespace tobrel::cli::testing {
@@ -180,6 +182,23 @@ TEST_F(RecordCommands, SetTheSmallTablesAsTheirEditorsApply) {
   CliResult menu = RunCliArgs({"set", "battlemenu", m_rom, "10", "text=Run"});
   ASSERT_EQ(menu.code, 0) << menu.err;
   EXPECT_EQ(Lines(RunCliArgs({"show", "misc", m_rom}).out).back(), "text: Run");
+}
+
+TEST(SetCommand, AWriteTheFileRefusesIsAFailureNotASuccess) {
+  // /dev/full opens for update and reads as zeros, but every write fails.
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const std::vector<std::vector<std::string>> cases = {
+      {"set", "enemy", "/dev/full", "3", "hp=5"},
+      {"set", "item", "/dev/full", "3", "cost=5"},
+      {"set", "psi", "/dev/full", "1=Zap"},
+      {"set", "teleport", "/dev/full", "1", "x=5"},
+      {"set", "ailment", "/dev/full", "1", "text=Zap"},
+  };
+  for (const auto& args : cases) {
+    CliResult result = RunCliArgs(args);
+    EXPECT_EQ(result.code, 1) << args[1];
+    EXPECT_NE(result.err.find("/dev/full\": "), std::string::npos) << result.err;
+  }
 }
 
 }  // namespace
