@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -97,12 +98,19 @@ void BM_IpsWriter(benchmark::State& state) {
   std::atomic<std::int32_t> bytesDone{0};
   double streamSeconds = 0;
   double writerSeconds = 0;
+  std::clock_t streamCpu = 0;
+  std::clock_t writerCpu = 0;
   for (auto _ : state) {
+    std::clock_t cpuStart = std::clock();
     auto start = Clock::now();
     benchmark::DoNotOptimize(StreamBoth(edited, copy));
     auto streamed = Clock::now();
+    std::clock_t cpuStreamed = std::clock();
     tobrel::IpsWriteResult result = tobrel::IpsWriter(edited, copy, patchPath, bytesDone);
     auto written = Clock::now();
+    std::clock_t cpuWritten = std::clock();
+    streamCpu += cpuStreamed - cpuStart;
+    writerCpu += cpuWritten - cpuStreamed;
     if (!result.written) {
       state.SkipWithError(result.error.c_str());
       return;
@@ -115,6 +123,9 @@ void BM_IpsWriter(benchmark::State& state) {
   state.counters["lower_bound_ms"] =
       benchmark::Counter(streamSeconds * 1000, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = streamSeconds > 0 ? writerSeconds / streamSeconds : 0;
+  // The same in processor time, which other work on a busy machine disturbs less.
+  state.counters["cpu_ratio"] =
+      streamCpu > 0 ? static_cast<double>(writerCpu) / static_cast<double>(streamCpu) : 0;
   state.counters["differing"] = static_cast<double>(DifferingBytes(size, kind));
   std::filesystem::remove(pair.edited);
   std::filesystem::remove(pair.copy);
