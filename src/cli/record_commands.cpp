@@ -31,8 +31,8 @@ struct FormField {
 
 template <typename Form>
 FormField<Form> TextField(std::string key, std::string Form::*member) {
-  return {key, [member](const Workspace&, const Form& form) { return form.*member; },
-          [member](const Workspace&, Form& form, const std::string& value) { form.*member = value; }};
+  return {key, [member](const Workspace&, const Form& form) { return EscapeText(form.*member); },
+          [member](const Workspace&, Form& form, const std::string& value) { form.*member = UnescapeText(value); }};
 }
 
 template <typename Form>
@@ -266,23 +266,24 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
 }
 
 void PrintPsiNames(std::ostream& out, const PsiNamesForm& form) {
-  for (std::size_t i = 0; i < form.names.size(); ++i) out << i << ": " << form.names[i] << '\n';
+  for (std::size_t i = 0; i < form.names.size(); ++i) out << i << ": " << EscapeText(form.names[i]) << '\n';
 }
 
 void PrintTeleport(std::ostream& out, const TeleportsForm& form, std::size_t n) {
   const TeleportsForm::Row& row = form.rows[n];
-  out << "teleport " << n << "\nname: " << row.name << "\nx: " << row.x << "\ny: " << row.y << '\n';
+  out << "teleport " << n << "\nname: " << EscapeText(row.name) << "\nx: " << EscapeText(row.x)
+      << "\ny: " << EscapeText(row.y) << '\n';
 }
 
 void PrintPhone(std::ostream& out, const MiscTextForm& form) {
-  out << "phone " << form.phoneSelection << "\nname: " << form.phoneName << "\npointer: " << form.pointer
-      << '\n';
+  out << "phone " << form.phoneSelection << "\nname: " << EscapeText(form.phoneName)
+      << "\npointer: " << EscapeText(form.pointer) << '\n';
 }
 void PrintAilment(std::ostream& out, const MiscTextForm& form) {
-  out << "ailment " << form.ailmentSelection << "\ntext: " << form.ailmentName << '\n';
+  out << "ailment " << form.ailmentSelection << "\ntext: " << EscapeText(form.ailmentName) << '\n';
 }
 void PrintBattleMenu(std::ostream& out, const MiscTextForm& form) {
-  out << "battlemenu " << form.battleMenuSelection << "\ntext: " << form.battleMenuText << '\n';
+  out << "battlemenu " << form.battleMenuSelection << "\ntext: " << EscapeText(form.battleMenuText) << '\n';
 }
 
 int ShowTableCommand(const CommandLine& line, CliIo& io, Target target) {
@@ -313,7 +314,7 @@ int SetPsiCommand(const CommandLine& line, CliIo& io) {
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
   PsiNamesForm form = ShowPsiNames(workspace);
-  for (const auto& [key, value] : assignments) form.names[static_cast<std::size_t>(std::stoi(key))] = value;
+  for (const auto& [key, value] : assignments) form.names[static_cast<std::size_t>(std::stoi(key))] = UnescapeText(value);
   ApplyPsiNamesChanges(workspace, form, feedback);
   PrintPsiNames(io.out, ShowPsiNames(workspace));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
@@ -330,7 +331,7 @@ int SetTeleportCommand(const CommandLine& line, CliIo& io) {
   TeleportsForm form = ShowTeleports(workspace);
   TeleportsForm::Row& row = form.rows[n];
   for (const auto& [key, value] : assignments) {
-    (key == "name" ? row.name : key == "x" ? row.x : row.y) = value;
+    (key == "name" ? row.name : key == "x" ? row.x : row.y) = UnescapeText(value);
   }
   ApplyTeleportsChanges(workspace, form, feedback);
   PrintTeleport(io.out, ShowTeleports(workspace), n);
@@ -357,9 +358,10 @@ int SetMiscCommand(const CommandLine& line, CliIo& io, Target target) {
   int battleMenu = target == Target::BattleMenu ? n : 0;
   MiscTextForm form = ShowMiscText(workspace, phone, ailment, battleMenu);
   for (const auto& [key, value] : assignments) {
-    if (target == Target::Phone) (key == "name" ? form.phoneName : form.pointer) = value;
-    if (target == Target::Ailment) form.ailmentName = value;
-    if (target == Target::BattleMenu) form.battleMenuText = value;
+    std::string text = UnescapeText(value);
+    if (target == Target::Phone) (key == "name" ? form.phoneName : form.pointer) = text;
+    if (target == Target::Ailment) form.ailmentName = text;
+    if (target == Target::BattleMenu) form.battleMenuText = text;
   }
   ApplyMiscTextChanges(workspace, form, feedback);
   form = ShowMiscText(workspace, phone, ailment, battleMenu);

@@ -71,7 +71,7 @@ int FindCommand(const CommandLine& line, CliIo& io) {
   ListOrder order = ParseOrder(kind, line.order);
   // The search dialog refuses an empty text, which would match everything.
   if (line.operands[2].empty()) throw UsageError("the search text is empty");
-  std::string text = Utf8ToGameText(line.operands[2]);
+  std::string text = Utf8ToGameText(UnescapeText(line.operands[2]));
 
   Workspace workspace;
   CliFeedback feedback(io.err);
@@ -82,7 +82,7 @@ int FindCommand(const CommandLine& line, CliIo& io) {
     auto p = static_cast<std::size_t>(position);
     std::string choice = kind == TableKind::Enemies ? EnemyChoiceText(workspace.enemies[p])
                                                     : ItemChoiceText(workspace.items[p]);
-    io.out << position << '\t' << GameTextToUtf8(choice) << '\n';
+    io.out << position << '\t' << EscapeText(GameTextToUtf8(choice)) << '\n';
   }
   CloseRom(workspace, feedback);
   if (hits.empty()) return Fail(io, "String not found");

@@ -83,6 +83,30 @@ TEST_F(RecordCommands, SetEnemyActionsAndTheirArguments) {
   EXPECT_EQ(Shown(result.out, "argument1"), "none");
 }
 
+TEST(RecordText, ControlCharactersArePrintedEscapedAndReadBackTheSame) {
+  TempDir dir;
+  // A name holding ESC, a line feed, the C1 character 0x9B and a backslash.
+  tobrel::testing::RomFixture fixture = FixtureRom();
+  Bytes name = {'A' + 48, 27 + 48, 10 + 48, 0x9B + 48, '\\' + 48};
+  name.resize(25, 0);
+  fixture.PutBytes(EnemyAt(12) + 1, name);
+  std::string rom = fixture.WriteTo(dir.File("eb.smc"));
+
+  CliResult shown = RunCliArgs({"show", "enemy", rom, "12"});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  EXPECT_EQ(Lines(shown.out)[0], R"(name: A\x1B\x0A\x9B\\)");
+
+  CliResult found = RunCliArgs({"find", "enemies", rom, R"(\x1B\x0A)"});
+  EXPECT_EQ(found.out, R"(0	A\x1B\x0A\x9B\\ - [12])" "\n");
+
+  CliResult set = RunCliArgs({"set", "enemy", rom, "12", R"(name=A\x1B\x0A\x9B\\)"});
+  ASSERT_EQ(set.code, 0) << set.err;
+  EXPECT_EQ(BytesAt(rom, EnemyAt(12) + 1, 25), name);
+  // A backslash that starts no escape is typed as it stands.
+  RunCliArgs({"set", "enemy", rom, "12", R"(name=C:\dir)"});
+  EXPECT_EQ(Lines(RunCliArgs({"show", "enemy", rom, "12"}).out)[0], R"(name: C:\\dir)");
+}
+
 TEST_F(RecordCommands, BadAssignmentsAreUsageErrorsAndWriteNothing) {
   Bytes before = ReadFileBytes(m_rom);
   const std::vector<std::vector<std::string>> cases = {
