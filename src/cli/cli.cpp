@@ -65,7 +65,8 @@ constexpr const char* kRecordKeys =
     "Teleport keys: name, x, y. Phone keys: name, pointer. Ailment and battle menu key: text.\n"
     "A text field takes what you would type into the editor; a choice takes the number it\n"
     "stands for (item: the item number; argumentN: the enemy index or item number, or none);\n"
-    "a check box takes 0 or 1. INDEX is the enemy index or the item number.";
+    "a check box takes 0 or 1. INDEX is the enemy index or the item number.\n"
+    "Texts show a control character as \\xHH and a backslash as \\\\; both may be typed.";
 
 std::string OperandCountText(const CommandEntry& entry) {
   return std::string(entry.name) + " expects " + entry.operands;

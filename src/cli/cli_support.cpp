@@ -1,6 +1,8 @@
 #include "cli/cli_support.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 
 #include "app/rom_session.h"
 
@@ -44,6 +46,13 @@ std::int64_t ParseWholeNumber(std::string_view text, std::int64_t min, std::int6
                      std::to_string(max) + ", not \"" + std::string(text) + "\"");
   }
   return value;
+}
+
+void RefuseSameFile(const std::string& output, const std::string& input, std::string_view inputName) {
+  std::error_code ec;
+  if (std::filesystem::equivalent(output, input, ec) && !ec) {
+    throw UsageError("\"" + output + "\" is the " + std::string(inputName) + " itself; nothing was written");
+  }
 }
 
 std::pair<std::string, std::string> SplitAssignment(std::string_view operand) {

@@ -10,6 +10,8 @@ int MakeIpsCommand(const CommandLine& line, CliIo& io) {
   const std::string& editedPath = line.operands[0];
   const std::string& uneditedPath = line.operands[1];
   const std::string& patchPath = line.operands[2];
+  RefuseSameFile(patchPath, editedPath, "edited ROM");
+  RefuseSameFile(patchPath, uneditedPath, "un-edited ROM");
 
   // The job only reads the edited image, so a read-only one will do.
   RomStream edited;
@@ -31,6 +33,7 @@ int ApplyIpsCommand(const CommandLine& line, CliIo& io) {
   const std::string& romPath = line.operands[0];
   const std::string& patchPath = line.operands[1];
   if (line.output && line.output->empty()) throw UsageError("--output needs a file name");
+  if (line.output) RefuseSameFile(*line.output, patchPath, "patch");
   IpsApplyResult result = ApplyIpsFile(romPath, patchPath, line.output.value_or(std::string()));
   if (!result.applied) return Fail(io, result.error);
   return kExitOk;

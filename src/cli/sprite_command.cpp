@@ -12,6 +12,7 @@ int SpriteCommand(const CommandLine& line, CliIo& io) {
   int number = static_cast<int>(
       ParseWholeNumber(line.operands[1], 0, kOverworldSpriteCount - 1, "the sprite number"));
   const std::string& pngPath = line.operands[2];
+  RefuseSameFile(pngPath, romPath, "ROM");
 
   // Drawing only reads the image, so a read-only one will do.
   RomStream stream;

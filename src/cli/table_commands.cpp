@@ -55,6 +55,7 @@ int DumpCommand(const CommandLine& line, CliIo& io) {
   TableKind kind = ParseTableKind(line.operands[0]);
   ListOrder order = ParseOrder(kind, line.order);
   const std::string& outPath = line.operands[2];
+  RefuseSameFile(outPath, line.operands[1], "ROM");
 
   Workspace workspace;
   CliFeedback feedback(io.err);

@@ -57,6 +57,29 @@ TEST(CliFrame, UsageErrorsExitWithTwoAndAPrefixedMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("s.png")));
 }
 
+TEST(CliFrame, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
+  TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  std::string other = FixtureRom().WriteTo(dir.File("copy.smc"));
+  std::string patch = dir.File("p.ips");
+  tobrel::testing::WriteFileBytes(patch, {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'});
+  const std::vector<std::vector<std::string>> cases = {
+      {"dump", "enemies", rom, rom},
+      {"sprite", rom, "3", rom},
+      {"make-ips", rom, other, rom},
+      {"make-ips", rom, other, other},
+      {"apply-ips", rom, patch, "--output", patch},
+  };
+  for (const auto& args : cases) {
+    CliResult result = RunCliArgs(args);
+    EXPECT_EQ(result.code, 2) << args[0] << "\n" << result.err;
+    EXPECT_NE(result.err.find("nothing was written"), std::string::npos) << result.err;
+  }
+  EXPECT_EQ(ReadFileBytes(rom), FixtureRom().Bytes());
+  EXPECT_EQ(ReadFileBytes(other), FixtureRom().Bytes());
+  EXPECT_EQ(ReadFileBytes(patch).size(), 8u);
+}
+
 TEST(InfoCommand, PrintsKindAndSizeAndThePossessionMark) {
   TempDir dir;
   std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
