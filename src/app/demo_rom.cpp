@@ -30,10 +30,10 @@ namespace {
 constexpr std::string_view kTitle = "EARTH BOUND (J)      ";  // 21 bytes, blank-padded
 
 constexpr std::array<std::string_view, 16> kEnemyMoods = {
-    "Grumpy", "Fuzzy", "Rusty",   "Sleepy", "Wobbly", "Crusty",  "Dapper", "Sneaky",
-    "Soggy",  "Cranky", "Zesty",  "Bashful", "Gloomy", "Prickly", "Spooky", "Jolly"};
+    "Grumpy", "Fuzzy",  "Rusty", "Sleepy",  "Wobbly", "Crusty",  "Dapper", "Sneaky",
+    "Soggy",  "Cranky", "Zesty", "Bashful", "Gloomy", "Prickly", "Spooky", "Jolly"};
 constexpr std::array<std::string_view, 16> kEnemyThings = {
-    "Toaster", "Pigeon", "Cactus", "Teapot", "Gnome",  "Robot",   "Slime",   "Crab",
+    "Toaster", "Pigeon", "Cactus", "Teapot", "Gnome",   "Robot",   "Slime",  "Crab",
     "Mole",    "Lamp",   "Cloud",  "Beetle", "Snowman", "Mailbox", "Turnip", "Kettle"};
 
 constexpr std::array<std::string_view, 16> kItemMaterials = {
@@ -46,17 +46,27 @@ struct ItemKind {
   bool usedUp;
 };
 constexpr std::array<ItemKind, 16> kItemKinds = {{
-    {"Spoon", 16, true, false},    {"Sock", 20, false, false},    {"Shield", 24, false, false},
-    {"Whistle", 36, false, true},  {"Racket", 17, true, false},   {"Bangle", 28, false, false},
-    {"Helmet", 24, false, false},  {"Yo-yo", 18, true, false},    {"Ladle", 16, true, false},
-    {"Bell", 36, false, true},     {"Kazoo", 36, false, true},    {"Locket", 28, false, false},
-    {"Mitten", 20, false, false},  {"Compass", 40, false, false}, {"Umbrella", 19, true, false},
+    {"Spoon", 16, true, false},
+    {"Sock", 20, false, false},
+    {"Shield", 24, false, false},
+    {"Whistle", 36, false, true},
+    {"Racket", 17, true, false},
+    {"Bangle", 28, false, false},
+    {"Helmet", 24, false, false},
+    {"Yo-yo", 18, true, false},
+    {"Ladle", 16, true, false},
+    {"Bell", 36, false, true},
+    {"Kazoo", 36, false, true},
+    {"Locket", 28, false, false},
+    {"Mitten", 20, false, false},
+    {"Compass", 40, false, false},
+    {"Umbrella", 19, true, false},
     {"Sandwich", 32, false, true},
 }};
 
 constexpr std::array<std::string_view, 16> kPsiNames = {
-    "Sparkle", "Glimmer", "Frostbite", "Ember",   "Gale",  "Tremor", "Mend",   "Ward",
-    "Lull",    "Fizzle",  "Shimmer",   "Hush",    "Nimbus", "Ripple", "Zephyr", "Beacon"};
+    "Sparkle", "Glimmer", "Frostbite", "Ember", "Gale",   "Tremor", "Mend",   "Ward",
+    "Lull",    "Fizzle",  "Shimmer",   "Hush",  "Nimbus", "Ripple", "Zephyr", "Beacon"};
 
 struct Place {
   std::string_view name;
@@ -64,27 +74,37 @@ struct Place {
   std::uint16_t y;
 };
 constexpr std::array<Place, 16> kTeleports = {{
-    {"Maple Hollow", 1216, 7504},   {"Brindle Bay", 2048, 6720},  {"Quarry Flats", 3328, 7040},
-    {"Tansy Ridge", 4608, 6272},    {"Old Pier", 5440, 7808},     {"Cobble Cross", 672, 5120},
-    {"Fernwick", 1888, 4416},       {"Dusty Gulch", 3072, 3904},  {"Lantern Hill", 4352, 4672},
-    {"Pebble Shore", 6016, 5312},   {"Saltmarsh", 7168, 4032},    {"Hollyhock", 960, 2560},
-    {"Mirror Lake", 2304, 1792},    {"Thistledown", 3584, 1216},  {"Copper Canyon", 5120, 2176},
+    {"Maple Hollow", 1216, 7504},
+    {"Brindle Bay", 2048, 6720},
+    {"Quarry Flats", 3328, 7040},
+    {"Tansy Ridge", 4608, 6272},
+    {"Old Pier", 5440, 7808},
+    {"Cobble Cross", 672, 5120},
+    {"Fernwick", 1888, 4416},
+    {"Dusty Gulch", 3072, 3904},
+    {"Lantern Hill", 4352, 4672},
+    {"Pebble Shore", 6016, 5312},
+    {"Saltmarsh", 7168, 4032},
+    {"Hollyhock", 960, 2560},
+    {"Mirror Lake", 2304, 1792},
+    {"Thistledown", 3584, 1216},
+    {"Copper Canyon", 5120, 2176},
     {"Starlight Dunes", 6784, 896},
 }};
 
 constexpr std::array<std::string_view, 5> kPhoneNames = {"Home", "Grandma Elsie", "Corner Bakery",
                                                          "Garage", "Lighthouse"};
-constexpr std::array<std::string_view, 10> kAilments = {
-    "Sniffles", "Dizzy", "Drowsy", "Grouchy", "Numb", "Hiccups", "Jittery", "Damp", "Giggly",
-    "Chilly"};
+constexpr std::array<std::string_view, 10> kAilments = {"Sniffles", "Dizzy",   "Drowsy",  "Grouchy",
+                                                        "Numb",     "Hiccups", "Jittery", "Damp",
+                                                        "Giggly",   "Chilly"};
 constexpr std::array<std::string_view, 11> kBattleMenu = {
     "Strike", "Pack", "Think", "Guard", "Flee", "Check", "Plan", "Cheer", "Rest", "Hope", "Wait"};
 
 // Actions the demo enemies use: plain attacks and a few that take an argument.
 constexpr std::array<std::uint16_t, 12> kCommonActions = {4, 5, 6, 7, 8, 9, 12, 20, 33, 64, 70, 90};
-constexpr std::uint16_t kCallEnemyAction = 62;   // its argument names an enemy
-constexpr std::uint16_t kUseItemAction = 159;    // its argument names an item
-constexpr std::uint32_t kBossFlagField = 86;     // read by the report, never edited
+constexpr std::uint16_t kCallEnemyAction = 62;  // its argument names an enemy
+constexpr std::uint16_t kUseItemAction = 159;   // its argument names an item
+constexpr std::uint32_t kBossFlagField = 86;    // read by the report, never edited
 
 // A small deterministic generator, so every demo image is the same.
 class Dice {
@@ -144,7 +164,9 @@ SpritePixels CreaturePicture(int seed, int widthTiles, int heightTiles) {
       std::uint8_t colour = body;
       if (edge) {
         colour = kOutline;
-      } else if (Squared((x + 0.5 - cx) / (rx * 0.5)) + Squared((y + 0.5 - cy - ry * 0.5) / (ry * 0.4)) <= 1.0) {
+      } else if (Squared((x + 0.5 - cx) / (rx * 0.5)) +
+                     Squared((y + 0.5 - cy - ry * 0.5) / (ry * 0.4)) <=
+                 1.0) {
         colour = kBelly;
       } else if (spotted && ((x / 2) * 7 + (y / 2) * 3 + seed) % 5 == 0) {
         colour = kSpots;
@@ -162,7 +184,8 @@ SpritePixels CreaturePicture(int seed, int widthTiles, int heightTiles) {
   }
   const int pupil = std::max(1, eyeSize / 2);
   for (int dy = 0; dy < pupil; ++dy) {
-    for (int dx = 0; dx < pupil; ++dx) put(eyeX + eyeSize - pupil + dx, eyeY - pupil / 2 + dy, kOutline);
+    for (int dx = 0; dx < pupil; ++dx)
+      put(eyeX + eyeSize - pupil + dx, eyeY - pupil / 2 + dy, kOutline);
   }
 
   // Ears above the body where the picture leaves room.
@@ -182,7 +205,8 @@ std::string Name(std::string_view first, std::string_view second) {
 std::string EnemyName(int index) {
   const int mood = index % 16;
   const int thing = (index / 16 + 3 * mood) % 16;  // a different pairing for every index < 256
-  return Name(kEnemyMoods[static_cast<std::size_t>(mood)], kEnemyThings[static_cast<std::size_t>(thing)]);
+  return Name(kEnemyMoods[static_cast<std::size_t>(mood)],
+              kEnemyThings[static_cast<std::size_t>(thing)]);
 }
 
 void FillEnemy(EnemyRecord& e, RomStream& rom) {
@@ -196,16 +220,20 @@ void FillEnemy(EnemyRecord& e, RomStream& rom) {
   WriteType(e, rom, i % 9 == 4 ? 1 : (i % 13 == 6 ? 2 : 0));
   WriteBattleSprite(e, rom, 1 + static_cast<std::uint32_t>(i % 200));
   WriteOutsidePicture(e, rom, static_cast<std::uint32_t>((i * 37) % kOverworldSpriteCount));
-  WriteHp(e, rom, static_cast<std::uint32_t>(12 + level * level * 2 + dice.Below(40) + (boss ? 900 : 0)));
+  WriteHp(e, rom,
+          static_cast<std::uint32_t>(12 + level * level * 2 + dice.Below(40) + (boss ? 900 : 0)));
   WritePp(e, rom, i % 3 == 0 ? 0u : static_cast<std::uint32_t>(level * 4 + dice.Below(20)));
-  WriteExperience(e, rom, static_cast<std::uint32_t>(level * level * level * 2 + i * 13 + (boss ? 5000 : 0)));
+  WriteExperience(
+      e, rom, static_cast<std::uint32_t>(level * level * level * 2 + i * 13 + (boss ? 5000 : 0)));
   WriteMoney(e, rom, static_cast<std::uint32_t>(level * level / 2 + 5 + dice.Below(17)));
   WriteMovement(e, rom, static_cast<std::uint32_t>(dice.Below(30)));
   WriteStartText(e, rom, 0xEF0000u + static_cast<std::uint32_t>(i) * 0x40u);
   WriteDeathText(e, rom, 0xEF0020u + static_cast<std::uint32_t>(i) * 0x40u);
   WritePalette(e, rom, static_cast<std::uint32_t>(i % 8));
   WriteLevel(e, rom, static_cast<std::uint32_t>(level));
-  WriteMusic(e, rom, boss ? 180u + static_cast<std::uint32_t>(i % 8) : static_cast<std::uint32_t>((i * 7) % 160));
+  WriteMusic(
+      e, rom,
+      boss ? 180u + static_cast<std::uint32_t>(i % 8) : static_cast<std::uint32_t>((i * 7) % 160));
   WriteOffense(e, rom, static_cast<std::uint32_t>(3 + level * 2 + dice.Below(11)));
   WriteDefense(e, rom, static_cast<std::uint32_t>(2 + level * 2 + dice.Below(13)));
   WriteSpeed(e, rom, static_cast<std::uint32_t>(2 + level / 2 + dice.Below(9)));
@@ -217,7 +245,8 @@ void FillEnemy(EnemyRecord& e, RomStream& rom) {
   const bool callsForHelp = i % 11 == 3;
   const bool usesItem = i % 7 == 2;
   for (int slot = 0; slot < 4; ++slot) {
-    std::uint16_t action = kCommonActions[static_cast<std::size_t>(dice.Below(static_cast<int>(kCommonActions.size())))];
+    std::uint16_t action = kCommonActions[static_cast<std::size_t>(
+        dice.Below(static_cast<int>(kCommonActions.size())))];
     std::uint32_t argument = 0;
     if (slot == 3 && callsForHelp) {
       action = kCallEnemyAction;
@@ -253,7 +282,8 @@ void FillItem(ItemRecord& item, RomStream& rom) {
   if (i % 31 == 7) owners |= kOwnerChicken;
   WriteItemOwnership(item, rom, owners);
   WriteItemEffect(item, rom, static_cast<std::uint32_t>((i * 29) % 319));
-  WriteItemStrength(item, rom, kind.weapon ? 2 + material * 4 + dice.Below(6) : (material == 10 ? -5 : 0));
+  WriteItemStrength(item, rom,
+                    kind.weapon ? 2 + material * 4 + dice.Below(6) : (material == 10 ? -5 : 0));
   WriteItemEpIncrease(item, rom, i % 4 == 0 ? static_cast<std::uint32_t>(dice.Below(20)) : 0u);
   WriteItemExtraPower(item, rom, (i % 5) * 3 - 2);
   WriteItemSpecial(item, rom, static_cast<std::uint32_t>(i % 6));
@@ -288,18 +318,21 @@ void FillSmallTables(RomStream& rom) {
   AilmentNames ailments;
   ReadAilmentNames(rom, ailments);
   for (int i = 0; i < kAilmentNameCount; ++i) {
-    WriteAilmentName(ailments[static_cast<std::size_t>(i)], rom, kAilments[static_cast<std::size_t>(i)]);
+    WriteAilmentName(ailments[static_cast<std::size_t>(i)], rom,
+                     kAilments[static_cast<std::size_t>(i)]);
   }
 
   BattleMenuTexts menu;
   ReadBattleMenu(rom, menu);
   for (int i = 0; i < kBattleMenuCount; ++i) {
-    WriteBattleMenuText(menu[static_cast<std::size_t>(i)], rom, kBattleMenu[static_cast<std::size_t>(i)]);
+    WriteBattleMenuText(menu[static_cast<std::size_t>(i)], rom,
+                        kBattleMenu[static_cast<std::size_t>(i)]);
   }
 }
 
 // A new file below the system's temporary folder that nobody else uses.
-std::filesystem::path CreateScratchFile(const std::vector<std::uint8_t>& bytes, std::string& error) {
+std::filesystem::path CreateScratchFile(const std::vector<std::uint8_t>& bytes,
+                                        std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path folder = fs::temp_directory_path(ec);

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
-#include <string_view>
 #include <ostream>
+#include <string_view>
 
 #include "cli/commands.h"
 
@@ -119,8 +119,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   for (auto [sub, entry] : subcommands) {
     if (!sub->parsed()) continue;
     try {
-      if (line.operands.size() < entry->minOperands ||
-          line.operands.size() > entry->maxOperands) {
+      if (line.operands.size() < entry->minOperands || line.operands.size() > entry->maxOperands) {
         throw UsageError(OperandCountText(*entry));
       }
       return entry->run(line, io);

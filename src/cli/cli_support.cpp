@@ -48,10 +48,12 @@ std::int64_t ParseWholeNumber(std::string_view text, std::int64_t min, std::int6
   return value;
 }
 
-void RefuseSameFile(const std::string& output, const std::string& input, std::string_view inputName) {
+void RefuseSameFile(const std::string& output, const std::string& input,
+                    std::string_view inputName) {
   std::error_code ec;
   if (std::filesystem::equivalent(output, input, ec) && !ec) {
-    throw UsageError("\"" + output + "\" is the " + std::string(inputName) + " itself; nothing was written");
+    throw UsageError("\"" + output + "\" is the " + std::string(inputName) +
+                     " itself; nothing was written");
   }
 }
 
@@ -90,7 +92,8 @@ std::string EscapeText(std::string_view utf8) {
       AppendEscape(out, byte);
     } else if (byte == '\\') {
       out += "\\\\";
-    } else if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+    } else if (byte == 0xC2 && i + 1 < utf8.size() &&
+               static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
       // U+0080 to U+009F, the C1 controls.
       AppendEscape(out, static_cast<unsigned char>(utf8[++i]));
     } else {
@@ -106,8 +109,8 @@ std::string UnescapeText(std::string_view typed) {
     if (typed[i] == '\\' && i + 1 < typed.size() && typed[i + 1] == '\\') {
       out += '\\';
       ++i;
-    } else if (typed[i] == '\\' && i + 3 < typed.size() && typed[i + 1] == 'x' && HexValue(typed[i + 2]) >= 0 &&
-               HexValue(typed[i + 3]) >= 0) {
+    } else if (typed[i] == '\\' && i + 3 < typed.size() && typed[i + 1] == 'x' &&
+               HexValue(typed[i + 2]) >= 0 && HexValue(typed[i + 3]) >= 0) {
       unsigned value = static_cast<unsigned>(HexValue(typed[i + 2]) * 16 + HexValue(typed[i + 3]));
       // As UTF-8, like every other character of a field's text.
       if (value < 0x80) {

@@ -60,7 +60,8 @@ std::int64_t ParseWholeNumber(std::string_view text, std::int64_t min, std::int6
 
 // A usage error when `output` names the same file as `input`: writing it would
 // destroy the input (a report written over the ROM, a patch over its image).
-void RefuseSameFile(const std::string& output, const std::string& input, std::string_view inputName);
+void RefuseSameFile(const std::string& output, const std::string& input,
+                    std::string_view inputName);
 
 // "KEY=TEXT" split at the first "="; a usage error without one.
 std::pair<std::string, std::string> SplitAssignment(std::string_view operand);

@@ -48,7 +48,8 @@ std::vector<std::uint8_t> EncodePng(int width, int height, const std::uint32_t* 
   }
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    rows[static_cast<std::size_t>(y)] = rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
+    rows[static_cast<std::size_t>(y)] =
+        rgb.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 3;
   }
   std::vector<std::uint8_t> buffer;
   if (!EncodeRows(&buffer, width, height, rows.data())) return {};

@@ -32,12 +32,17 @@ struct FormField {
 template <typename Form>
 FormField<Form> TextField(std::string key, std::string Form::*member) {
   return {key, [member](const Workspace&, const Form& form) { return EscapeText(form.*member); },
-          [member](const Workspace&, Form& form, const std::string& value) { form.*member = UnescapeText(value); }};
+          [member](const Workspace&, Form& form, const std::string& value) {
+            form.*member = UnescapeText(value);
+          }};
 }
 
 template <typename Form>
 FormField<Form> CheckField(std::string key, bool Form::*member) {
-  return {key, [member](const Workspace&, const Form& form) { return std::string(form.*member ? "1" : "0"); },
+  return {key,
+          [member](const Workspace&, const Form& form) {
+            return std::string(form.*member ? "1" : "0");
+          },
           [member, key](const Workspace&, Form& form, const std::string& value) {
             form.*member = ParseWholeNumber(value, 0, 1, key) == 1;
           }};
@@ -97,7 +102,8 @@ std::vector<FormField<EnemyForm>> EnemyFields(const EnemyBeingSet& enemy) {
        [](const Workspace& w, F& form, const std::string& value) {
          form.item = ItemPositionOfIndex(w.items, ParseChoice(value, kItemCount, "item"));
        }},
-      ValueChoiceField<F>("itemFrequency", &F::itemFrequency, static_cast<int>(kItemFrequencyTexts.size())),
+      ValueChoiceField<F>("itemFrequency", &F::itemFrequency,
+                          static_cast<int>(kItemFrequencyTexts.size())),
       CheckField<F>("theFlag", &F::theFlag),
       TextField<F>("palette", &F::palette),
       TextField<F>("battleSprite", &F::battleSprite),
@@ -110,37 +116,44 @@ std::vector<FormField<EnemyForm>> EnemyFields(const EnemyBeingSet& enemy) {
   for (int s = 0; s < 4; ++s) {
     auto slot = static_cast<std::size_t>(s);
     std::string key = Numbered("action", s);
-    fields.push_back({key, [slot](const Workspace&, const F& form) { return ChoiceText(form.actions[slot]); },
-                      [slot, s, key, &enemy](const Workspace& w, F& form, const std::string& value) {
-                        int action = ParseChoice(value, kActionChoiceCount, key);
-                        // As picking the action in its box: the argument box is
-                        // filled anew for it.
-                        form.actions[slot] = action;
-                        form.arguments[slot] =
-                            ArgumentChoiceForAction(w, enemy.position, s, static_cast<std::uint32_t>(action));
-                      }});
+    fields.push_back(
+        {key, [slot](const Workspace&, const F& form) { return ChoiceText(form.actions[slot]); },
+         [slot, s, key, &enemy](const Workspace& w, F& form, const std::string& value) {
+           int action = ParseChoice(value, kActionChoiceCount, key);
+           // As picking the action in its box: the argument box is
+           // filled anew for it.
+           form.actions[slot] = action;
+           form.arguments[slot] =
+               ArgumentChoiceForAction(w, enemy.position, s, static_cast<std::uint32_t>(action));
+         }});
   }
   for (int s = 0; s < 4; ++s) {
     auto slot = static_cast<std::size_t>(s);
     std::string key = Numbered("argument", s);
-    fields.push_back(
-        {key, [slot](const Workspace& w, const F& form) { return ChoiceText(ArgumentShown(w, form.arguments[slot])); },
-         [slot, key](const Workspace& w, F& form, const std::string& value) {
-           ArgumentChoice& choice = form.arguments[slot];
-           if (value == "none") {
-             choice.selection = -1;
-           } else if (choice.kind == ArgumentKind::ArgEnemy) {
-             choice.selection = FindEnemyPosition(w.enemies, ParseChoice(value, kEnemyCount, key + " (an enemy index)"));
-           } else if (choice.kind == ArgumentKind::ArgItem) {
-             choice.selection = ItemPositionOfIndex(w.items, ParseChoice(value, kItemCount, key + " (an item number)"));
-           } else {
-             throw UsageError(key + ": the action in this slot takes no argument");
-           }
-         },
-         true});
+    fields.push_back({key,
+                      [slot](const Workspace& w, const F& form) {
+                        return ChoiceText(ArgumentShown(w, form.arguments[slot]));
+                      },
+                      [slot, key](const Workspace& w, F& form, const std::string& value) {
+                        ArgumentChoice& choice = form.arguments[slot];
+                        if (value == "none") {
+                          choice.selection = -1;
+                        } else if (choice.kind == ArgumentKind::ArgEnemy) {
+                          choice.selection = FindEnemyPosition(
+                              w.enemies,
+                              ParseChoice(value, kEnemyCount, key + " (an enemy index)"));
+                        } else if (choice.kind == ArgumentKind::ArgItem) {
+                          choice.selection = ItemPositionOfIndex(
+                              w.items, ParseChoice(value, kItemCount, key + " (an item number)"));
+                        } else {
+                          throw UsageError(key + ": the action in this slot takes no argument");
+                        }
+                      },
+                      true});
   }
   fields.push_back(ValueChoiceField<F>("finalAction", &F::finalAction, kActionChoiceCount));
-  fields.push_back(ValueChoiceField<F>("actionOrder", &F::actionOrder, static_cast<int>(kActionOrderTexts.size())));
+  fields.push_back(ValueChoiceField<F>("actionOrder", &F::actionOrder,
+                                       static_cast<int>(kActionOrderTexts.size())));
   fields.push_back(TextField<F>("maxCall", &F::maxCall));
   fields.push_back(TextField<F>("startText", &F::startText));
   fields.push_back(TextField<F>("deathText", &F::deathText));
@@ -170,16 +183,17 @@ std::vector<FormField<ItemForm>> ItemFields() {
 }
 
 template <typename Form>
-void PrintFields(std::ostream& out, const std::vector<FormField<Form>>& fields, const Workspace& workspace,
-                 const Form& form) {
-  for (const FormField<Form>& field : fields) out << field.key << ": " << field.show(workspace, form) << '\n';
+void PrintFields(std::ostream& out, const std::vector<FormField<Form>>& fields,
+                 const Workspace& workspace, const Form& form) {
+  for (const FormField<Form>& field : fields)
+    out << field.key << ": " << field.show(workspace, form) << '\n';
 }
 
 // The KEY=TEXT operands, checked against the known keys before anything is loaded,
 // so a mistyped key never gets as far as the ROM.
-std::vector<std::pair<std::string, std::string>> Assignments(const std::vector<std::string>& operands,
-                                                             std::size_t first,
-                                                             const std::vector<std::string>& keys) {
+std::vector<std::pair<std::string, std::string>> Assignments(
+    const std::vector<std::string>& operands, std::size_t first,
+    const std::vector<std::string>& keys) {
   if (operands.size() <= first) throw UsageError("nothing to set: give at least one KEY=TEXT");
   std::vector<std::pair<std::string, std::string>> assignments;
   for (std::size_t i = first; i < operands.size(); ++i) {
@@ -203,8 +217,8 @@ std::vector<std::string> KeysOf(const std::vector<FormField<Form>>& fields) {
 
 template <typename Form>
 void SetFields(const std::vector<FormField<Form>>& fields,
-               const std::vector<std::pair<std::string, std::string>>& assignments, const Workspace& workspace,
-               Form& form) {
+               const std::vector<std::pair<std::string, std::string>>& assignments,
+               const Workspace& workspace, Form& form) {
   for (bool late : {false, true}) {
     for (const auto& [key, value] : assignments) {
       for (const FormField<Form>& field : fields) {
@@ -226,8 +240,10 @@ int ShowEnemyCommand(const CommandLine& line, CliIo& io, bool setting) {
   EnemyBeingSet enemy;
   std::vector<FormField<EnemyForm>> fields = EnemyFields(enemy);
   std::vector<std::pair<std::string, std::string>> assignments;
-  if (setting) assignments = Assignments(line.operands, 3, KeysOf(fields));
-  else if (line.operands.size() > 3) throw UsageError("show enemy expects ROM INDEX");
+  if (setting)
+    assignments = Assignments(line.operands, 3, KeysOf(fields));
+  else if (line.operands.size() > 3)
+    throw UsageError("show enemy expects ROM INDEX");
 
   Workspace workspace;
   CliFeedback feedback(io.err);
@@ -248,8 +264,10 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
   int index = static_cast<int>(ParseIndex(line.operands[2], kItemCount, "the item number"));
   std::vector<FormField<ItemForm>> fields = ItemFields();
   std::vector<std::pair<std::string, std::string>> assignments;
-  if (setting) assignments = Assignments(line.operands, 3, KeysOf(fields));
-  else if (line.operands.size() > 3) throw UsageError("show item expects ROM INDEX");
+  if (setting)
+    assignments = Assignments(line.operands, 3, KeysOf(fields));
+  else if (line.operands.size() > 3)
+    throw UsageError("show item expects ROM INDEX");
 
   Workspace workspace;
   CliFeedback feedback(io.err);
@@ -266,7 +284,8 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
 }
 
 void PrintPsiNames(std::ostream& out, const PsiNamesForm& form) {
-  for (std::size_t i = 0; i < form.names.size(); ++i) out << i << ": " << EscapeText(form.names[i]) << '\n';
+  for (std::size_t i = 0; i < form.names.size(); ++i)
+    out << i << ": " << EscapeText(form.names[i]) << '\n';
 }
 
 void PrintTeleport(std::ostream& out, const TeleportsForm& form, std::size_t n) {
@@ -283,7 +302,8 @@ void PrintAilment(std::ostream& out, const MiscTextForm& form) {
   out << "ailment " << form.ailmentSelection << "\ntext: " << EscapeText(form.ailmentName) << '\n';
 }
 void PrintBattleMenu(std::ostream& out, const MiscTextForm& form) {
-  out << "battlemenu " << form.battleMenuSelection << "\ntext: " << EscapeText(form.battleMenuText) << '\n';
+  out << "battlemenu " << form.battleMenuSelection << "\ntext: " << EscapeText(form.battleMenuText)
+      << '\n';
 }
 
 int ShowTableCommand(const CommandLine& line, CliIo& io, Target target) {
@@ -297,9 +317,12 @@ int ShowTableCommand(const CommandLine& line, CliIo& io, Target target) {
     TeleportsForm form = ShowTeleports(workspace);
     for (std::size_t n = 0; n < form.rows.size(); ++n) PrintTeleport(io.out, form, n);
   } else {
-    for (int n = 0; n < kPhoneEntryCount; ++n) PrintPhone(io.out, ShowMiscText(workspace, n, -1, -1));
-    for (int n = 0; n < kAilmentNameCount; ++n) PrintAilment(io.out, ShowMiscText(workspace, -1, n, -1));
-    for (int n = 0; n < kBattleMenuCount; ++n) PrintBattleMenu(io.out, ShowMiscText(workspace, -1, -1, n));
+    for (int n = 0; n < kPhoneEntryCount; ++n)
+      PrintPhone(io.out, ShowMiscText(workspace, n, -1, -1));
+    for (int n = 0; n < kAilmentNameCount; ++n)
+      PrintAilment(io.out, ShowMiscText(workspace, -1, n, -1));
+    for (int n = 0; n < kBattleMenuCount; ++n)
+      PrintBattleMenu(io.out, ShowMiscText(workspace, -1, -1, n));
   }
   CloseRom(workspace, feedback);
   return kExitOk;
@@ -314,7 +337,8 @@ int SetPsiCommand(const CommandLine& line, CliIo& io) {
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
   PsiNamesForm form = ShowPsiNames(workspace);
-  for (const auto& [key, value] : assignments) form.names[static_cast<std::size_t>(std::stoi(key))] = UnescapeText(value);
+  for (const auto& [key, value] : assignments)
+    form.names[static_cast<std::size_t>(std::stoi(key))] = UnescapeText(value);
   ApplyPsiNamesChanges(workspace, form, feedback);
   PrintPsiNames(io.out, ShowPsiNames(workspace));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
@@ -339,14 +363,16 @@ int SetTeleportCommand(const CommandLine& line, CliIo& io) {
 }
 
 int SetMiscCommand(const CommandLine& line, CliIo& io, Target target) {
-  if (line.operands.size() < 3) throw UsageError("expected " + line.operands[0] + " ROM N KEY=TEXT...");
-  int count = target == Target::Phone ? kPhoneEntryCount
+  if (line.operands.size() < 3)
+    throw UsageError("expected " + line.operands[0] + " ROM N KEY=TEXT...");
+  int count = target == Target::Phone     ? kPhoneEntryCount
               : target == Target::Ailment ? kAilmentNameCount
                                           : kBattleMenuCount;
   int n = static_cast<int>(ParseIndex(line.operands[2], count, "the entry number"));
-  auto assignments = Assignments(line.operands, 3,
-                                 target == Target::Phone ? std::vector<std::string>{"name", "pointer"}
-                                                         : std::vector<std::string>{"text"});
+  auto assignments =
+      Assignments(line.operands, 3,
+                  target == Target::Phone ? std::vector<std::string>{"name", "pointer"}
+                                          : std::vector<std::string>{"text"});
 
   Workspace workspace;
   CliFeedback feedback(io.err);
@@ -401,11 +427,16 @@ int SetCommand(const CommandLine& line, CliIo& io) {
                                                  {"ailment", Target::Ailment},
                                                  {"battlemenu", Target::BattleMenu}});
   switch (target) {
-    case Target::Enemy: return ShowEnemyCommand(line, io, true);
-    case Target::Item: return ShowItemCommand(line, io, true);
-    case Target::Psi: return SetPsiCommand(line, io);
-    case Target::Teleport: return SetTeleportCommand(line, io);
-    default: return SetMiscCommand(line, io, target);
+    case Target::Enemy:
+      return ShowEnemyCommand(line, io, true);
+    case Target::Item:
+      return ShowItemCommand(line, io, true);
+    case Target::Psi:
+      return SetPsiCommand(line, io);
+    case Target::Teleport:
+      return SetTeleportCommand(line, io);
+    default:
+      return SetMiscCommand(line, io, target);
   }
 }
 

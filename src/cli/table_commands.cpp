@@ -29,9 +29,10 @@ ListOrder ParseOrder(TableKind kind, const std::optional<std::string>& order) {
   if (*order == "rom") return ListOrder::Original;
   if (kind == TableKind::Enemies && *order == "game") return ListOrder::ByGameOrder;
   if (kind == TableKind::Items && *order == "type") return ListOrder::ByType;
-  throw UsageError("--order must be " +
-                   std::string(kind == TableKind::Enemies ? "name, game or rom" : "name, type or rom") +
-                   ", not \"" + *order + "\"");
+  throw UsageError(
+      "--order must be " +
+      std::string(kind == TableKind::Enemies ? "name, game or rom" : "name, type or rom") +
+      ", not \"" + *order + "\"");
 }
 
 // Loads the ROM and puts the chosen table into the chosen order, as the user would

@@ -101,7 +101,8 @@ TEST_F(DemoRom, FillsEveryTableWithNamedPlausibleRecords) {
     EXPECT_NE(GameText(phone.name), "");
     EXPECT_NE(phone.pointer, 0u);
   }
-  for (const ShortTextRecord& ailment : workspace.ailmentNames) EXPECT_NE(GameText(ailment.text), "");
+  for (const ShortTextRecord& ailment : workspace.ailmentNames)
+    EXPECT_NE(GameText(ailment.text), "");
   for (const ShortTextRecord& entry : workspace.battleMenu) EXPECT_NE(GameText(entry.text), "");
 }
 
@@ -112,10 +113,12 @@ TEST_F(DemoRom, EveryOverworldSpriteShowsAPictureThatFillsItsSize) {
   SpritePixels pixels{};
   for (int number = 0; number < kOverworldSpriteCount; ++number) {
     SCOPED_TRACE(number);
-    SpriteSize size = DecodeSprite(stream, static_cast<int>(OverworldSpriteMap[static_cast<std::size_t>(number)]), pixels);
+    SpriteSize size = DecodeSprite(
+        stream, static_cast<int>(OverworldSpriteMap[static_cast<std::size_t>(number)]), pixels);
     int drawn = 0;
     for (int y = 0; y < size.height * 8; ++y) {
-      for (int x = 0; x < size.width * 8; ++x) drawn += pixels[static_cast<std::size_t>(y * 64 + x)] != 0;
+      for (int x = 0; x < size.width * 8; ++x)
+        drawn += pixels[static_cast<std::size_t>(y * 64 + x)] != 0;
     }
     // Not blank, and not a solid block of the colour of bytes past the end either.
     EXPECT_GT(drawn, size.width * size.height * 64 / 3);

@@ -21,8 +21,8 @@ TEST(CliFrame, HelpAndVersionSucceedOnStandardOutput) {
 
   CliResult help = RunCliArgs({"--help"});
   EXPECT_EQ(help.code, 0);
-  for (const char* command : {"info", "dump", "find", "show", "set", "make-ips", "apply-ips", "sprite", "quiz",
-                              "demo-rom"}) {
+  for (const char* command : {"info", "dump", "find", "show", "set", "make-ips", "apply-ips",
+                              "sprite", "quiz", "demo-rom"}) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
   }
   EXPECT_EQ(help.err, "");
@@ -87,11 +87,15 @@ TEST(InfoCommand, PrintsKindAndSizeAndThePossessionMark) {
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.out, "Tobrel! - EarthBound ROM - 3146240 bytes\n");
 
-  std::string possessed = RomFixture(70000).Title("MOTHER-2       ").PutBytes(66000, {'B', 'o', 'o', '!'}).WriteTo(dir.File("m2.smc"));
+  std::string possessed = RomFixture(70000)
+                              .Title("MOTHER-2       ")
+                              .PutBytes(66000, {'B', 'o', 'o', '!'})
+                              .WriteTo(dir.File("m2.smc"));
   result = RunCliArgs({"info", possessed});
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.out, "Tobrel! - Mother 2 ROM - 70000 bytes - Possessed!\n");
-  EXPECT_NE(result.err.find("tobrel-cli: You have loaded a Mother 2 ROM."), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("tobrel-cli: You have loaded a Mother 2 ROM."), std::string::npos)
+      << result.err;
 }
 
 TEST(InfoCommand, AFileThatCannotBeOpenedFailsNamingIt) {
@@ -111,7 +115,8 @@ TEST(QuizCommand, AWrongAnswerPossessesAndARightOneFrees) {
 
   CliResult result = RunCliArgs({"quiz", rom, "no"});
   EXPECT_EQ(result.code, 0);
-  EXPECT_EQ(result.out, "Boo!\nBuzzzzt. \"A Beatles song, Noterday.\"  Wrong!  I will now possess your ROM!\n");
+  EXPECT_EQ(result.out,
+            "Boo!\nBuzzzzt. \"A Beatles song, Noterday.\"  Wrong!  I will now possess your ROM!\n");
   EXPECT_EQ(BytesAt(rom, 66000, 4), (std::vector<std::uint8_t>{'B', 'o', 'o', '!'}));
 
   // Already possessed: a wrong answer changes nothing more.

@@ -31,8 +31,12 @@ inline CliResult RunCliArgs(const std::vector<std::string>& args) {
   return {code, out.str(), err.str()};
 }
 
-inline std::uint32_t EnemyAt(int index) { return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index); }
-inline std::uint32_t ItemAt(int index) { return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index); }
+inline std::uint32_t EnemyAt(int index) {
+  return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
+}
+inline std::uint32_t ItemAt(int index) {
+  return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index);
+}
 
 inline std::string Numbered(const char* stem, int n) {
   char digits[8];
@@ -52,7 +56,10 @@ inline tobrel::testing::RomFixture FixtureRom() {
   tobrel::testing::RomFixture rom;
   rom.EarthBound();
   for (int i = 0; i < kEnemyCount; ++i) {
-    std::string name = i == 3 ? "Starman Jr" : i == 7 ? "Big Star" : i == 9 ? "Helper" : Numbered("Foe", i);
+    std::string name = i == 3   ? "Starman Jr"
+                       : i == 7 ? "Big Star"
+                       : i == 9 ? "Helper"
+                                : Numbered("Foe", i);
     rom.PutGameString(EnemyAt(i) + 1, name, kEnemyNameWidth);
   }
   rom.Put16(EnemyAt(3) + 33, 1234)
@@ -62,12 +69,16 @@ inline tobrel::testing::RomFixture FixtureRom() {
       .Put16(EnemyAt(3) + 70, 62)
       .Put8(EnemyAt(3) + 80, 10);
   for (int i = 0; i < kItemCount; ++i) {
-    std::string name = i == 88 ? "Cookie" : i == 89 ? "Cookie Jar" : i == 5 ? "Bat" : Numbered("Thing", i);
+    std::string name = i == 88   ? "Cookie"
+                       : i == 89 ? "Cookie Jar"
+                       : i == 5  ? "Bat"
+                                 : Numbered("Thing", i);
     rom.PutGameString(ItemAt(i), name, kItemNameWidth);
   }
   rom.Put8(ItemAt(5) + 31, 0xFB);
   for (int i = 0; i < kPsiNameCount; ++i) {
-    rom.PutGameString(kPsiNamesOffset + 25 * static_cast<std::uint32_t>(i), "Psi " + std::to_string(i), 25);
+    rom.PutGameString(kPsiNamesOffset + 25 * static_cast<std::uint32_t>(i),
+                      "Psi " + std::to_string(i), 25);
   }
   for (int i = 0; i < kTeleportCount; ++i) {
     std::uint32_t at = kTeleportsOffset + kTeleportEntrySize * static_cast<std::uint32_t>(i);
@@ -80,16 +91,19 @@ inline tobrel::testing::RomFixture FixtureRom() {
                       "Phone " + std::to_string(i), 25);
   }
   for (int i = 0; i < kAilmentNameCount; ++i) {
-    rom.PutGameString(kAilmentNamesOffset + 16 * static_cast<std::uint32_t>(i), "Ail " + std::to_string(i), 16);
+    rom.PutGameString(kAilmentNamesOffset + 16 * static_cast<std::uint32_t>(i),
+                      "Ail " + std::to_string(i), 16);
   }
   for (int i = 0; i < kBattleMenuCount; ++i) {
-    rom.PutGameString(kBattleMenuOffset + 16 * static_cast<std::uint32_t>(i), "Menu " + std::to_string(i), 16);
+    rom.PutGameString(kBattleMenuOffset + 16 * static_cast<std::uint32_t>(i),
+                      "Menu " + std::to_string(i), 16);
   }
   return rom;
 }
 
 // `count` bytes of a file from `offset`.
-inline std::vector<std::uint8_t> BytesAt(const std::string& path, std::uint32_t offset, std::size_t count) {
+inline std::vector<std::uint8_t> BytesAt(const std::string& path, std::uint32_t offset,
+                                         std::size_t count) {
   std::vector<std::uint8_t> bytes = tobrel::testing::ReadFileBytes(path);
   return {bytes.begin() + offset, bytes.begin() + offset + static_cast<std::ptrdiff_t>(count)};
 }

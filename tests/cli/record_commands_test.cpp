@@ -33,13 +33,16 @@ TEST_F(RecordCommands, ShowEnemyPrintsEveryFieldAsTheEditorShowsIt) {
   ASSERT_EQ(result.code, 0) << result.err;
   std::vector<std::string> keys;
   for (const std::string& line : Lines(result.out)) keys.push_back(line.substr(0, line.find(':')));
-  EXPECT_EQ(keys, (std::vector<std::string>{
-                      "name",          "hp",         "pp",        "experience", "money",       "speed",
-                      "offense",       "defense",    "status",    "level",      "guts",        "iq",
-                      "movement",      "item",       "itemFrequency", "theFlag", "palette",    "battleSprite",
-                      "outsidePicture", "missRate",  "deathSound", "type",      "music",       "action1",
-                      "action2",       "action3",    "action4",   "argument1",  "argument2",   "argument3",
-                      "argument4",     "finalAction", "actionOrder", "maxCall", "startText",   "deathText"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{
+                "name",       "hp",          "pp",           "experience",     "money",
+                "speed",      "offense",     "defense",      "status",         "level",
+                "guts",       "iq",          "movement",     "item",           "itemFrequency",
+                "theFlag",    "palette",     "battleSprite", "outsidePicture", "missRate",
+                "deathSound", "type",        "music",        "action1",        "action2",
+                "action3",    "action4",     "argument1",    "argument2",      "argument3",
+                "argument4",  "finalAction", "actionOrder",  "maxCall",        "startText",
+                "deathText"}));
   EXPECT_EQ(Shown(result.out, "name"), "Starman Jr");
   EXPECT_EQ(Shown(result.out, "hp"), "1234");
   EXPECT_EQ(Shown(result.out, "startText"), "$C7A1B2");
@@ -51,8 +54,9 @@ TEST_F(RecordCommands, ShowEnemyPrintsEveryFieldAsTheEditorShowsIt) {
 }
 
 TEST_F(RecordCommands, SetEnemyReadsTextsAsTheEditorDoesAndWritesEveryField) {
-  CliResult result = RunCliArgs({"set", "enemy", m_rom, "3", "hp=70000", "startText=$1F", "speed=abc",
-                                 "name=Starman Senior", "theFlag=1", "music=5", "item=5"});
+  CliResult result =
+      RunCliArgs({"set", "enemy", m_rom, "3", "hp=70000", "startText=$1F", "speed=abc",
+                  "name=Starman Senior", "theFlag=1", "music=5", "item=5"});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 33, 2), (Bytes{0xFF, 0xFF}));
   EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 45, 4), (Bytes{31, 0, 0, 0}));
@@ -73,8 +77,8 @@ TEST_F(RecordCommands, SetEnemyReadsTextsAsTheEditorDoesAndWritesEveryField) {
 TEST_F(RecordCommands, SetEnemyActionsAndTheirArguments) {
   // A new call for help in slot 2 naming enemy 7, an item action in slot 3 naming item
   // 88, and a PSI action (argument stored as 0) in slot 0.
-  CliResult result = RunCliArgs({"set", "enemy", m_rom, "3", "argument2=7", "action2=62", "action3=159",
-                                 "argument3=88", "action1=12"});
+  CliResult result = RunCliArgs({"set", "enemy", m_rom, "3", "argument2=7", "action2=62",
+                                 "action3=159", "argument3=88", "action1=12"});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 70, 8), (Bytes{12, 0, 62, 0, 159, 0, 0, 0}));
   EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 80, 3), (Bytes{0, 8, 88}));
@@ -97,7 +101,8 @@ TEST(RecordText, ControlCharactersArePrintedEscapedAndReadBackTheSame) {
   EXPECT_EQ(Lines(shown.out)[0], R"(name: A\x1B\x0A\x9B\\)");
 
   CliResult found = RunCliArgs({"find", "enemies", rom, R"(\x1B\x0A)"});
-  EXPECT_EQ(found.out, R"(0	A\x1B\x0A\x9B\\ - [12])" "\n");
+  EXPECT_EQ(found.out, R"(0	A\x1B\x0A\x9B\\ - [12])"
+                       "\n");
 
   CliResult set = RunCliArgs({"set", "enemy", rom, "12", R"(name=A\x1B\x0A\x9B\\)"});
   ASSERT_EQ(set.code, 0) << set.err;
@@ -145,10 +150,12 @@ TEST_F(RecordCommands, ShowAndSetItem) {
   EXPECT_EQ(Shown(shown.out, "infiniteUse"), "1");
   EXPECT_EQ(Lines(shown.out).size(), 16u);
 
-  CliResult set = RunCliArgs({"set", "item", m_rom, "5", "cost=70000", "strength=200", "extraPower=200",
-                              "descAddress=300", "infiniteUse=0", "ness=1", "effect=318"});
+  CliResult set =
+      RunCliArgs({"set", "item", m_rom, "5", "cost=70000", "strength=200", "extraPower=200",
+                  "descAddress=300", "infiniteUse=0", "ness=1", "effect=318"});
   ASSERT_EQ(set.code, 0) << set.err;
-  EXPECT_EQ(BytesAt(m_rom, ItemAt(5) + 26, 9), (Bytes{0xF5, 0xFF, 0x81, 0x3E, 0x01, 127, 0, 200, 0}));
+  EXPECT_EQ(BytesAt(m_rom, ItemAt(5) + 26, 9),
+            (Bytes{0xF5, 0xFF, 0x81, 0x3E, 0x01, 127, 0, 200, 0}));
   EXPECT_EQ(Shown(set.out, "extraPower"), "-56");
   EXPECT_EQ(Shown(set.out, "descAddress"), "$12C");
   EXPECT_EQ(Shown(set.out, "effect"), "318");
@@ -191,12 +198,14 @@ TEST_F(RecordCommands, SetTheSmallTablesAsTheirEditorsApply) {
   Bytes unused = BytesAt(m_rom, teleport + 25, 2);
   CliResult set = RunCliArgs({"set", "teleport", m_rom, "4", "x=70000", "y=258", "name=Home"});
   ASSERT_EQ(set.code, 0) << set.err;
-  EXPECT_EQ(BytesAt(m_rom, teleport + 25, 6), (Bytes{unused[0], unused[1], 0xFF, 0xFF, 0x02, 0x01}));
+  EXPECT_EQ(BytesAt(m_rom, teleport + 25, 6),
+            (Bytes{unused[0], unused[1], 0xFF, 0xFF, 0x02, 0x01}));
   EXPECT_EQ(set.out, "teleport 4\nname: Home\nx: 65535\ny: 258\n");
 
   CliResult phone = RunCliArgs({"set", "phone", m_rom, "2", "pointer=$1a2b", "name=Mom"});
   ASSERT_EQ(phone.code, 0) << phone.err;
-  EXPECT_EQ(BytesAt(m_rom, kPhoneListOffset + kPhoneEntrySize * 2 + 27, 4), (Bytes{0x2B, 0x1A, 0, 0}));
+  EXPECT_EQ(BytesAt(m_rom, kPhoneListOffset + kPhoneEntrySize * 2 + 27, 4),
+            (Bytes{0x2B, 0x1A, 0, 0}));
   EXPECT_EQ(phone.out, "phone 2\nname: Mom\npointer: $1A2B\n");
 
   CliResult ailment = RunCliArgs({"set", "ailment", m_rom, "9", "text=Twentycharactersxyz!"});

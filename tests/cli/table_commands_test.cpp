@@ -29,11 +29,20 @@ TEST(DumpCommand, WritesTheReportInTheChosenOrder) {
   const std::vector<Case> cases = {
       // By name, as at program start: "Big Star" comes first.
       {{"dump", "enemies", rom, dir.File("e.txt")}, "Enemy #:   7", "Name:      Big Star", 8974},
-      {{"dump", "enemies", rom, dir.File("e.txt"), "--order", "rom"}, "Enemy #:   0", "Name:      Foe 000", 8974},
+      {{"dump", "enemies", rom, dir.File("e.txt"), "--order", "rom"},
+       "Enemy #:   0",
+       "Name:      Foe 000",
+       8974},
       // Game order starts with enemy 54.
-      {{"dump", "enemies", rom, dir.File("e.txt"), "--order", "game"}, "Enemy #:   54", "Name:      Foe 054", 8974},
+      {{"dump", "enemies", rom, dir.File("e.txt"), "--order", "game"},
+       "Enemy #:   54",
+       "Name:      Foe 054",
+       8974},
       {{"dump", "items", rom, dir.File("i.txt")}, "Item #:        5", "Name:          Bat", 3076},
-      {{"dump", "items", rom, dir.File("i.txt"), "--order", "rom"}, "Item #:        0", "Name:          Thing 000", 3076},
+      {{"dump", "items", rom, dir.File("i.txt"), "--order", "rom"},
+       "Item #:        0",
+       "Name:          Thing 000",
+       3076},
   };
   for (const Case& c : cases) {
     CliResult result = RunCliArgs(c.args);
@@ -73,7 +82,8 @@ TEST(FindCommand, ListsEveryHitInListOrderCaseSensitively) {
 
   // After "--" a text that looks like an option is searched for all the same.
   EXPECT_EQ(RunCliArgs({"find", "enemies", rom, "--", "-Star"}).code, 1);
-  EXPECT_EQ(RunCliArgs({"find", "enemies", rom, "--", "-Star"}).err, "tobrel-cli: String not found\n");
+  EXPECT_EQ(RunCliArgs({"find", "enemies", rom, "--", "-Star"}).err,
+            "tobrel-cli: String not found\n");
 
   CliResult miss = RunCliArgs({"find", "items", rom, "cookie"});
   EXPECT_EQ(miss.code, 1);
