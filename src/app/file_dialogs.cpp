@@ -48,6 +48,8 @@ QString QtFileDialogs::Open(QWidget* parent, FileDialogKind kind, const QString&
   return Run(parent, kind, false);
 }
 
-QString QtFileDialogs::Save(QWidget* parent, FileDialogKind kind) { return Run(parent, kind, true); }
+QString QtFileDialogs::Save(QWidget* parent, FileDialogKind kind) {
+  return Run(parent, kind, true);
+}
 
 }  // namespace tobrel::gui

@@ -19,7 +19,9 @@ class MessageBoxFeedback final : public Feedback {
   explicit MessageBoxFeedback(SoundPlayer& sounds) : m_sounds(sounds) {}
 
   void SetOwner(QWidget* owner) { m_owner = owner; }
-  void SetStateChangedHandler(std::function<void()> handler) { m_stateChanged = std::move(handler); }
+  void SetStateChangedHandler(std::function<void()> handler) {
+    m_stateChanged = std::move(handler);
+  }
 
   void Warn(const std::string& text, const std::string& title) override;
   void PlaySound(Sound sound) override { m_sounds.Play(sound); }

@@ -164,7 +164,8 @@ void DesktopHelpLauncher::ShowHelp(QWidget*) {
   m_window->raise();
   m_window->activateWindow();
 
-  QString folder = m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+  QString folder =
+      m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
   m_openUrl(QUrl::fromLocalFile(folder));
 }
 

@@ -34,7 +34,8 @@ int main(int argc, char** argv) {
   parser.setApplicationDescription(QStringLiteral("Tobrel, an editor for EarthBound ROM images"));
   parser.addHelpOption();
   parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("rom"), QStringLiteral("A ROM image to load at start-up."),
+  parser.addPositionalArgument(QStringLiteral("rom"),
+                               QStringLiteral("A ROM image to load at start-up."),
                                QStringLiteral("[rom]"));
   parser.process(app);
 
@@ -57,9 +58,11 @@ int main(int argc, char** argv) {
   QtFileDialogs fileDialogs;
   DesktopHelpLauncher help;
   MessageBoxQuestions questions;
-  AppContext context{*workspace, feedback, sounds, fileDialogs, help, fonts, {}, &editorMenus, &questions};
+  AppContext context{*workspace, feedback, sounds,       fileDialogs, help,
+                     fonts,      {},       &editorMenus, &questions};
 
-  MainWindow window(context, {programFolder.filePath(QString::fromLatin1(kSettingsFileName)), userConfigFile});
+  MainWindow window(
+      context, {programFolder.filePath(QString::fromLatin1(kSettingsFileName)), userConfigFile});
   feedback.SetOwner(&window);
   feedback.SetStateChangedHandler([&window] {
     window.RefreshStatusLine();

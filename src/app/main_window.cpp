@@ -13,8 +13,8 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -37,7 +37,8 @@ constexpr int kCommandRole = Qt::UserRole;
 // Paints the client area from the prepared tiled background.
 class BackgroundArea final : public QWidget {
  public:
-  BackgroundArea(const QPixmap& background, QWidget* parent) : QWidget(parent), m_background(background) {}
+  BackgroundArea(const QPixmap& background, QWidget* parent)
+      : QWidget(parent), m_background(background) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override {
@@ -93,7 +94,8 @@ MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget*
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      m_context(context), m_settings(std::move(settings)) {
+      m_context(context),
+      m_settings(std::move(settings)) {
   setWindowTitle(tr("Tobrel!"));
   setWindowIcon(ProgramIcon(1));
   setAcceptDrops(true);
@@ -193,18 +195,18 @@ void MainWindow::FillToolbar() {
     const char* tooltip;
   };
   const Entry entries[] = {
-      {0, MainCommand::LoadRom, nullptr},           {101, MainCommand::LoadRom, "Load ROM"},
-      {102, MainCommand::CloseRom, "Close ROM"},    {108, MainCommand::MakeIps, "Create IPS"},
-      {0, MainCommand::LoadRom, nullptr},           {112, MainCommand::Prank, "???"},
-      {0, MainCommand::LoadRom, nullptr},           {105, MainCommand::Help, "Help"},
+      {0, MainCommand::LoadRom, nullptr},        {101, MainCommand::LoadRom, "Load ROM"},
+      {102, MainCommand::CloseRom, "Close ROM"}, {108, MainCommand::MakeIps, "Create IPS"},
+      {0, MainCommand::LoadRom, nullptr},        {112, MainCommand::Prank, "???"},
+      {0, MainCommand::LoadRom, nullptr},        {105, MainCommand::Help, "Help"},
   };
   for (const Entry& entry : entries) {
     if (entry.bitmap == 0) {
       m_toolbar->addSeparator();
       continue;
     }
-    QAction* action = m_toolbar->addAction(QIcon(QStringLiteral(":/bitmaps/%1.png").arg(entry.bitmap)),
-                                           tr(entry.tooltip));
+    QAction* action = m_toolbar->addAction(
+        QIcon(QStringLiteral(":/bitmaps/%1.png").arg(entry.bitmap)), tr(entry.tooltip));
     action->setToolTip(tr(entry.tooltip));
     action->setData(static_cast<int>(entry.command));
     MainCommand command = entry.command;
@@ -304,7 +306,8 @@ void MainWindow::RefreshRecentEntries() {
 
 void MainWindow::RefreshStatusLine() {
   QTreeWidgetItem* current = m_tree ? m_tree->currentItem() : nullptr;
-  TreeNode node = current ? static_cast<TreeNode>(current->data(0, kNodeRole).toInt()) : TreeNode::None;
+  TreeNode node =
+      current ? static_cast<TreeNode>(current->data(0, kNodeRole).toInt()) : TreeNode::None;
   m_statusLine->setText(QString::fromStdString(StatusLineFor(node, m_context.workspace.rom)));
 }
 
@@ -323,7 +326,8 @@ void MainWindow::MakeIps() {
 
 bool MainWindow::AskYesNo(const QString& text, const QString& title) {
   if (m_context.questions) return m_context.questions->AskYesNo(this, text, title);
-  return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
 }
 
 void MainWindow::RunPrank() {

@@ -11,9 +11,9 @@
 namespace tobrel::gui {
 namespace {
 
-constexpr Sound kEventSounds[] = {Sound::Splash,           Sound::RomLoaded,    Sound::RomClosed,
-                                  Sound::IpsWritten,       Sound::ListOrderChanged,
-                                  Sound::RomPossessed,     Sound::RomUnpossessed};
+constexpr Sound kEventSounds[] = {
+    Sound::Splash,           Sound::RomLoaded,    Sound::RomClosed,     Sound::IpsWritten,
+    Sound::ListOrderChanged, Sound::RomPossessed, Sound::RomUnpossessed};
 
 }  // namespace
 
@@ -56,8 +56,10 @@ bool PlaySoundFileToEnd(const QString& path, int limitMs) {
   });
   bool started = false;
   QObject::connect(&effect, &QSoundEffect::playingChanged, &loop, [&] {
-    if (effect.isPlaying()) started = true;
-    else if (started) loop.quit();
+    if (effect.isPlaying())
+      started = true;
+    else if (started)
+      loop.quit();
   });
   effect.setSource(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
   limit.start(limitMs);

@@ -8,7 +8,8 @@
 namespace tobrel::gui {
 
 SplashScreen::SplashScreen(SoundPlayer& sounds, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_sounds(sounds),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_sounds(sounds),
       m_picture(QStringLiteral(":/bitmaps/100.png")) {
   setModal(true);
   setFixedSize(500, 250);

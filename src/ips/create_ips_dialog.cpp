@@ -95,7 +95,8 @@ void CreateIpsDialog::OnCreateIps() {
   const std::string sourcePath = QFile::encodeName(source).toStdString();
   const std::string patchPath = QFile::encodeName(patch).toStdString();
   ++m_jobsRun;
-  std::thread worker([&] { RunIpsJob(workspace.rom.stream, sourcePath, patchPath, progress, feedback); });
+  std::thread worker(
+      [&] { RunIpsJob(workspace.rom.stream, sourcePath, patchPath, progress, feedback); });
 
   IpsProgressWindow window(progress, m_context.fonts.normal, this);
   if (m_progressObserver) {

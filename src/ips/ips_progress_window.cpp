@@ -14,7 +14,8 @@ namespace tobrel::gui {
 IpsProgressWindow::IpsProgressWindow(IpsProgress& progress, const QFont& percentFont,
                                      QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_progress(progress), m_percentFont(percentFont),
+      m_progress(progress),
+      m_percentFont(percentFont),
       m_stripA(MakeStrip(QStringLiteral(":/bitmaps/106.png"))),
       m_stripB(MakeStrip(QStringLiteral(":/bitmaps/107.png"))) {
   setWindowTitle(tr("Creating IPS"));

@@ -49,10 +49,16 @@ void AppServicesTest::FileDialogSetups_data() {
   QTest::addColumn<QString>("filter");
   QTest::addColumn<QString>("shown");  // what the user reads in the dialog
   QTest::addColumn<QString>("suffix");
-  QTest::newRow("ROM") << FileDialogKind::Rom << false << "SNES ROM (*.smc, *.sfc, *.fig) (*.smc *.sfc *.fig)"
-                       << "SNES ROM (*.smc, *.sfc, *.fig)" << "smc";
-  QTest::newRow("text report") << FileDialogKind::Text << true << "Text files (*.txt)" << "Text files" << "txt";
-  QTest::newRow("IPS patch") << FileDialogKind::Ips << true << "IPS files (*.ips)" << "IPS files" << "ips";
+  QTest::newRow("ROM") << FileDialogKind::Rom << false
+                       << "SNES ROM (*.smc, *.sfc, *.fig) (*.smc *.sfc *.fig)"
+                       << "SNES ROM (*.smc, *.sfc, *.fig)"
+                       << "smc";
+  QTest::newRow("text report") << FileDialogKind::Text << true << "Text files (*.txt)"
+                               << "Text files"
+                               << "txt";
+  QTest::newRow("IPS patch") << FileDialogKind::Ips << true << "IPS files (*.ips)"
+                             << "IPS files"
+                             << "ips";
 }
 
 void AppServicesTest::FileDialogSetups() {
@@ -104,15 +110,18 @@ void AppServicesTest::FileDialogsRememberTheChosenPath() {
 
   // A save dialog takes a new file's name and adds the setup's suffix.
   answer(QString::fromStdString(dir.File("patch")));
-  QCOMPARE(dialogs.Save(nullptr, FileDialogKind::Ips), QString::fromStdString(dir.File("patch.ips")));
+  QCOMPARE(dialogs.Save(nullptr, FileDialogKind::Ips),
+           QString::fromStdString(dir.File("patch.ips")));
 }
 
 void AppServicesTest::HelpShowsThePagesThenTheProgramFolder() {
   std::vector<QUrl> opened;
-  DesktopHelpLauncher launcher([&opened](const QUrl& url) {
-    opened.push_back(url);
-    return true;
-  }, QStringLiteral("/opt/tobrel"));
+  DesktopHelpLauncher launcher(
+      [&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+      },
+      QStringLiteral("/opt/tobrel"));
   launcher.ShowHelp(nullptr);
   HelpWindow* window = launcher.Window();
   QVERIFY(window && window->isVisible());
@@ -125,7 +134,8 @@ void AppServicesTest::HelpShowsThePagesThenTheProgramFolder() {
   QCOMPARE(contents->topLevelItemCount(), 11);
   for (int i = 0; i < contents->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = contents->topLevelItem(i);
-    QTest::mouseClick(contents->viewport(), Qt::LeftButton, {}, contents->visualItemRect(item).center());
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, {},
+                      contents->visualItemRect(item).center());
     QCOMPARE(browser->documentTitle(), item->text(0));
   }
 

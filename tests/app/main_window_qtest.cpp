@@ -71,7 +71,8 @@ struct Harness {
   Harness() {
     for (TreeNode node : {TreeNode::Enemies, TreeNode::Items, TreeNode::Names, TreeNode::Teleport,
                           TreeNode::Text}) {
-      window.SetEditorLauncher(node, [this, node](AppContext&, QWidget*) { opened.push_back(node); });
+      window.SetEditorLauncher(node,
+                               [this, node](AppContext&, QWidget*) { opened.push_back(node); });
     }
   }
 
@@ -151,22 +152,25 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   // File menu: Load, Close, separator, five recent entries, separator, Make IPS, separator, Exit.
   QStringList fileItems;
   for (QAction* action : w.FileMenu()->actions()) {
-    fileItems << (action->isSeparator() ? QStringLiteral("-") : action->text() + "=" + action->data().toString());
+    fileItems << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + "=" + action->data().toString());
   }
-  QCOMPARE(fileItems, (QStringList{"&Load ROM=1", "&Close ROM=2", "-", "&1 - =100", "&2 - =101",
-                                   "&3 - =102", "&4 - =103", "&5 - =104", "-", "&Make IPS=19", "-",
-                                   "&Exit=3"}));
+  QCOMPARE(fileItems,
+           (QStringList{"&Load ROM=1", "&Close ROM=2", "-", "&1 - =100", "&2 - =101", "&3 - =102",
+                        "&4 - =103", "&5 - =104", "-", "&Make IPS=19", "-", "&Exit=3"}));
   QStringList helpItems;
-  for (QAction* action : w.HelpMenu()->actions()) helpItems << action->text() + "=" + action->data().toString();
+  for (QAction* action : w.HelpMenu()->actions())
+    helpItems << action->text() + "=" + action->data().toString();
   QCOMPARE(helpItems, (QStringList{"&Help=5", "&About=4"}));
   QCOMPARE(w.menuBar()->actions().size(), 2);
 
   QStringList toolbar;
   for (QAction* action : w.Toolbar()->actions()) {
-    toolbar << (action->isSeparator() ? QStringLiteral("-") : action->toolTip() + ":" + action->data().toString());
+    toolbar << (action->isSeparator() ? QStringLiteral("-")
+                                      : action->toolTip() + ":" + action->data().toString());
   }
-  QCOMPARE(toolbar, (QStringList{"-", "Load ROM:1", "Close ROM:2", "Create IPS:19", "-", "???:21", "-",
-                                 "Help:5"}));
+  QCOMPARE(toolbar, (QStringList{"-", "Load ROM:1", "Close ROM:2", "Create IPS:19", "-", "???:21",
+                                 "-", "Help:5"}));
   QCOMPARE(w.Toolbar()->iconSize(), QSize(20, 20));
 
   QTreeWidgetItem* root = w.Node(TreeNode::Root);
@@ -353,15 +357,18 @@ void MainWindowTest::QuizOutcomes_data() {
   QTest::addColumn<QString>("title");
   QTest::addColumn<bool>("possessedAfter");
   QTest::addColumn<int>("sound");  // 0: none
-  QTest::newRow("possessed, Yes") << true << true << "Uaahg.  You got me!" << "Unpossessing..." << false
+  QTest::newRow("possessed, Yes") << true << true << "Uaahg.  You got me!"
+                                  << "Unpossessing..." << false
                                   << static_cast<int>(Sound::RomUnpossessed);
-  QTest::newRow("possessed, No") << true << false << "Buzzzzt. \"A Beatles song, Noterday.\"  Wrong!"
+  QTest::newRow("possessed, No") << true << false
+                                 << "Buzzzzt. \"A Beatles song, Noterday.\"  Wrong!"
                                  << "Boo!" << true << 0;
-  QTest::newRow("free, Yes") << false << true << "That's correct.  I'm impressed!" << "Hehehe...." << false
-                             << 0;
-  QTest::newRow("free, No") << false << false
-                            << "Buzzzzt. \"A Beatles song, Noterday.\"  Wrong!  I will now possess your ROM!"
-                            << "Boo!" << true << static_cast<int>(Sound::RomPossessed);
+  QTest::newRow("free, Yes") << false << true << "That's correct.  I'm impressed!"
+                             << "Hehehe...." << false << 0;
+  QTest::newRow("free, No")
+      << false << false
+      << "Buzzzzt. \"A Beatles song, Noterday.\"  Wrong!  I will now possess your ROM!"
+      << "Boo!" << true << static_cast<int>(Sound::RomPossessed);
 }
 
 void MainWindowTest::QuizOutcomes() {
@@ -382,8 +389,9 @@ void MainWindowTest::QuizOutcomes() {
   h.window.RunCommand(MainCommand::Prank);
 
   QCOMPARE(h.recorders.questions.asked.size(), std::size_t{1});
-  QCOMPARE(h.recorders.questions.asked[0].text,
-           QStringLiteral("OK, Pop Quiz.  \"A Beatles song, XXXterday.\"\nCan you fill the blanks?"));
+  QCOMPARE(
+      h.recorders.questions.asked[0].text,
+      QStringLiteral("OK, Pop Quiz.  \"A Beatles song, XXXterday.\"\nCan you fill the blanks?"));
   QCOMPARE(h.recorders.questions.asked[0].title, QStringLiteral("Quiz"));
   QCOMPARE(h.recorders.feedback.warnings.size(), std::size_t{1});
   QCOMPARE(QString::fromStdString(h.recorders.feedback.warnings[0].text), text);
@@ -406,7 +414,8 @@ void MainWindowTest::QuizOutcomes() {
 void MainWindowTest::QuizSkipsUnrecognisedImages() {
   Harness h;
   // An unrecognised image that happens to carry the mark: no quiz, only a refresh.
-  std::string path = RomFixture().PutBytes(kPossessionMarkOffset, kMark).WriteTo(h.dir.File("other.smc"));
+  std::string path =
+      RomFixture().PutBytes(kPossessionMarkOffset, kMark).WriteTo(h.dir.File("other.smc"));
   h.Load(path);
   h.window.Tree()->setCurrentItem(h.window.Node(TreeNode::Items));
   h.recorders.feedback.warnings.clear();

@@ -49,17 +49,21 @@ TEST(StatusLineText, RootShowsKindAndSize) {
       {RomKind::EarthBound, 3146240, "Tobrel! - EarthBound ROM - 3146240 bytes"},
       {RomKind::Mother2, 4294967295u, "Tobrel! - Mother 2 ROM - 4294967295 bytes"},
   };
-  for (const Case& c : cases) EXPECT_EQ(StatusLineText(TreeNode::Root, c.kind, c.size, false), c.text);
+  for (const Case& c : cases)
+    EXPECT_EQ(StatusLineText(TreeNode::Root, c.kind, c.size, false), c.text);
 }
 
 TEST(StatusLineFor, ReadsTheMarkOnlyFromALoadedImage) {
   TempDir dir;
-  std::string path = RomFixture().EarthBound().PutBytes(kPossessionMarkOffset, {'B', 'o', 'o', '!'})
+  std::string path = RomFixture()
+                         .EarthBound()
+                         .PutBytes(kPossessionMarkOffset, {'B', 'o', 'o', '!'})
                          .WriteTo(dir.File("possessed.smc"));
   Workspace workspace;
   RecordingFeedback feedback;
   ASSERT_TRUE(LoadRom(workspace, path, feedback));
-  EXPECT_EQ(StatusLineFor(TreeNode::Enemies, workspace.rom), "Modify Enemy Attributes - Possessed!");
+  EXPECT_EQ(StatusLineFor(TreeNode::Enemies, workspace.rom),
+            "Modify Enemy Attributes - Possessed!");
   EXPECT_EQ(StatusLineFor(TreeNode::Root, workspace.rom),
             "Tobrel! - EarthBound ROM - " + std::to_string(testing::kFixtureRomSize) +
                 " bytes - Possessed!");

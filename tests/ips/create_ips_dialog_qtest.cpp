@@ -44,11 +44,16 @@ struct Harness {
 
   Harness() {
     copy = RomFixture().EarthBound().WriteTo(dir.File("clean.smc"));
-    edited = RomFixture().EarthBound().Put8(0x200, 0xAB).Put8(0x123456, 0x01).WriteTo(dir.File("edited.smc"));
+    edited = RomFixture()
+                 .EarthBound()
+                 .Put8(0x200, 0xAB)
+                 .Put8(0x123456, 0x01)
+                 .WriteTo(dir.File("edited.smc"));
     LoadRom(recorders.workspace, edited, recorders.feedback);
     recorders.sounds.played.clear();
     recorders.feedback.onWarn = [this](const auto&) {
-      if (qobject_cast<IpsProgressWindow*>(QApplication::activeModalWidget())) ++warningsWhileProgressUp;
+      if (qobject_cast<IpsProgressWindow*>(QApplication::activeModalWidget()))
+        ++warningsWhileProgressUp;
       if (QThread::currentThread() != qApp->thread()) ++warningsOffUiThread;
     };
   }
@@ -123,7 +128,8 @@ void CreateIpsDialogTest::EmptyFieldDoesNothing() {
   Harness h;
   CreateIpsDialog dialog(h.recorders.context);
   std::string patch = h.dir.File("out.ips");
-  h.Create(dialog, sourceGiven ? Harness::Q(h.copy) : QString(), patchGiven ? Harness::Q(patch) : QString());
+  h.Create(dialog, sourceGiven ? Harness::Q(h.copy) : QString(),
+           patchGiven ? Harness::Q(patch) : QString());
   QCOMPARE(dialog.JobsRun(), 0);
   QCOMPARE(h.progressWindows, 0);
   QVERIFY(h.recorders.feedback.warnings.empty());
@@ -149,9 +155,12 @@ void CreateIpsDialogTest::BrowseFillsTheFields() {
 void CreateIpsDialogTest::RefusedCopiesWarnWhileTheWindowWaits_data() {
   QTest::addColumn<QString>("copyKind");
   QTest::addColumn<QString>("warning");
-  QTest::newRow("missing copy") << "missing" << "Error Opening ROM for Reading";
-  QTest::newRow("copy of another kind, same size") << "other kind" << "The two ROM are not compatible.";
-  QTest::newRow("copy of another size") << "other size" << "The two ROM are of different size";
+  QTest::newRow("missing copy") << "missing"
+                                << "Error Opening ROM for Reading";
+  QTest::newRow("copy of another kind, same size") << "other kind"
+                                                   << "The two ROM are not compatible.";
+  QTest::newRow("copy of another size") << "other size"
+                                        << "The two ROM are of different size";
 }
 
 void CreateIpsDialogTest::RefusedCopiesWarnWhileTheWindowWaits() {
@@ -190,10 +199,11 @@ void CreateIpsDialogTest::WritesThePatchAndStaysOpenForAnother() {
   QVERIFY(h.recorders.feedback.warnings.empty());
   QCOMPARE(h.progressWindows, 1);
   QCOMPARE(h.recorders.sounds.played, std::vector<Sound>{Sound::IpsWritten});
-  const std::vector<std::uint8_t> expected = {'P', 'A', 'T', 'C', 'H',              //
-                                              0x00, 0x02, 0x00, 0x00, 0x01, 0xAB,  // offset, size, byte
-                                              0x12, 0x34, 0x56, 0x00, 0x01, 0x01,  //
-                                              'E', 'O', 'F'};
+  const std::vector<std::uint8_t> expected = {
+      'P',  'A',  'T',  'C',  'H',         //
+      0x00, 0x02, 0x00, 0x00, 0x01, 0xAB,  // offset, size, byte
+      0x12, 0x34, 0x56, 0x00, 0x01, 0x01,  //
+      'E',  'O',  'F'};
   QCOMPARE(ReadFileBytes(patch), expected);
 
   // A second patch gets a fresh window that waits for its own job.
@@ -223,11 +233,11 @@ void CreateIpsDialogTest::ProgressWindowDrawsTheBar() {
 
   QImage shot = window.grab().toImage();
   auto at = [&shot](int x, int y) { return shot.pixelColor(x, y); };
-  QCOMPARE(at(14, 34), QColor(Qt::black));    // frame corners
+  QCOMPARE(at(14, 34), QColor(Qt::black));  // frame corners
   QCOMPARE(at(115, 59), QColor(Qt::black));
-  QCOMPARE(at(65, 50), QColor(Qt::black));    // the bar's edge at 15 + 50
-  QVERIFY(at(40, 45) != QColor(Qt::white));   // the pattern
-  QCOMPARE(at(112, 57), QColor(Qt::white));   // the empty rest of the frame
+  QCOMPARE(at(65, 50), QColor(Qt::black));   // the bar's edge at 15 + 50
+  QVERIFY(at(40, 45) != QColor(Qt::white));  // the pattern
+  QCOMPARE(at(112, 57), QColor(Qt::white));  // the empty rest of the frame
 
   progress.total = 0;
   int ticks = window.Ticks();

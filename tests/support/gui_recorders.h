@@ -134,8 +134,8 @@ struct GuiRecorders {
   ScriptedQuestions questions;
   gui::AppFonts fonts;
   int statusRefreshes = 0;
-  gui::AppContext context{workspace, feedback, sounds, fileDialogs, help, fonts, {}, nullptr,
-                          &questions};
+  gui::AppContext context{workspace, feedback, sounds,  fileDialogs, help,
+                          fonts,     {},       nullptr, &questions};
 };
 
 }  // namespace tobrel::testing
