@@ -239,8 +239,15 @@ void CreateIpsDialogTest::ProgressWindowDrawsTheBar() {
   QVERIFY(at(40, 45) != QColor(Qt::white));  // the pattern
   QCOMPARE(at(112, 57), QColor(Qt::white));  // the empty rest of the frame
 
-  progress.total = 0;
+  // The pattern alternates between the two strips from one tick to the next.
   int ticks = window.Ticks();
+  QTRY_VERIFY(window.Ticks() > ticks);
+  QImage next = window.grab().toImage();
+  bool samePhase = (window.Ticks() - ticks) % 2 == 0;
+  QCOMPARE(shot.copy(15, 35, 50, 24) == next.copy(15, 35, 50, 24), samePhase);
+
+  progress.total = 0;
+  ticks = window.Ticks();
   QTRY_VERIFY(window.Ticks() > ticks);
   QCOMPARE(window.Percent(), 0);
 }
