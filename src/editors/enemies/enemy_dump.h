@@ -17,10 +17,10 @@ struct EnemyDumpSections {
 
 // Writes the plain-text enemy report to `path` (created or emptied): a four-line
 // header, then a block for every enemy in table order (39 lines with all sections).
-// Lines end in "\n"; names are written as UTF-8; a music or action number past its
-// name table is written "Unknown (N)". Returns true when the whole report is on disk;
-// otherwise warns through `feedback`, naming the file. A file that cannot be created
-// gets nothing written.
+// Lines end in "\n"; names are written as the game's own characters, unchanged; a
+// music or action number past its name table is written "Unknown (N)". Returns true
+// when the whole report is on disk; otherwise warns through `feedback`, naming the
+// file. A file that cannot be created gets nothing written.
 bool DumpEnemies(const EnemyTable& table, const std::string& path, const EnemyDumpSections& sections,
                  Feedback& feedback);
 

@@ -230,6 +230,47 @@ TEST_F(EnemyFormTest, ApplyReadsNumberFieldsWithinTheirLimits) {
   EXPECT_EQ(ShowEnemy(workspace, 4).hp, "65535");
 }
 
+TEST_F(EnemyFormTest, ApplyWritesEachChoiceAsItsOwnFieldsValue) {
+  // Every choice gets a value unlike its stored one and unlike the others', so a
+  // choice written through the wrong writer, or not at all, shows in the entry.
+  std::vector<std::uint8_t> expected = Entry(4);
+  EnemyForm form = ShowEnemy(workspace, kBattyPosition);
+  form.theFlag = false;
+  expected[0] = 0;
+  form.type = 1;
+  expected[27] = 1;
+  form.outsidePicture = 463;
+  expected[30] = 0xCF;
+  expected[31] = 0x01;
+  form.music = 191;
+  expected[55] = 191;
+  form.actionOrder = 3;
+  expected[69] = 3;
+  form.finalAction = 300;
+  expected[78] = 0x2C;
+  expected[79] = 0x01;
+  form.itemFrequency = 7;
+  expected[87] = 7;
+  form.item = 0;  // by name the Apple, item 50, comes first
+  expected[88] = 50;
+  form.deathSound = 0;
+  expected[90] = 0;
+  expected[82] = 0;  // the PSI action's argument
+  int position = ApplyEnemyChanges(workspace, kBattyPosition, form, feedback);
+
+  EXPECT_EQ(Entry(4), expected);
+  EnemyForm shown = ShowEnemy(workspace, position);
+  EXPECT_FALSE(shown.theFlag);
+  EXPECT_EQ(shown.type, 1);
+  EXPECT_EQ(shown.outsidePicture, 463);
+  EXPECT_EQ(shown.music, 191);
+  EXPECT_EQ(shown.actionOrder, 3);
+  EXPECT_EQ(shown.finalAction, 300);
+  EXPECT_EQ(shown.itemFrequency, 7);
+  EXPECT_EQ(shown.item, 0);
+  EXPECT_EQ(shown.deathSound, 0);
+}
+
 TEST_F(EnemyFormTest, ApplyKeepsTwentyFourNameCharactersAndSortsTheEnemyAgain) {
   EnemyForm form = ShowEnemy(workspace, kBattyPosition);
   form.name = "Aardvark of the long name line";  // 30 characters
