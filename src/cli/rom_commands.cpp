@@ -4,17 +4,38 @@
 #include "app/demo_rom.h"
 #include "app/possession.h"
 #include "app/rom_session.h"
-#include "app/status_line.h"
 #include "cli/commands.h"
 
 namespace tobrel::cli {
+namespace {
+
+const char* KindName(RomKind kind) {
+  switch (kind) {
+    case RomKind::EarthBound:
+      return "EarthBound";
+    case RomKind::Mother2:
+      return "Mother 2";
+    default:
+      return "Unrecognized";
+  }
+}
+
+}  // namespace
 
 int InfoCommand(const CommandLine& line, CliIo& io) {
-  Workspace workspace;
-  CliFeedback feedback(io.err);
-  if (!OpenRom(workspace, line.operands[0], feedback, io)) return kExitFailed;
-  io.out << StatusLineFor(TreeNode::Root, workspace.rom) << '\n';
-  CloseRom(workspace, feedback);
+  // Only reads: a read-only image can be described too.
+  const std::string& path = line.operands[0];
+  RomStream stream;
+  if (!stream.OpenForReading(path)) {
+    Fail(io, kLoadFailedText);
+    return Fail(io, path + ": " + stream.ErrorText());
+  }
+  RomKind kind = IdentifyRom(stream);
+  std::uint32_t size = RomSize(stream);
+  bool possessed = HasPossessionMark(stream);
+  io.out << "kind: " << KindName(kind) << '\n'
+         << "size: " << size << '\n'
+         << "possessed: " << (possessed ? "yes" : "no") << '\n';
   return kExitOk;
 }
 

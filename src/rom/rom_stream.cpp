@@ -4,6 +4,8 @@
 #include <cstring>
 #include <utility>
 
+#include <sys/stat.h>
+
 namespace tobrel {
 
 RomStream::~RomStream() { Close(); }
@@ -40,6 +42,13 @@ bool RomStream::OpenWithMode(const std::string& path, const char* mode) {
   std::FILE* file = std::fopen(path.c_str(), mode);
   if (file == nullptr) {
     m_openError = std::strerror(errno != 0 ? errno : ENOENT);
+    return false;
+  }
+  // Reading a folder "succeeds" on some systems; it is never an image.
+  struct stat status {};
+  if (::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    m_openError = std::strerror(EISDIR);
     return false;
   }
   m_file = file;

@@ -85,7 +85,7 @@ TEST(InfoCommand, PrintsKindAndSizeAndThePossessionMark) {
   std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
   CliResult result = RunCliArgs({"info", rom});
   EXPECT_EQ(result.code, 0);
-  EXPECT_EQ(result.out, "Tobrel! - EarthBound ROM - 3146240 bytes\n");
+  EXPECT_EQ(result.out, "kind: EarthBound\nsize: 3146240\npossessed: no\n");
 
   std::string possessed = RomFixture(70000)
                               .Title("MOTHER-2       ")
@@ -93,9 +93,14 @@ TEST(InfoCommand, PrintsKindAndSizeAndThePossessionMark) {
                               .WriteTo(dir.File("m2.smc"));
   result = RunCliArgs({"info", possessed});
   EXPECT_EQ(result.code, 0);
-  EXPECT_EQ(result.out, "Tobrel! - Mother 2 ROM - 70000 bytes - Possessed!\n");
-  EXPECT_NE(result.err.find("tobrel-cli: You have loaded a Mother 2 ROM."), std::string::npos)
-      << result.err;
+  EXPECT_EQ(result.out, "kind: Mother 2\nsize: 70000\npossessed: yes\n");
+
+  std::string other = RomFixture(100).WriteTo(dir.File("short.sfc"));
+  std::filesystem::permissions(other, std::filesystem::perms::owner_read);
+  result = RunCliArgs({"info", other});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out, "kind: Unrecognized\nsize: 100\npossessed: no\n");
+  EXPECT_EQ(RunCliArgs({"info", dir.File("missing.smc")}).code, 1);
 }
 
 TEST(InfoCommand, AFileThatCannotBeOpenedFailsNamingIt) {
@@ -128,7 +133,7 @@ TEST(QuizCommand, AWrongAnswerPossessesAndARightOneFrees) {
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.out, "Unpossessing...\nUaahg.  You got me!\n");
   EXPECT_NE(BytesAt(rom, 66000, 4), (std::vector<std::uint8_t>{'B', 'o', 'o', '!'}));
-  EXPECT_EQ(RunCliArgs({"info", rom}).out, "Tobrel! - EarthBound ROM - 3146240 bytes\n");
+  EXPECT_EQ(RunCliArgs({"info", rom}).out, "kind: EarthBound\nsize: 3146240\npossessed: no\n");
 
   result = RunCliArgs({"quiz", rom, "yes"});
   EXPECT_EQ(result.out, "Hehehe....\nThat's correct.  I'm impressed!\n");
@@ -166,7 +171,7 @@ TEST(TobrelCliProgram, RunsCommandsWithTheirExitCodes) {
 
   CliResult info = RunProgram({"info", rom}, dir);
   EXPECT_EQ(info.code, 0);
-  EXPECT_EQ(info.out, "Tobrel! - EarthBound ROM - 3146240 bytes\n");
+  EXPECT_EQ(info.out, "kind: EarthBound\nsize: 3146240\npossessed: no\n");
 
   CliResult miss = RunProgram({"find", "enemies", rom, "star"}, dir);
   EXPECT_EQ(miss.code, 1);
