@@ -7,6 +7,8 @@ namespace tobrel {
 
 bool ReadSettingsFile(const std::string& path, RecentRomList& list) {
   list = RecentRomList();
+  // Opened for reading only: a read-only settings file still gives its list rather
+  // than an empty one.
   std::ifstream file(path, std::ios::binary);
   if (!file) return false;
   std::string line;
@@ -35,6 +37,8 @@ RecentRomList LoadSettings(const std::string& workingFolderFile, const std::stri
 
 std::string SaveSettings(const RecentRomList& list, const std::string& programFolderFile,
                          const std::string& userConfigFile) {
+  // An installed program's folder is often not writable; the user's folder keeps the
+  // list then instead of losing it at every exit.
   if (WriteSettingsFile(programFolderFile, list)) return programFolderFile;
   if (userConfigFile.empty()) return {};
   std::error_code ignored;

@@ -84,5 +84,19 @@ TEST(SettingsFile, FallsBackToTheUserFolder) {
   EXPECT_EQ(Entries(LoadSettings(dir.File("tobrel.ini"), user))[0], "z");
 }
 
+TEST(SettingsFile, TheWorkingFolderAndProgramFolderComeBeforeTheUserFolder) {
+  TempDir dir;
+  std::string user = dir.File("user.ini");
+  std::string program = dir.File("program.ini");
+  ASSERT_TRUE(WriteSettingsFile(user, ListOf({"from user folder"})));
+  ASSERT_TRUE(WriteSettingsFile(dir.File("working.ini"), ListOf({"from working folder"})));
+  EXPECT_EQ(Entries(LoadSettings(dir.File("working.ini"), user))[0], "from working folder");
+
+  // Written into the program's folder when it can be; the user's file is left alone.
+  EXPECT_EQ(SaveSettings(ListOf({"new"}), program, user), program);
+  EXPECT_EQ(ReadFileText(program), "new\n\n\n\n\n");
+  EXPECT_EQ(ReadFileText(user), "from user folder\n\n\n\n\n");
+}
+
 }  // namespace
 }  // namespace tobrel

@@ -54,7 +54,9 @@ TEST(LoadRom, AFailedOpenLeavesNoRomAndTheRecentListAlone) {
   Workspace workspace;
   RecordingFeedback feedback;
   ASSERT_TRUE(LoadRom(workspace, path, feedback));
+  const int refreshes = feedback.stateChanges;
   EXPECT_FALSE(LoadRom(workspace, dir.File("missing.smc"), feedback));
+  EXPECT_EQ(feedback.stateChanges, refreshes);  // the status line keeps its old text
   EXPECT_FALSE(workspace.rom.loaded);
   EXPECT_EQ(workspace.rom.kind, RomKind::NoRom);
   EXPECT_EQ(workspace.rom.size, 0u);
@@ -69,8 +71,12 @@ TEST(CloseRom, SoundsOnlyWhenAnImageWasOpen) {
   std::string path = RomFixture().EarthBound().WriteTo(dir.File("eb.smc"));
   Workspace workspace;
   RecordingFeedback feedback;
+  workspace.enemyListPosition = 3;
   CloseRom(workspace, feedback);
   EXPECT_TRUE(feedback.sounds.empty());
+  // Without an image the state is still reset and the status line refreshed.
+  EXPECT_EQ(feedback.stateChanges, 1);
+  EXPECT_EQ(workspace.enemyListPosition, 0);
   ASSERT_TRUE(LoadRom(workspace, path, feedback));
   workspace.enemyListPosition = 7;
   CloseRom(workspace, feedback);
@@ -107,6 +113,38 @@ TEST(Possession, QuizOutcomesMarkAndUnmarkTheFile) {
   EXPECT_EQ(feedback.sounds, (std::vector<Sound>{Sound::RomPossessed, Sound::RomUnpossessed}));
   EXPECT_FALSE(QuizApplies(RomKind::Unrecognized));
   EXPECT_TRUE(QuizApplies(RomKind::Mother2));
+}
+
+TEST(Possession, EachAnswerHasItsOwnMessageActionAndSound) {
+  EXPECT_STREQ(kQuizQuestion,
+               "OK, Pop Quiz.  \"A Beatles song, XXXterday.\"\nCan you fill the blanks?");
+  EXPECT_STREQ(kQuizTitle, "Quiz");
+  struct Case {
+    bool marked;
+    bool yes;
+    const char* text;
+    const char* title;
+    QuizAction action;
+    std::optional<Sound> sound;
+  };
+  const Case cases[] = {
+      {true, true, "Uaahg.  You got me!", "Unpossessing...", QuizAction::Unpossess,
+       Sound::RomUnpossessed},
+      {true, false, "Buzzzzt. \"A Beatles song, Noterday.\"  Wrong!", "Boo!", QuizAction::None,
+       std::nullopt},
+      {false, true, "That's correct.  I'm impressed!", "Hehehe....", QuizAction::None,
+       std::nullopt},
+      {false, false, "Buzzzzt. \"A Beatles song, Noterday.\"  Wrong!  I will now possess your ROM!",
+       "Boo!", QuizAction::Possess, Sound::RomPossessed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.marked ? "marked" : "unmarked") + (c.yes ? ", yes" : ", no"));
+    const QuizOutcome outcome = QuizOutcomeFor(c.marked, c.yes);
+    EXPECT_EQ(outcome.text, c.text);
+    EXPECT_EQ(outcome.title, c.title);
+    EXPECT_EQ(outcome.action, c.action);
+    EXPECT_EQ(outcome.sound, c.sound);
+  }
 }
 
 }  // namespace

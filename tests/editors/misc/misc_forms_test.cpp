@@ -167,6 +167,8 @@ TEST_F(MiscForms, TeleportsApplyReadsCoordinatesUpTo65535) {
   }
   form.rows[5].name = std::string(30, 'n');
   form.rows[6].name = "";
+  form.rows[7].x = "513";  // X and Y go to their own bytes
+  form.rows[7].y = "7";
   ApplyTeleportsChanges(workspace, form, feedback);
 
   TeleportsForm shown = ShowTeleports(workspace);
@@ -181,6 +183,9 @@ TEST_F(MiscForms, TeleportsApplyReadsCoordinatesUpTo65535) {
   EXPECT_EQ(Now(Teleport(5), 25), StoredText(std::string(24, 'n'), 25));
   EXPECT_EQ(Now(Teleport(6), 25), std::vector<std::uint8_t>(25, 0));
   EXPECT_EQ(Now(Teleport(0), 25), StoredText("Onett", 25));
+  EXPECT_EQ(Now(Teleport(7) + 27, 4), (std::vector<std::uint8_t>{0x01, 0x02, 0x07, 0x00}));
+  EXPECT_EQ(shown.rows[7].x, "513");
+  EXPECT_EQ(shown.rows[7].y, "7");
 
   ApplyTeleportsChanges(workspace, shown, feedback);
   std::vector<std::uint8_t> after = Now();
