@@ -17,6 +17,7 @@ set(TOBREL_GUI_SOURCES
   ips/ips_progress_window.cpp
   editors/editor_frame.cpp
   editors/enemies/enemy_editor.cpp
+  editors/items/item_editor.cpp
   editors/editor_menus.cpp
   editors/editor_window.cpp
   editors/search_dialog.cpp
