@@ -1,11 +1,10 @@
 #include "editors/enemies/enemy_dump.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "editors/name_tables.h"
+#include "editors/report_file.h"
 
 namespace tobrel {
 namespace {
@@ -21,8 +20,6 @@ std::string LowerHex(std::uint32_t value) {
   std::snprintf(buffer, sizeof buffer, "%x", static_cast<unsigned>(value));
   return buffer;
 }
-
-std::string SystemReason(int error) { return std::strerror(error != 0 ? error : EIO); }
 
 }  // namespace
 
@@ -81,27 +78,9 @@ std::string EnemyDumpBlock(const EnemyRecord& r, const EnemyDumpSections& sectio
 
 bool DumpEnemies(const EnemyTable& table, const std::string& path, const EnemyDumpSections& sections,
                  Feedback& feedback) {
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    feedback.Warn("Could not create \"" + path + "\": " + SystemReason(errno), "Warning");
-    return false;
-  }
   std::string text(kHeader);
   for (const EnemyRecord& record : table) text += EnemyDumpBlock(record, sections);
-
-  errno = 0;
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int error = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    feedback.Warn("Could not write to \"" + path + "\": " + SystemReason(error), "Warning");
-    return false;
-  }
-  return true;
+  return WriteReportFile(path, text, feedback);
 }
 
 }  // namespace tobrel

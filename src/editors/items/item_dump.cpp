@@ -1,11 +1,10 @@
 #include "editors/items/item_dump.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "editors/items/item_form.h"
+#include "editors/report_file.h"
 
 namespace tobrel {
 namespace {
@@ -21,8 +20,6 @@ std::string Hex(std::uint32_t value, int minDigits) {
   std::snprintf(buffer, sizeof buffer, "%.*x", minDigits, static_cast<unsigned>(value));
   return buffer;
 }
-
-std::string SystemReason(int error) { return std::strerror(error != 0 ? error : EIO); }
 
 }  // namespace
 
@@ -44,27 +41,9 @@ std::string ItemDumpBlock(const ItemRecord& record) {
 }
 
 bool DumpItems(const ItemTable& table, const std::string& path, Feedback& feedback) {
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    feedback.Warn("Could not create \"" + path + "\": " + SystemReason(errno), "Warning");
-    return false;
-  }
   std::string text(kHeader);
   for (const ItemRecord& record : table) text += ItemDumpBlock(record);
-
-  errno = 0;
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int error = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (!written) {
-    feedback.Warn("Could not write to \"" + path + "\": " + SystemReason(error), "Warning");
-    return false;
-  }
-  return true;
+  return WriteReportFile(path, text, feedback);
 }
 
 }  // namespace tobrel
