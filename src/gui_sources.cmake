@@ -18,6 +18,9 @@ set(TOBREL_GUI_SOURCES
   editors/editor_frame.cpp
   editors/enemies/enemy_editor.cpp
   editors/items/item_editor.cpp
+  editors/misc/misc_text_editor.cpp
+  editors/misc/psi_names_editor.cpp
+  editors/misc/teleport_editor.cpp
   editors/editor_menus.cpp
   editors/editor_window.cpp
   editors/search_dialog.cpp
