@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,9 +62,15 @@ ItemEditor::ItemEditor(AppContext& context, QWidget* parent)
 
 QLabel* ItemEditor::AddLabel(QWidget* parent, const QString& text, QRect rect) {
   auto* label = new QLabel(text, parent);
-  // A font wider than the one the layout was made for must not cut the text; the
-  // label then reaches under its neighbour rather than over it.
-  rect.setWidth(std::max(rect.width(), label->sizeHint().width()));
+  // A font wider than the one the layout was made for must not cut the text: the
+  // label's font is narrowed until the text fits its place beside the field.
+  const int available = rect.width();
+  for (int stretch = 95; label->sizeHint().width() > available && stretch >= 70; stretch -= 5) {
+    QFont narrow = label->font();
+    narrow.setStretch(stretch);
+    label->setFont(narrow);
+  }
+  rect.setWidth(std::max(available, label->sizeHint().width()));
   label->setGeometry(rect);
   label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   label->lower();
@@ -111,8 +118,7 @@ void ItemEditor::CreateWidgets() {
   m_strength = AddEdit(stats, tr("Strength:"), {100, 132, 100, 19}, {5, 132, 90, 19});
   m_extraPower = AddEdit(stats, tr("Extra Power:"), {100, 153, 100, 19}, {5, 153, 90, 19});
   m_epIncrease = AddEdit(stats, tr("E.P. Increase:"), {100, 174, 100, 19}, {5, 174, 90, 19});
-  m_specialProperty =
-      AddEdit(stats, tr("Special prop.:"), {100, 195, 100, 19}, {5, 195, 90, 19});
+  m_specialProperty = AddEdit(stats, tr("Special prop.:"), {100, 195, 100, 19}, {5, 195, 90, 19});
   m_descAddress = AddEdit(stats, tr("Desc. address:"), {100, 216, 100, 19}, {5, 216, 90, 19});
 
   QGroupBox* misc = AddGroup(stats, tr("Misc. options"), {395, 110, 100, 90});
@@ -184,7 +190,9 @@ void ItemEditor::FillItemChoice() {
   m_itemChoice->addItems(texts);
 }
 
-void ItemEditor::ShowItem(int position) { ShowForm(tobrel::ShowItem(m_context.workspace, position)); }
+void ItemEditor::ShowItem(int position) {
+  ShowForm(tobrel::ShowItem(m_context.workspace, position));
+}
 
 void ItemEditor::ShowForm(const ItemForm& form) {
   m_name->setText(FromUtf8(form.name));
