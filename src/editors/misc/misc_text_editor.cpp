@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/workspace.h"
+#include "editors/misc/psi_names_editor.h"
 
 namespace tobrel::gui {
 namespace {
@@ -106,15 +107,15 @@ void MiscTextEditor::Show(int phonePosition, int ailmentPosition, int battleMenu
   m_phoneList->setCurrentIndex(form.phoneSelection);
   m_ailmentList->setCurrentIndex(form.ailmentSelection);
   m_battleMenuList->setCurrentIndex(form.battleMenuSelection);
-  m_phoneName->setText(QString::fromStdString(form.phoneName));
-  m_pointer->setText(QString::fromStdString(form.pointer));
-  m_ailmentName->setText(QString::fromStdString(form.ailmentName));
-  m_battleMenuText->setText(QString::fromStdString(form.battleMenuText));
+  ShowFieldText(m_phoneName, form.phoneName);
+  ShowFieldText(m_pointer, form.pointer);
+  ShowFieldText(m_ailmentName, form.ailmentName);
+  ShowFieldText(m_battleMenuText, form.battleMenuText);
 }
 
 void MiscTextEditor::Refresh() {
-  Show(m_phoneList->currentIndex(), m_ailmentList->currentIndex(),
-       m_battleMenuList->currentIndex(), false);
+  Show(m_phoneList->currentIndex(), m_ailmentList->currentIndex(), m_battleMenuList->currentIndex(),
+       false);
 }
 
 MiscTextForm MiscTextEditor::ReadForm() const {

@@ -34,6 +34,11 @@ QHeaderView* MakeColumnHeader(QWidget* parent, const QStringList& titles,
   return header;
 }
 
+void ShowFieldText(QLineEdit* field, const std::string& text) {
+  field->setText(QString::fromStdString(text));
+  field->setCursorPosition(0);
+}
+
 PsiNamesEditor::PsiNamesEditor(AppContext& context, QWidget* parent)
     : EditorWindow(context, PsiNamesEditorFrame(), parent) {
   CreateWidgets();
@@ -60,7 +65,7 @@ void PsiNamesEditor::CreateWidgets() {
 void PsiNamesEditor::Fill() {
   const PsiNamesForm form = ShowPsiNames(m_context.workspace);
   for (std::size_t i = 0; i < form.names.size(); ++i) {
-    m_nameFields[i]->setText(QString::fromStdString(form.names[i]));
+    ShowFieldText(m_nameFields[i], form.names[i]);
   }
 }
 

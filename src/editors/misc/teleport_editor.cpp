@@ -34,8 +34,8 @@ void TeleportEditor::CreateWidgets() {
   m_teleports = new QGroupBox(tr("Teleports:"), Tab());
   m_teleports->setGeometry(5, 32, 575, 370);
 
-  m_header = MakeColumnHeader(Client(), {tr("Title"), tr("X"), tr("Y")}, {176, 75, 75},
-                              {55, 95, 326, 18});
+  m_header =
+      MakeColumnHeader(Client(), {tr("Title"), tr("X"), tr("Y")}, {176, 75, 75}, {55, 95, 326, 18});
   // The columns stand over the fields, so their dividers must not move.
   m_header->setSectionResizeMode(QHeaderView::Fixed);
 
@@ -54,9 +54,9 @@ void TeleportEditor::CreateWidgets() {
 void TeleportEditor::Fill() {
   const TeleportsForm form = ShowTeleports(m_context.workspace);
   for (std::size_t i = 0; i < form.rows.size(); ++i) {
-    m_rows[i].name->setText(QString::fromStdString(form.rows[i].name));
-    m_rows[i].x->setText(QString::fromStdString(form.rows[i].x));
-    m_rows[i].y->setText(QString::fromStdString(form.rows[i].y));
+    ShowFieldText(m_rows[i].name, form.rows[i].name);
+    ShowFieldText(m_rows[i].x, form.rows[i].x);
+    ShowFieldText(m_rows[i].y, form.rows[i].y);
   }
 }
 
