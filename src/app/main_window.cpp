@@ -26,6 +26,10 @@
 #include "app/workspace.h"
 #include "editors/editor_frame.h"
 #include "editors/enemies/enemy_editor.h"
+#include "editors/items/item_editor.h"
+#include "editors/misc/misc_text_editor.h"
+#include "editors/misc/psi_names_editor.h"
+#include "editors/misc/teleport_editor.h"
 #include "ips/create_ips_dialog.h"
 
 namespace tobrel::gui {
@@ -100,9 +104,11 @@ MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget*
   setWindowIcon(ProgramIcon(1));
   setAcceptDrops(true);
   m_context.refreshStatusLine = [this] { RefreshStatusLine(); };
-  // The item, PSI name, teleport and text editors are not part of the program yet;
-  // their nodes open nothing until a launcher is set for them.
   m_editorLaunchers[TreeNode::Enemies] = RunEnemyEditor;
+  m_editorLaunchers[TreeNode::Items] = RunItemEditor;
+  m_editorLaunchers[TreeNode::Names] = RunPsiNamesEditor;
+  m_editorLaunchers[TreeNode::Teleport] = RunTeleportEditor;
+  m_editorLaunchers[TreeNode::Text] = RunMiscTextEditor;
 
   CreateMenus();
   BuildBackground();
@@ -182,7 +188,9 @@ void MainWindow::CreateControls() {
   m_tree->setRootIsDecorated(true);
   m_tree->setIconSize(QSize(16, 16));
   m_tree->setColumnCount(1);
-  connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { RefreshStatusLine(); });
+  // The status line follows the selection, not the current item: the tree takes the
+  // focus when the window comes up and makes its first node current without selecting it.
+  connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { RefreshStatusLine(); });
   connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
     OpenNode(static_cast<TreeNode>(item->data(0, kNodeRole).toInt()));
   });
@@ -305,9 +313,10 @@ void MainWindow::RefreshRecentEntries() {
 }
 
 void MainWindow::RefreshStatusLine() {
-  QTreeWidgetItem* current = m_tree ? m_tree->currentItem() : nullptr;
-  TreeNode node =
-      current ? static_cast<TreeNode>(current->data(0, kNodeRole).toInt()) : TreeNode::None;
+  const QList<QTreeWidgetItem*> selected = m_tree ? m_tree->selectedItems() : QList<QTreeWidgetItem*>();
+  TreeNode node = selected.isEmpty()
+                      ? TreeNode::None
+                      : static_cast<TreeNode>(selected.front()->data(0, kNodeRole).toInt());
   m_statusLine->setText(QString::fromStdString(StatusLineFor(node, m_context.workspace.rom)));
 }
 
