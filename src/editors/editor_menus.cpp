@@ -1,6 +1,7 @@
 #include "editors/editor_menus.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
@@ -58,13 +59,21 @@ void EditorMenus::Detach(QMenuBar* bar) {
   for (QAction* action : actions) bar->removeAction(action);
 }
 
+// Order texts that only a rewrite puts in a View menu; the others are made above.
+[[maybe_unused]] constexpr const char* kRewrittenOrderTexts[] = {
+    QT_TRANSLATE_NOOP("QObject", "&List by Game &Order"),
+    QT_TRANSLATE_NOOP("QObject", "List by &Type"),
+};
+
 void EditorMenus::SetOrderItems(QMenu* viewMenu, const std::array<ViewMenuItem, 3>& items) {
   const QList<QAction*> actions = viewMenu->actions();
   for (int i = 0; i < 3; ++i) {
     QAction* action = actions.value(2 + i);
     if (action == nullptr) continue;
     action->setData(items[i].id);
-    action->setText(items[i].text);
+    // The editors hand over the texts as their lists name them; they are translated
+    // here, under the same context as the texts the menus were made with.
+    action->setText(QCoreApplication::translate("QObject", items[i].text.toUtf8().constData()));
     action->setCheckable(true);
     action->setChecked(items[i].checked);
   }

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QValidator>
 
@@ -47,8 +48,15 @@ void SearchDialog::CreateWidgets(SearchKind kind) {
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setModal(true);
   setFixedSize(Units(0, 0, 150, 55).size());
-  if (parentWidget() != nullptr) {
-    move(parentWidget()->mapToGlobal(Units(10, 10, 0, 0).topLeft()));
+  if (QWidget* owner = parentWidget()) {
+    // Placed from the top-left corner of the owner's client area, which begins under
+    // its menu bar.
+    QPoint origin(0, 0);
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(owner);
+        mainWindow != nullptr && mainWindow->menuWidget() != nullptr) {
+      origin.setY(mainWindow->menuWidget()->geometry().bottom() + 1);
+    }
+    move(owner->mapToGlobal(origin + Units(10, 10, 0, 0).topLeft()));
   }
 
   m_label = new QLabel(kind == SearchKind::EnemyNames ? tr("Search in Enemy Names:")
@@ -66,10 +74,11 @@ void SearchDialog::CreateWidgets(SearchKind kind) {
 
   m_cancel = new QPushButton(tr("Cancel"), this);
   m_cancel->setGeometry(Units(75, 35, 50, 15));
-  m_cancel->setAutoDefault(false);
 }
 
 void SearchDialog::ConnectWidgets() {
+  // Escape cancels, as QDialog has it. (The original dialog gave OK the identifier that
+  // the Escape key sends, so Escape accepted the text; that slip is not kept.)
   connect(m_ok, &QPushButton::clicked, this, [this] { done(1); });
   connect(m_cancel, &QPushButton::clicked, this, [this] { done(0); });
 }

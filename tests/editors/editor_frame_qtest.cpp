@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -256,17 +257,34 @@ class EditorFrameTest : public QObject {
       QCOMPARE(dialog.exec(), 1);
       QCOMPARE(dialog.SearchText(), QString("Star"));
     }
-    // Cancel, Escape and the close box give 0.
-    for (int way = 0; way < 3; ++way) {
+    // Cancel, Escape, the close box and Enter on a focused Cancel give 0.
+    for (int way = 0; way < 4; ++way) {
       SearchDialog dialog(SearchKind::ItemNames);
       QTimer::singleShot(0, &dialog, [&] {
         QTest::keyClicks(dialog.Field(), "Ness");
         if (way == 0) dialog.CancelButton()->click();
         if (way == 1) QTest::keyClick(dialog.Field(), Qt::Key_Escape);
         if (way == 2) dialog.close();
+        if (way == 3) {
+          dialog.CancelButton()->setFocus();
+          QTest::keyClick(dialog.CancelButton(), Qt::Key_Return);
+        }
       });
       QCOMPARE(dialog.exec(), 0);
     }
+  }
+
+  void SearchDialogStandsBesideTheMainWindowsClientArea() {
+    QMainWindow owner;
+    owner.menuBar()->addMenu("&File");
+    owner.setCentralWidget(new QWidget());
+    owner.setGeometry(100, 80, 400, 300);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    SearchDialog dialog(SearchKind::EnemyNames, &owner);
+    // 10 x 10 dialog units below the menu bar.
+    const QPoint client = owner.mapToGlobal(QPoint(0, owner.menuBar()->height()));
+    QCOMPARE(dialog.pos(), client + QPoint(17, 18));
   }
 
   void SearchFieldTakesOnlyWhatItShowsAndOkKeeps24Characters() {

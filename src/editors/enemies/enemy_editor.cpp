@@ -188,7 +188,12 @@ void EnemyEditor::CreateWidgets() {
   m_music = AddChoice(gfx, tr("Music:"), {305, 113, 80, 19}, {399, 113}, 162, 90);
   m_outsidePicture =
       new SpriteListBox(m_context.workspace.rom.stream, m_context.fonts.small, client);
-  m_outsidePicture->setGeometry(99, 128, 100, SpriteListDelegate::kItemHeight + 6);
+  // The closed box is one picture high; box and opened list together take 350, which
+  // leaves room for two whole pictures in the list.
+  const int pictureBoxHeight = SpriteListDelegate::kItemHeight + 6;
+  m_outsidePicture->setGeometry(99, 128, 100, pictureBoxHeight);
+  m_outsidePicture->setMaxVisibleItems(
+      std::max(1, (350 - pictureBoxHeight) / SpriteListDelegate::kItemHeight));
   m_outsidePicture->hide();
   MakeLabel(gfx, tr("Outside pic:"), {5, 50, 90, 19});
   m_labelledFields.emplace_back(tr("Outside pic:"), m_outsidePicture);

@@ -220,6 +220,44 @@ class EnemyEditorTest : public QObject {
     QCOMPARE(editor->EnemyChoice()->geometry().topLeft(), QPoint(104, 89));
   }
 
+  void OpenedListsStayWithinTheirBoxHeights() {
+    EditorFixture fixture;
+    Workspace& workspace = fixture.recorders.workspace;
+    workspace.enemyListPosition = PositionOfEnemy(workspace, 100);  // enemy and item arguments
+    auto editor = fixture.Open();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    struct Case {
+      int tab;
+      QComboBox* box;
+      int height;  // closed box and opened list together
+    };
+    const std::vector<Case> cases = {
+        {0, editor->EnemyChoice(), 150},
+        {0, qobject_cast<QComboBox*>(editor->Field("Item:")), 150},
+        {0, qobject_cast<QComboBox*>(editor->Field("Type:")), 90},
+        {1, editor->ActionBox(0), 150},
+        {1, editor->ArgumentBox(0), 150},
+        {1, editor->ArgumentBox(1), 150},
+        {1, qobject_cast<QComboBox*>(editor->Field("Final action:")), 150},
+        {2, qobject_cast<QComboBox*>(editor->Field("Music:")), 90},
+        {2, editor->OutsidePictureBox(), 350},
+    };
+    for (const Case& c : cases) {
+      editor->Tab()->setCurrentIndex(c.tab);
+      c.box->showPopup();
+      QWidget* popup = c.box->view()->window();
+      QVERIFY(QTest::qWaitForWindowExposed(popup));
+      const int top = c.box->mapToGlobal(QPoint(0, 0)).y();
+      const QRect list = popup->geometry();
+      QVERIFY2(list.top() >= top && list.bottom() + 1 - top <= c.height,
+               qPrintable(QString("%1: %2 high").arg(c.box->currentText()).arg(list.bottom() + 1 - top)));
+      if (c.box == editor->OutsidePictureBox()) {
+        QVERIFY(c.box->view()->viewport()->height() >= 2 * SpriteListDelegate::kItemHeight);
+      }
+      c.box->hidePopup();
+    }
+  }
+
   void ApplyWritesWhatTheFieldsSayAndShowsWhatTheFileHolds() {
     struct Case {
       QString label;
