@@ -313,7 +313,8 @@ void MainWindow::RefreshRecentEntries() {
 }
 
 void MainWindow::RefreshStatusLine() {
-  const QList<QTreeWidgetItem*> selected = m_tree ? m_tree->selectedItems() : QList<QTreeWidgetItem*>();
+  const QList<QTreeWidgetItem*> selected =
+      m_tree ? m_tree->selectedItems() : QList<QTreeWidgetItem*>();
   TreeNode node = selected.isEmpty()
                       ? TreeNode::None
                       : static_cast<TreeNode>(selected.front()->data(0, kNodeRole).toInt());

@@ -15,7 +15,8 @@ inline constexpr std::uint32_t kPossessionMarkOffset = 66000;
 
 bool HasPossessionMark(RomStream& stream);
 void WritePossessionMark(RomStream& stream);
-// Restores the header's own padding: four blanks.
+// Writes four bytes of value 20 (hex 14) over the mark: neither blanks nor the bytes
+// that were there before.
 void RemovePossessionMark(RomStream& stream);
 
 // The quiz of the "???" command.

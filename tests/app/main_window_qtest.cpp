@@ -35,8 +35,8 @@ Q_DECLARE_METATYPE(tobrel::TreeNode)
 namespace {
 
 const std::vector<std::uint8_t> kMark = {'B', 'o', 'o', '!'};
-// What a removed mark leaves: the header's own padding.
-const std::vector<std::uint8_t> kUnmarked = {0x20, 0x20, 0x20, 0x20};
+// What a removed mark leaves: four bytes of 20, not blanks.
+const std::vector<std::uint8_t> kUnmarked = {0x14, 0x14, 0x14, 0x14};
 
 // Runs `action` on the next modal window that opens, from inside its event loop. It
 // stops looking when it goes out of scope, so a test that fails early leaves nothing
@@ -127,6 +127,7 @@ class MainWindowTest : public QObject {
   void StatusLineFollowsTheSelection_data();
   void StatusLineFollowsTheSelection();
   void StatusLineFollowsLoadAndClose();
+  void StatusLineWaitsForASelection();
   void RecentEntriesFollowTheLoads();
   void LoadRomPresetsTheNewestPathAndCancelKeepsTheRom();
   void ExitWritesTheSettingsFile_data();
@@ -273,6 +274,20 @@ void MainWindowTest::StatusLineFollowsLoadAndClose() {
   h.Load(h.dir.File("missing.smc"));
   QCOMPARE(h.window.StatusLineText(), QStringLiteral("Tobrel! - No ROM loaded - 0 bytes"));
   QCOMPARE(h.recorders.feedback.warnings.back().text, std::string("Error reading file."));
+}
+
+void MainWindowTest::StatusLineWaitsForASelection() {
+  Harness h;
+  h.Show();
+  h.window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&h.window));
+  // The tree takes the focus when the window comes up; that selects nothing.
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Tobrel"));
+  h.Load(h.Rom("eb.smc"));
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Tobrel!"));
+  // The keyboard selects as it moves.
+  QTest::keyClick(h.window.Tree(), Qt::Key_Down);
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Modify Enemy Attributes"));
 }
 
 void MainWindowTest::RecentEntriesFollowTheLoads() {
