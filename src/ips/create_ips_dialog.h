@@ -37,7 +37,9 @@ class CreateIpsDialog final : public QDialog {
   int JobsRun() const { return m_jobsRun; }
 
  public slots:
-  void reject() override {}
+  // Escape: the dialog's cancel command carries the id of the first Browse button, so
+  // it browses for the un-edited ROM rather than closing the dialog.
+  void reject() override { OnBrowseSource(); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -77,6 +77,7 @@ class CreateIpsDialogTest : public QObject {
 
  private slots:
   void LaysOutTheDialog();
+  void KeysActAsTheirCommands();
   void EmptyFieldDoesNothing_data();
   void EmptyFieldDoesNothing();
   void BrowseFillsTheFields();
@@ -108,10 +109,39 @@ void CreateIpsDialogTest::LaysOutTheDialog() {
 
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-  QTest::keyClick(&dialog, Qt::Key_Escape);
-  QVERIFY(dialog.isVisible());
   QTest::mouseClick(dialog.DoneButton(), Qt::LeftButton);
   QVERIFY(!dialog.isVisible());
+  QCOMPARE(dialog.result(), 0);
+}
+
+void CreateIpsDialogTest::KeysActAsTheirCommands() {
+  Harness h;
+  CreateIpsDialog dialog(h.recorders.context);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  auto& dialogs = h.recorders.fileDialogs;
+
+  // Escape is the first Browse button's command: it asks for the un-edited ROM and
+  // leaves the dialog open.
+  dialogs.answers = {Harness::Q(h.copy)};
+  QTest::keyClick(dialog.PatchField(), Qt::Key_Escape);
+  QVERIFY(dialog.isVisible());
+  QCOMPARE(dialogs.calls.size(), std::size_t{1});
+  QVERIFY(dialogs.calls[0].kind == FileDialogKind::Rom && !dialogs.calls[0].save);
+  QCOMPARE(dialog.SourceField()->text(), Harness::Q(h.copy));
+
+  // Enter in a field is Create IPS, the default button.
+  std::string patch = h.dir.File("enter.ips");
+  dialog.PatchField()->setText(Harness::Q(patch));
+  QTest::keyClick(dialog.PatchField(), Qt::Key_Return);
+  QCOMPARE(dialog.JobsRun(), 1);
+  QVERIFY(std::filesystem::exists(patch));
+  QVERIFY(dialog.isVisible());
+
+  // The close box ends it.
+  dialog.close();
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(dialog.result(), 0);
 }
 
 void CreateIpsDialogTest::EmptyFieldDoesNothing_data() {
