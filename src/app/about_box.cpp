@@ -52,7 +52,7 @@ AboutBox::AboutBox(const AppFonts& fonts, QWidget* parent)
     label->setGeometry(DialogUnitsToPixels(dialogFont, paragraph.x, paragraph.y, paragraph.width,
                                            paragraph.height));
   }
-  m_version = new QLabel(QString::fromLatin1(kVersionLine), this);
+  m_version = new QLabel(tr(kVersionLine), this);
   m_version->setFont(fonts.large);
   m_version->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_version->setGeometry(0, 0, 400, 50);

@@ -1,5 +1,6 @@
 #include "app/file_dialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 namespace tobrel::gui {
@@ -7,15 +8,16 @@ namespace tobrel::gui {
 // Each filter is the description as the user reads it, then the patterns Qt matches
 // with; the dialog hides the second part.
 QtFileDialogs::QtFileDialogs() {
-  const QString allFiles = QStringLiteral("All files (*)");
+  auto tr = [](const char* text) { return QCoreApplication::translate("QtFileDialogs", text); };
+  const QString allFiles = tr("All files") + QStringLiteral(" (*)");
   m_setups[Index(FileDialogKind::Rom)] = {
-      {QStringLiteral("SNES ROM (*.smc, *.sfc, *.fig) (*.smc *.sfc *.fig)"), allFiles},
+      {tr("SNES ROM (*.smc, *.sfc, *.fig)") + QStringLiteral(" (*.smc *.sfc *.fig)"), allFiles},
       QStringLiteral("smc"),
       {}};
   m_setups[Index(FileDialogKind::Text)] = {
-      {QStringLiteral("Text files (*.txt)"), allFiles}, QStringLiteral("txt"), {}};
+      {tr("Text files") + QStringLiteral(" (*.txt)"), allFiles}, QStringLiteral("txt"), {}};
   m_setups[Index(FileDialogKind::Ips)] = {
-      {QStringLiteral("IPS files (*.ips)"), allFiles}, QStringLiteral("ips"), {}};
+      {tr("IPS files") + QStringLiteral(" (*.ips)"), allFiles}, QStringLiteral("ips"), {}};
 }
 
 std::unique_ptr<QFileDialog> QtFileDialogs::MakeDialog(QWidget* parent, FileDialogKind kind,

@@ -1,6 +1,8 @@
 #include "app/gui_feedback.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
@@ -39,8 +41,33 @@ void UiThreadFeedback::RunOnUiThread(const std::function<void()>& call) {
   QMetaObject::invokeMethod(app, call, Qt::BlockingQueuedConnection);
 }
 
+namespace {
+
+// A Yes/No box is answered by its buttons only: Escape and the close box, which
+// QMessageBox would take for No, do nothing. Enter answers Yes, the default button.
+class YesNoBox final : public QMessageBox {
+ public:
+  YesNoBox(const QString& title, const QString& text, QWidget* parent)
+      : QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setDefaultButton(QMessageBox::Yes);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+}  // namespace
+
 bool MessageBoxQuestions::AskYesNo(QWidget* parent, const QString& text, const QString& title) {
-  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+  YesNoBox box(title, text, parent);
   box.setWindowModality(Qt::ApplicationModal);
   return box.exec() == QMessageBox::Yes;
 }

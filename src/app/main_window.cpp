@@ -344,7 +344,7 @@ void MainWindow::RunPrank() {
   RomImage& rom = m_context.workspace.rom;
   if (!rom.loaded) return;
   if (QuizApplies(IdentifyRom(rom.stream))) {
-    bool answeredYes = AskYesNo(QString::fromUtf8(kQuizQuestion), QString::fromUtf8(kQuizTitle));
+    bool answeredYes = AskYesNo(tr(kQuizQuestion), tr(kQuizTitle));
     QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(rom.stream), answeredYes);
     m_context.feedback.Warn(outcome.text, outcome.title);
     CarryOutQuizOutcome(rom.stream, outcome, m_context.feedback);

@@ -1,5 +1,6 @@
 // The program's real services: file-dialog setups, help, the worker-safe feedback,
 // sounds, and the bundled pictures.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -39,6 +41,7 @@ class AppServicesTest : public QObject {
   void FileDialogsRememberTheChosenPath();
   void HelpShowsThePagesThenTheProgramFolder();
   void WorkerFeedbackRunsOnTheUiThread();
+  void YesNoQuestionsAnswerOnlyByTheirButtons();
   void SoundsNeverBlock();
   void PicturesAndSoundsAreBundled();
 };
@@ -179,6 +182,36 @@ void AppServicesTest::WorkerFeedbackRunsOnTheUiThread() {
   // On the user-interface thread itself it calls straight through.
   feedback.Warn("again", "Warning");
   QCOMPARE(inner.warnings.size(), std::size_t{2});
+}
+
+void AppServicesTest::YesNoQuestionsAnswerOnlyByTheirButtons() {
+  MessageBoxQuestions questions;
+  QString shownText;
+  QString shownTitle;
+  bool stayedOnEscapeAndClose = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    shownText = box->text();
+    shownTitle = box->windowTitle();
+    QCOMPARE(box->icon(), QMessageBox::Question);
+    QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    box->close();
+    stayedOnEscapeAndClose = box->isVisible();
+    QTest::keyClick(focus, Qt::Key_Return);  // Yes is the default
+  });
+  QVERIFY(questions.AskYesNo(nullptr, "Can you fill the blanks?", "Quiz"));
+  QVERIFY(stayedOnEscapeAndClose);
+  QCOMPARE(shownText, QStringLiteral("Can you fill the blanks?"));
+  QCOMPARE(shownTitle, QStringLiteral("Quiz"));
+
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    box->button(QMessageBox::No)->click();
+  });
+  QVERIFY(!questions.AskYesNo(nullptr, "Find Next?", "Search found"));
 }
 
 void AppServicesTest::SoundsNeverBlock() {
