@@ -136,6 +136,7 @@ class MainWindowTest : public QObject {
   void QuizOutcomes();
   void QuizSkipsUnrecognisedImages();
   void RomCommandsDoNothingWithoutARom();
+  void MenuCommandsOpenTheirWindows();
   void DroppedFileIsLoaded();
   void AboutBoxClosesOnClickOrCloseBoxOnly();
   void SplashClosesOnClickOrAfterItsTime();
@@ -459,6 +460,26 @@ void MainWindowTest::RomCommandsDoNothingWithoutARom() {
   QVERIFY(h.recorders.feedback.warnings.empty());
   QVERIFY(h.recorders.sounds.played.empty());
   QCOMPARE(h.window.StatusLineText(), status);
+}
+
+void MainWindowTest::MenuCommandsOpenTheirWindows() {
+  Harness h;
+  h.Show();
+  h.Load(h.Rom("eb.smc"));
+  auto openedBy = [&h](MainCommand command) {
+    QString shown;
+    OnNextModal closer([&shown](QWidget* modal) {
+      shown = QString::fromLatin1(modal->metaObject()->className()) + ":" + modal->windowTitle();
+      if (modal->parentWidget() != nullptr) shown += ":owned";
+      modal->close();
+    });
+    h.window.RunCommand(command);
+    return shown;
+  };
+  QCOMPARE(openedBy(MainCommand::About), QStringLiteral("tobrel::gui::AboutBox:About:owned"));
+  QCOMPARE(openedBy(MainCommand::MakeIps),
+           QStringLiteral("tobrel::gui::CreateIpsDialog:Create IPS:owned"));
+  QVERIFY(h.recorders.workspace.rom.loaded);
 }
 
 void MainWindowTest::DroppedFileIsLoaded() {
