@@ -22,7 +22,7 @@ bool HasPossessionMark(RomStream& stream) {
 
 void WritePossessionMark(RomStream& stream) { WriteMarkBytes(stream, "Boo!"); }
 
-void RemovePossessionMark(RomStream& stream) { WriteMarkBytes(stream, "\x14\x14\x14\x14"); }
+void RemovePossessionMark(RomStream& stream) { WriteMarkBytes(stream, "    "); }
 
 bool QuizApplies(RomKind kind) { return kind == RomKind::EarthBound || kind == RomKind::Mother2; }
 

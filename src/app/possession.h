@@ -15,8 +15,7 @@ inline constexpr std::uint32_t kPossessionMarkOffset = 66000;
 
 bool HasPossessionMark(RomStream& stream);
 void WritePossessionMark(RomStream& stream);
-// Writes four bytes of value 20 (hex 14) over the mark: neither blanks nor the bytes
-// that were there before.
+// Restores the header's own padding: four blanks.
 void RemovePossessionMark(RomStream& stream);
 
 // The quiz of the "???" command.

@@ -35,8 +35,8 @@ Q_DECLARE_METATYPE(tobrel::TreeNode)
 namespace {
 
 const std::vector<std::uint8_t> kMark = {'B', 'o', 'o', '!'};
-// What a removed mark leaves: four bytes of 20, not blanks.
-const std::vector<std::uint8_t> kUnmarked = {0x14, 0x14, 0x14, 0x14};
+// What a removed mark leaves: the header's padding, four blanks.
+const std::vector<std::uint8_t> kUnmarked = {0x20, 0x20, 0x20, 0x20};
 
 // Runs `action` on the next modal window that opens, from inside its event loop. It
 // stops looking when it goes out of scope, so a test that fails early leaves nothing

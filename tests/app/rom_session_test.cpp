@@ -109,7 +109,7 @@ TEST(Possession, QuizOutcomesMarkAndUnmarkTheFile) {
 
   std::vector<std::uint8_t> bytes = ReadFileBytes(path);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 66000, bytes.begin() + 66004),
-            (std::vector<std::uint8_t>{0x14, 0x14, 0x14, 0x14}));
+            (std::vector<std::uint8_t>{0x20, 0x20, 0x20, 0x20}));
   EXPECT_EQ(feedback.sounds, (std::vector<Sound>{Sound::RomPossessed, Sound::RomUnpossessed}));
   EXPECT_FALSE(QuizApplies(RomKind::Unrecognized));
   EXPECT_TRUE(QuizApplies(RomKind::Mother2));
