@@ -31,10 +31,8 @@ std::unique_ptr<QFileDialog> QtFileDialogs::MakeDialog(QWidget* parent, FileDial
   dialog->selectNameFilter(setup.filters.front());
   dialog->setDefaultSuffix(setup.defaultSuffix);
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  // A save dialog must accept a new file's name; choosing an existing one replaces it
-  // without a question.
+  // A save dialog must accept a new file's name.
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  dialog->setOption(QFileDialog::DontConfirmOverwrite);
   if (!setup.lastPath.isEmpty()) dialog->selectFile(setup.lastPath);
   return dialog;
 }

@@ -78,8 +78,6 @@ void AppServicesTest::FileDialogSetups() {
   QCOMPARE(dialog->acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   // Saving must accept a name that doesn't exist yet; opening wants an existing file.
   QCOMPARE(dialog->fileMode(), save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  // An existing file is replaced without a question.
-  QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
 }
 
 void AppServicesTest::FileDialogsRememberTheChosenPath() {
