@@ -38,9 +38,11 @@ QtSoundPlayer::~QtSoundPlayer() = default;
 void QtSoundPlayer::Play(Sound sound) {
   auto found = m_effects.find(static_cast<int>(sound));
   if (found == m_effects.end()) return;
-  QSoundEffect& effect = *found->second;
-  if (effect.isPlaying()) effect.stop();
-  effect.play();
+  // One event sound at a time: a new one cuts off whatever is still playing.
+  for (auto& [id, other] : m_effects) {
+    if (other->isPlaying()) other->stop();
+  }
+  found->second->play();
 }
 
 bool PlaySoundFileToEnd(const QString& path, int limitMs) {
