@@ -22,6 +22,9 @@ QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
   auto* box = new QComboBox(parent);
   box->setGeometry(at.x(), at.y(), width, kChoiceHeight);
   box->setMaxVisibleItems(std::max(1, (dropHeight - kChoiceHeight) / kChoiceItemHeight));
+  // Like the item choice of the item editor, the lists are no stops of the Tab key's
+  // round; only the edit fields are.
+  box->setFocusPolicy(Qt::ClickFocus);
   return box;
 }
 
