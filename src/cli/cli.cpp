@@ -68,6 +68,11 @@ constexpr const char* kRecordKeys =
     "a check box takes 0 or 1. INDEX is the enemy index or the item number.\n"
     "Texts show a control character as \\xHH and a backslash as \\\\; both may be typed.";
 
+bool IsCommand(std::string_view word) {
+  return std::any_of(std::begin(kCommands), std::end(kCommands),
+                     [word](const CommandEntry& entry) { return word == entry.name; });
+}
+
 std::string OperandCountText(const CommandEntry& entry) {
   return std::string(entry.name) + " expects " + entry.operands;
 }
@@ -109,7 +114,15 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
       return app.exit(error, out, err);
     }
-    err << "tobrel-cli: " << error.what() << "\n"
+    // The parser says only "A subcommand is required" when the first word names no
+    // command; say which word it was.
+    std::string message = error.what();
+    if (!args.empty() && args.front() != "--" && !IsCommand(args.front())) {
+      bool option = args.front().rfind('-', 0) == 0;
+      message =
+          std::string(option ? "unknown option" : "unknown command") + " \"" + args.front() + "\"";
+    }
+    err << "tobrel-cli: " << message << "\n"
         << "tobrel-cli: run \"tobrel-cli --help\" for the commands\n";
     return kExitUsage;
   }

@@ -1,4 +1,5 @@
 // info, quiz and demo-rom: commands on an image as a whole.
+#include <cstdint>
 #include <ostream>
 
 #include "app/demo_rom.h"
@@ -31,7 +32,9 @@ int InfoCommand(const CommandLine& line, CliIo& io) {
     return Fail(io, path + ": " + stream.ErrorText());
   }
   RomKind kind = IdentifyRom(stream);
-  std::uint32_t size = RomSize(stream);
+  // The whole length, not RomSize's 32-bit one: a file of 4 GiB or more is no image,
+  // but its size must not be printed wrong.
+  std::uint64_t size = stream.SeekEnd();
   bool possessed = HasPossessionMark(stream);
   io.out << "kind: " << KindName(kind) << '\n'
          << "size: " << size << '\n'

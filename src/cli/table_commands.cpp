@@ -10,6 +10,7 @@
 #include "editors/items/item_dump.h"
 #include "editors/items/item_find.h"
 #include "editors/items/item_list_order.h"
+#include "editors/search_text.h"
 
 namespace tobrel::cli {
 namespace {
@@ -73,7 +74,8 @@ int FindCommand(const CommandLine& line, CliIo& io) {
   ListOrder order = ParseOrder(kind, line.order);
   // The search dialog refuses an empty text, which would match everything.
   if (line.operands[2].empty()) throw UsageError("the search text is empty");
-  std::string text = Utf8ToGameText(UnescapeText(line.operands[2]));
+  // As the search dialog takes it: game text, cut to its first 24 characters.
+  std::string text = SearchTextFromField(UnescapeText(line.operands[2]));
 
   Workspace workspace;
   CliFeedback feedback(io.err);

@@ -57,6 +57,19 @@ TEST(CliFrame, UsageErrorsExitWithTwoAndAPrefixedMessage) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("s.png")));
 }
 
+TEST(CliFrame, AWordThatNamesNoCommandIsNamedInTheMessage) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"frobnicate"}, "tobrel-cli: unknown command \"frobnicate\"\n"},
+      {{"Info", "x.smc"}, "tobrel-cli: unknown command \"Info\"\n"},
+      {{"--frob", "info", "x.smc"}, "tobrel-cli: unknown option \"--frob\"\n"},
+  };
+  for (const auto& [args, firstLine] : cases) {
+    CliResult result = RunCliArgs(args);
+    EXPECT_EQ(result.code, 2) << args[0];
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1), firstLine) << result.err;
+  }
+}
+
 TEST(CliFrame, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
   TempDir dir;
   std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
@@ -101,6 +114,18 @@ TEST(InfoCommand, PrintsKindAndSizeAndThePossessionMark) {
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.out, "kind: Unrecognized\nsize: 100\npossessed: no\n");
   EXPECT_EQ(RunCliArgs({"info", dir.File("missing.smc")}).code, 1);
+}
+
+TEST(InfoCommand, PrintsTheWholeSizeOfAFileOfFourGibibytesOrMore) {
+  TempDir dir;
+  std::string huge = RomFixture(100).WriteTo(dir.File("huge.smc"));
+  std::error_code ec;
+  std::filesystem::resize_file(huge, (std::uintmax_t{5} << 30) + 7, ec);  // sparse
+  if (ec) GTEST_SKIP() << "no room for a sparse 5 GiB file: " << ec.message();
+  CliResult result = RunCliArgs({"info", huge});
+  std::filesystem::remove(huge, ec);
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out, "kind: Unrecognized\nsize: 5368709127\npossessed: no\n");
 }
 
 TEST(InfoCommand, AFileThatCannotBeOpenedFailsNamingIt) {

@@ -91,5 +91,18 @@ TEST(FindCommand, ListsEveryHitInListOrderCaseSensitively) {
   EXPECT_EQ(miss.err, "tobrel-cli: String not found\n");
 }
 
+TEST(FindCommand, SearchesForTheFirst24CharactersAsTheSearchDialogKeepsThem) {
+  TempDir dir;
+  // A name that fills all 25 bytes of its field.
+  tobrel::testing::RomFixture fixture = FixtureRom();
+  fixture.PutGameString(EnemyAt(12) + 1, "Abcdefghijklmnopqrstuvwx!", kEnemyNameWidth);
+  std::string rom = fixture.WriteTo(dir.File("eb.smc"));
+
+  CliResult result =
+      RunCliArgs({"find", "enemies", rom, "Abcdefghijklmnopqrstuvwx?", "--order", "rom"});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out, "12\tAbcdefghijklmnopqrstuvwx! - [12]\n");
+}
+
 }  // namespace
 }  // namespace tobrel::cli::testing
