@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -93,6 +94,10 @@ void EditorWindow::BuildEditorFrame() {
   for (const EditorTabSpec& tab : m_spec.tabs) {
     m_tab->addTab(new QWidget(), ImageListIcon(tab.image), tab.text);
   }
+  // Neither the tab control nor the Apply button is a stop of the Tab key's round;
+  // a click still gives them the keyboard.
+  m_tab->setFocusPolicy(Qt::ClickFocus);
+  m_tab->tabBar()->setFocusPolicy(Qt::ClickFocus);
   connect(m_tab, &QTabWidget::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
 
   PlaceWindow();
@@ -114,6 +119,7 @@ void EditorWindow::PlaceWindow() {
 QPushButton* EditorWindow::CreateApplyButton() {
   m_applyButton = new QPushButton(tr("Apply Changes"), m_client);
   m_applyButton->setGeometry(465, 385, 100, 30);
+  m_applyButton->setFocusPolicy(Qt::ClickFocus);
   m_applyButton->setAutoDefault(false);
   m_applyButton->setDefault(false);
   connect(m_applyButton, &QPushButton::clicked, this, [this] { OnApply(); });

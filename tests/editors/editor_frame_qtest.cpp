@@ -189,6 +189,30 @@ class EditorFrameTest : public QObject {
     QVERIFY(frame.recorders.sounds.played.empty());
   }
 
+  void TabKeyPassesOverTheTabControlAndApplyButton() {
+    // An editor with two fields of its own, made the way every editor makes them.
+    struct TwoFieldEditor : EditorWindow {
+      using EditorWindow::CreateApplyButton;
+      using EditorWindow::EditorWindow;
+    };
+    FrameFixture frame(PsiNamesEditorFrame());
+    TwoFieldEditor editor(frame.recorders.context, PsiNamesEditorFrame(), nullptr);
+    auto* field = new QLineEdit(editor.Tab());
+    field->setGeometry(10, 40, 100, 20);
+    auto* other = new QLineEdit(editor.Tab());
+    other->setGeometry(10, 70, 100, 20);
+    QPushButton* apply = editor.CreateApplyButton();
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    field->setFocus();
+    for (int i = 0; i < 6; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QWidget* focused = QApplication::focusWidget();
+      QVERIFY(focused == field || focused == other);
+    }
+    QTest::mouseClick(apply, Qt::LeftButton);  // a click still reaches it
+  }
+
   void CloseBoxEndsWithoutSoundAndKeepsTheRom() {
     FrameFixture frame(EnemyEditorFrame());
     frame.window->show();
