@@ -164,11 +164,15 @@ void EditorWindow::RunCommand(int id) {
       CloseRomFromEditor();
       return;
     case EditorCommand::Find:
+      OnFind();
+      return;
     case EditorCommand::ListByName:
     case EditorCommand::ListByGameOrType:
     case EditorCommand::ListInRomOrder:
+      OnListOrder(static_cast<ListOrder>(id));
+      return;
     case EditorCommand::DumpToText:
-      OnCommand(id);
+      OnDumpToText();
       return;
   }
 }

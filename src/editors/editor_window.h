@@ -7,6 +7,7 @@
 
 #include "app/app_context.h"
 #include "editors/editor_frame.h"
+#include "editors/list_order.h"
 #include "editors/search_dialog.h"
 
 class QFrame;
@@ -51,8 +52,10 @@ class EditorWindow : public QDialog {
   // controls.
   QPushButton* CreateApplyButton();
 
-  // The editor's part of a command; Help and Close ROM never get here.
-  virtual void OnCommand(int id) { (void)id; }
+  // The record-list commands of the enemy and item editors; the others have none.
+  virtual void OnFind() {}
+  virtual void OnListOrder(ListOrder order) { (void)order; }
+  virtual void OnDumpToText() {}
   virtual void OnApply() {}
   virtual void OnTabChanged(int tab) { (void)tab; }
 

@@ -239,24 +239,6 @@ void EnemyEditor::OnTabChanged(int tab) {
   ApplyButton()->show();
 }
 
-void EnemyEditor::OnCommand(int id) {
-  switch (static_cast<EditorCommand>(id)) {
-    case EditorCommand::Find:
-      OnFind();
-      break;
-    case EditorCommand::ListByName:
-    case EditorCommand::ListByGameOrType:
-    case EditorCommand::ListInRomOrder:
-      OnListOrder(id);
-      break;
-    case EditorCommand::DumpToText:
-      OnDumpToText();
-      break;
-    default:
-      break;
-  }
-}
-
 void EnemyEditor::OnEnemySelected(int position) {
   if (position < 0) return;
   ShowEnemy(position);
@@ -392,8 +374,7 @@ void EnemyEditor::OnFind() {
       [this](int position) { SelectAndShow(position); });
 }
 
-void EnemyEditor::OnListOrder(int id) {
-  const auto order = static_cast<ListOrder>(id);
+void EnemyEditor::OnListOrder(ListOrder order) {
   const int shown = ChangeEnemyListOrder(m_context.workspace, order, m_enemyChoice->currentIndex(),
                                          m_context.feedback);
   FillEnemyChoice(m_enemyChoice);

@@ -49,7 +49,6 @@ class EnemyEditor final : public EditorWindow {
   EnemyForm ReadForm() const;
 
  protected:
-  void OnCommand(int id) override;
   void OnApply() override;
   void OnTabChanged(int tab) override;
 
@@ -64,9 +63,9 @@ class EnemyEditor final : public EditorWindow {
 
   void OnEnemySelected(int position);
   void OnActionChanged(int slot, int action);
-  void OnFind();
-  void OnListOrder(int id);
-  void OnDumpToText();
+  void OnFind() override;
+  void OnListOrder(ListOrder order) override;
+  void OnDumpToText() override;
 
   QLineEdit* AddEdit(QWidget* parent, const QString& label, QRect labelRect, QRect editRect,
                      bool tabStop = true);

@@ -157,24 +157,6 @@ QLabel* ItemEditor::Label(const QString& labelText) const {
   return nullptr;
 }
 
-void ItemEditor::OnCommand(int id) {
-  switch (static_cast<EditorCommand>(id)) {
-    case EditorCommand::Find:
-      OnFind();
-      break;
-    case EditorCommand::ListByName:
-    case EditorCommand::ListByGameOrType:
-    case EditorCommand::ListInRomOrder:
-      OnListOrder(id);
-      break;
-    case EditorCommand::DumpToText:
-      OnDumpToText();
-      break;
-    default:
-      break;
-  }
-}
-
 void ItemEditor::OnItemSelected(int position) {
   if (position < 0) return;
   ShowItem(position);
@@ -256,8 +238,7 @@ void ItemEditor::OnFind() {
       [this](int position) { SelectAndShow(position); });
 }
 
-void ItemEditor::OnListOrder(int id) {
-  const auto order = static_cast<ListOrder>(id);
+void ItemEditor::OnListOrder(ListOrder order) {
   const int shown = ChangeItemListOrder(m_context.workspace, order, m_itemChoice->currentIndex(),
                                         m_context.feedback);
   FillItemChoice();

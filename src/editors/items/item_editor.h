@@ -45,7 +45,6 @@ class ItemEditor final : public EditorWindow {
   ItemForm ReadForm() const;
 
  protected:
-  void OnCommand(int id) override;
   void OnApply() override;
 
  private:
@@ -56,9 +55,9 @@ class ItemEditor final : public EditorWindow {
   void SelectAndShow(int position);
 
   void OnItemSelected(int position);
-  void OnFind();
-  void OnListOrder(int id);
-  void OnDumpToText();
+  void OnFind() override;
+  void OnListOrder(ListOrder order) override;
+  void OnDumpToText() override;
 
   QLabel* AddLabel(QWidget* parent, const QString& text, QRect rect);
   QLineEdit* AddEdit(QWidget* parent, const QString& label, QRect editRect, QRect labelRect);
