@@ -77,8 +77,7 @@ void SearchDialog::CreateWidgets(SearchKind kind) {
 }
 
 void SearchDialog::ConnectWidgets() {
-  // Escape cancels, as QDialog has it. (The original dialog gave OK the identifier that
-  // the Escape key sends, so Escape accepted the text; that slip is not kept.)
+  // Escape cancels, as in every dialog; it never accepts the text.
   connect(m_ok, &QPushButton::clicked, this, [this] { done(1); });
   connect(m_cancel, &QPushButton::clicked, this, [this] { done(0); });
 }
