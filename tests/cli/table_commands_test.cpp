@@ -19,7 +19,8 @@ std::vector<std::string> FirstBlock(const std::string& report) {
 
 TEST(DumpCommand, WritesTheReportInTheChosenOrder) {
   TempDir dir;
-  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  // "Bat" is the only item of type 1; all the others are of type 0.
+  std::string rom = FixtureRom().Put8(ItemAt(5) + 25, 1).WriteTo(dir.File("eb.smc"));
   struct Case {
     std::vector<std::string> args;
     std::string firstLine;
@@ -42,6 +43,11 @@ TEST(DumpCommand, WritesTheReportInTheChosenOrder) {
       {{"dump", "items", rom, dir.File("i.txt"), "--order", "rom"},
        "Item #:        0",
        "Name:          Thing 000",
+       3076},
+      // By type, then by name: "Bat" goes last.
+      {{"dump", "items", rom, dir.File("i.txt"), "--order", "type"},
+       "Item #:        88",
+       "Name:          Cookie",
        3076},
   };
   for (const Case& c : cases) {
