@@ -29,8 +29,8 @@ struct CommandEntry {
 };
 
 const CommandEntry kCommands[] = {
-    {"info", "ROM", "Print the image's kind and size as the status line shows them", 1, 1, false,
-     false, InfoCommand},
+    {"info", "ROM", "Print the image's kind, size in bytes and whether it is possessed", 1, 1,
+     false, false, InfoCommand},
     {"dump", "enemies|items ROM OUT", "Write the enemy or item text report to OUT", 3, 3, true,
      false, DumpCommand},
     {"find", "enemies|items ROM TEXT", "List the enemies or items whose names contain TEXT", 3, 3,
