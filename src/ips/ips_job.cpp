@@ -34,8 +34,10 @@ IpsJobResult RunChecksAndWriter(RomStream& edited, RomStream& copy, const std::s
     feedback.Warn(kNotCompatibleText, kWarningTitle);
     return IpsJobResult::NotCompatible;
   }
-  std::uint32_t size = RomSize(edited);
-  if (size != RomSize(copy)) {
+  // Whole lengths: two images past 4 GiB must not look alike because a 32-bit size
+  // saturates.
+  std::uint64_t size = edited.SeekEnd();
+  if (size != copy.SeekEnd()) {
     feedback.Warn(kDifferentSizeText, kWarningTitle);
     return IpsJobResult::DifferentSize;
   }

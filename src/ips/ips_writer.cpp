@@ -121,7 +121,7 @@ std::string ReadFailure(const RomStream& stream, int error) {
 
 }  // namespace
 
-std::string TooLargeForIpsText(std::uint32_t size) {
+std::string TooLargeForIpsText(std::uint64_t size) {
   return "The ROM is " + std::to_string(size) +
          " bytes long. An IPS patch can only describe the first 16777216 bytes (16 MiB) of "
          "a file, so no patch was written.";

@@ -21,7 +21,7 @@ struct IpsWriteResult {
 };
 
 // The message for an image that an IPS patch can't describe.
-std::string TooLargeForIpsText(std::uint32_t size);
+std::string TooLargeForIpsText(std::uint64_t size);
 
 // Compares the edited image with its un-edited copy (of the same size) and writes every
 // differing byte as a record of its own to the patch at `patchPath`, so that the patch

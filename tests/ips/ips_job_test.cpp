@@ -141,6 +141,36 @@ TEST(RunIpsJob, RefusesImagesOf16MiBOrMore) {
   EXPECT_TRUE(progress.finished.load());
 }
 
+TEST(RunIpsJob, ComparesAndNamesTheWholeLengthOfImagesPast4GiB) {
+  TempDir dir;
+  const std::uintmax_t huge = std::uintmax_t{5} << 30;
+  const struct {
+    std::uintmax_t copySize;
+    IpsJobResult result;
+    const char* text;
+  } cases[] = {
+      {huge + 1, IpsJobResult::DifferentSize, nullptr},
+      {huge, IpsJobResult::TooLarge, "The ROM is 5368709120 bytes long."},
+  };
+  for (const auto& c : cases) {
+    std::error_code ec;
+    RomFixture(0).WriteTo(dir.File("edited.smc"));
+    RomFixture(0).WriteTo(dir.File("copy.smc"));
+    std::filesystem::resize_file(dir.File("edited.smc"), huge, ec);  // sparse
+    if (!ec) std::filesystem::resize_file(dir.File("copy.smc"), c.copySize, ec);
+    if (ec) GTEST_SKIP() << "no room for sparse 5 GiB files: " << ec.message();
+    RomStream edited;
+    ASSERT_TRUE(edited.Open(dir.File("edited.smc")));
+    IpsProgress progress;
+    RecordingFeedback feedback;
+    EXPECT_EQ(RunIpsJob(edited, dir.File("copy.smc"), dir.File("edit.ips"), progress, feedback),
+              c.result);
+    ASSERT_EQ(feedback.warnings.size(), 1u);
+    if (c.text != nullptr) EXPECT_EQ(feedback.warnings[0].text.rfind(c.text, 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("edit.ips")));
+  }
+}
+
 TEST(RunIpsJob, ReportsAPatchThatCannotBeWrittenAndLeavesNothingBehind) {
   TempDir dir;
   RomFixture image = RomFixture().EarthBound();
