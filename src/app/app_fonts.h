@@ -6,7 +6,8 @@
 
 namespace tobrel::gui {
 
-// SmallFont, NormalFont and LargeFont: "Arial" at 13, 15 and 36 pixels.
+// SmallFont, NormalFont and LargeFont: "Arial" with character cells 13, 15 and 36
+// pixels high. Needs a QGuiApplication.
 AppFonts MakeAppFonts();
 
 // The font of the program's dialog windows: "MS Sans Serif" at `points`, which here

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/app_fonts.h"
 #include "app/file_dialogs.h"
 #include "app/gui_feedback.h"
 #include "app/help_window.h"
@@ -44,6 +46,7 @@ class AppServicesTest : public QObject {
   void YesNoQuestionsAnswerOnlyByTheirButtons();
   void SoundsNeverBlock();
   void PicturesAndSoundsAreBundled();
+  void ProgramFontsFitTheirCellsAndButtons();
 };
 
 void AppServicesTest::FileDialogSetups_data() {
@@ -244,6 +247,21 @@ void AppServicesTest::PicturesAndSoundsAreBundled() {
     QByteArray header = file.read(12);
     QVERIFY(header.startsWith("RIFF") && header.endsWith("WAVE"));
   }
+}
+
+void AppServicesTest::ProgramFontsFitTheirCellsAndButtons() {
+  const AppFonts fonts = MakeAppFonts();
+  const std::pair<const QFont*, int> cells[] = {
+      {&fonts.small, 13}, {&fonts.normal, 15}, {&fonts.large, 36}};
+  for (const auto& [font, cell] : cells) {
+    const QFontMetrics metrics(*font);
+    QVERIFY2(metrics.ascent() + metrics.descent() <= cell, qPrintable(QString::number(cell)));
+    QVERIFY2(font->pixelSize() >= cell * 4 / 5, qPrintable(QString::number(cell)));
+  }
+  // The editors' 100-pixel Apply button shows its text whole.
+  QPushButton apply(QStringLiteral("Apply Changes"));
+  apply.setFont(fonts.normal);
+  QVERIFY2(apply.sizeHint().width() <= 100, qPrintable(QString::number(apply.sizeHint().width())));
 }
 
 QTEST_MAIN(AppServicesTest)
