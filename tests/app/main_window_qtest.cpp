@@ -504,7 +504,7 @@ void MainWindowTest::AboutBoxClosesOnClickOrCloseBoxOnly() {
     AboutBox box(recorders.fonts);
     QCOMPARE(box.windowTitle(), QStringLiteral("About"));
     QCOMPARE(box.VersionLine()->text(), QStringLiteral("Tobrel, version 0.20"));
-    QCOMPARE(box.VersionLine()->font().pixelSize(), 36);
+    QCOMPARE(box.VersionLine()->font(), recorders.fonts.large);  // LargeFont
     QCOMPARE(box.VersionLine()->geometry(), QRect(0, 0, 400, 50));
     QCOMPARE(box.size(), QSize(500, 300));
     QCOMPARE(box.findChildren<QLabel*>().size(), 5);

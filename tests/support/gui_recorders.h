@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/app_context.h"
+#include "app/app_fonts.h"
 #include "app/workspace.h"
 #include "support/recording_feedback.h"
 
@@ -112,12 +113,6 @@ class RecordingGuiFeedback : public RecordingFeedback {
 // whenever the core reports a changed ROM state, as in the program.
 struct GuiRecorders {
   GuiRecorders() {
-    fonts.small.setFamily("Arial");
-    fonts.small.setPixelSize(13);
-    fonts.normal.setFamily("Arial");
-    fonts.normal.setPixelSize(15);
-    fonts.large.setFamily("Arial");
-    fonts.large.setPixelSize(36);
     feedback.onStateChanged = [this] {
       ++statusRefreshes;
       if (context.refreshStatusLine) context.refreshStatusLine();
@@ -132,7 +127,7 @@ struct GuiRecorders {
   ScriptedFileDialogs fileDialogs;
   RecordingHelpLauncher help;
   ScriptedQuestions questions;
-  gui::AppFonts fonts;
+  gui::AppFonts fonts = gui::MakeAppFonts();  // the program's own fonts
   int statusRefreshes = 0;
   gui::AppContext context{workspace, feedback, sounds,  fileDialogs, help,
                           fonts,     {},       nullptr, &questions};
