@@ -32,6 +32,7 @@
 #include "editors/items/item_table.h"
 #include "gfx/sprite_list_delegate.h"
 #include "support/gui_recorders.h"
+#include "support/message_boxes.h"
 #include "support/rom_fixture.h"
 
 using namespace tobrel;
@@ -39,6 +40,8 @@ using namespace tobrel::gui;
 using tobrel::testing::GuiRecorders;
 
 namespace {
+
+using tobrel::testing::OnNextMessageBox;
 
 std::uint32_t EnemyOffset(int index) {
   return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
@@ -129,18 +132,6 @@ struct EditorFixture {
   EditorMenus menus;
 };
 
-// Runs `act` on the modal message box that comes up next, after noting its text.
-void OnNextMessageBox(QStringList& seen) {
-  QTimer::singleShot(0, [&seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) {
-      OnNextMessageBox(seen);
-      return;
-    }
-    seen << box->windowTitle() + ": " + box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
-}
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "editors/items/item_table.h"
 #include "editors/search_dialog.h"
 #include "support/gui_recorders.h"
+#include "support/message_boxes.h"
 #include "support/rom_fixture.h"
 
 using namespace tobrel;
@@ -37,6 +38,8 @@ using namespace tobrel::gui;
 using tobrel::testing::GuiRecorders;
 
 namespace {
+
+using tobrel::testing::OnNextMessageBox;
 
 std::uint32_t ItemOffset(int index) {
   return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index);
@@ -151,18 +154,6 @@ struct EditorFixture {
   EditorMenus menus;
 };
 
-// Notes the title and text of the message box that comes up next and presses OK.
-void OnNextMessageBox(QStringList& seen) {
-  QTimer::singleShot(0, [&seen] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr) {
-      OnNextMessageBox(seen);
-      return;
-    }
-    seen << box->windowTitle() + ": " + box->text();
-    box->button(QMessageBox::Ok)->click();
-  });
-}
 
 }  // namespace
 
