@@ -166,7 +166,9 @@ TEST(RunIpsJob, ComparesAndNamesTheWholeLengthOfImagesPast4GiB) {
     EXPECT_EQ(RunIpsJob(edited, dir.File("copy.smc"), dir.File("edit.ips"), progress, feedback),
               c.result);
     ASSERT_EQ(feedback.warnings.size(), 1u);
-    if (c.text != nullptr) EXPECT_EQ(feedback.warnings[0].text.rfind(c.text, 0), 0u);
+    if (c.text != nullptr) {
+      EXPECT_EQ(feedback.warnings[0].text.rfind(c.text, 0), 0u);
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.File("edit.ips")));
   }
 }
