@@ -10,7 +10,6 @@ namespace {
 constexpr std::uint32_t kByteMax = 255;
 constexpr std::uint32_t kWordMax = 65535;
 constexpr std::uint32_t kDwordMax = 4294967295u;
-constexpr std::size_t kEditableNameLength = 24;
 
 static_assert(ActionArgumentKind[9] == ArgumentKind::ArgNone && ActionArgumentKind[10] == ArgumentKind::ArgZero);
 static_assert(ActionArgumentKind[62] == ArgumentKind::ArgEnemy && ActionArgumentKind[245] == ArgumentKind::ArgEnemy);
@@ -191,9 +190,7 @@ int ApplyEnemyChanges(Workspace& workspace, int position, const EnemyForm& form,
   WriteMaxCall(r, rom, Number(form.maxCall, kByteMax));
   WriteStartText(r, rom, ReadAddress(form.startText));
   WriteDeathText(r, rom, ReadAddress(form.deathText));
-  std::string name = Utf8ToGameText(form.name);
-  if (name.size() > kEditableNameLength) name.resize(kEditableNameLength);
-  WriteName(r, rom, name);
+  WriteName(r, rom, ReadTextField(form.name));
   rom.Flush();
   ReportWriteFailure(rom, feedback);
 

@@ -12,7 +12,6 @@ constexpr std::uint32_t kCostMax = 65525;
 constexpr std::uint32_t kByteMax = 255;
 constexpr std::int32_t kStrengthMax = 127;
 constexpr std::int32_t kExtraPowerMax = 255;
-constexpr std::size_t kEditableNameLength = 24;
 
 bool InTable(int position) { return position >= 0 && position < kItemCount; }
 
@@ -74,9 +73,7 @@ int ApplyItemChanges(Workspace& workspace, int position, const ItemForm& form, F
   WriteItemSpecial(r, rom, static_cast<std::uint32_t>(ReadBoundedNumber(form.specialProperty, kByteMax)));
   WriteItemOwnership(r, rom, OwnershipOf(form));
   WriteItemDescAddress(r, rom, ReadAddress(form.descAddress));
-  std::string name = Utf8ToGameText(form.name);
-  if (name.size() > kEditableNameLength) name.resize(kEditableNameLength);
-  WriteItemName(r, rom, name);
+  WriteItemName(r, rom, ReadTextField(form.name));
   rom.Flush();
   ReportWriteFailure(rom, feedback);
 
