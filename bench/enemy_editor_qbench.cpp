@@ -10,11 +10,11 @@
 
 #include <cstdlib>
 
-#include "app/demo_rom.h"
-#include "app/rom_session.h"
-#include "editors/editor_menus.h"
-#include "editors/enemies/enemy_editor.h"
-#include "gfx/sprite_list_delegate.h"
+#include "core/session/demo_rom.h"
+#include "core/session/rom_session.h"
+#include "gui/editors/editor_menus.h"
+#include "gui/editors/enemy_editor.h"
+#include "gui/widgets/sprite_list_delegate.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 

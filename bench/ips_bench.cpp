@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "ips/ips_writer.h"
-#include "rom/rom_stream.h"
+#include "core/patch/ips_writer.h"
+#include "core/rom/rom_stream.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "app/rom_session.h"
+#include "core/session/rom_session.h"
 
 namespace {
 

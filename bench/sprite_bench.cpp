@@ -11,10 +11,10 @@
 
 #include <unistd.h>
 
-#include "gfx/sprite_render.h"
-#include "gfx/sprite_table.h"
-#include "gfx/tile_decoder.h"
-#include "rom/rom_stream.h"
+#include "core/gfx/sprite_render.h"
+#include "core/gfx/sprite_table.h"
+#include "core/gfx/tile_decoder.h"
+#include "core/rom/rom_stream.h"
 
 namespace {
 

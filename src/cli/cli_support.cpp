@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/rom_session.h"
+#include "core/session/rom_session.h"
 
 namespace tobrel::cli {
 

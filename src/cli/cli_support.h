@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/feedback.h"
-#include "app/rom_session.h"
-#include "app/workspace.h"
+#include "core/rom/feedback.h"
+#include "core/session/rom_session.h"
+#include "core/session/workspace.h"
 
 namespace tobrel::cli {
 

@@ -1,8 +1,8 @@
 // make-ips and apply-ips: the IPS job and the patcher on files named on the command line.
-#include "app/rom_session.h"
+#include "core/session/rom_session.h"
 #include "cli/commands.h"
-#include "ips/ips_job.h"
-#include "ips/ips_patcher.h"
+#include "core/patch/ips_job.h"
+#include "core/patch/ips_patcher.h"
 
 namespace tobrel::cli {
 

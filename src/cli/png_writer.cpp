@@ -4,7 +4,7 @@
 
 #include <csetjmp>
 
-#include "ips/replacing_file.h"
+#include "core/files/replacing_file.h"
 
 namespace tobrel::cli {
 namespace {

@@ -6,13 +6,13 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "editors/enemies/enemy_form.h"
-#include "editors/enemies/enemy_list_order.h"
-#include "editors/items/item_form.h"
-#include "editors/items/item_list_order.h"
-#include "editors/misc/misc_text_form.h"
-#include "editors/misc/psi_names_form.h"
-#include "editors/misc/teleports_form.h"
+#include "core/enemies/enemy_form.h"
+#include "core/enemies/enemy_list_order.h"
+#include "core/items/item_form.h"
+#include "core/items/item_list_order.h"
+#include "core/misc/misc_text_form.h"
+#include "core/misc/psi_names_form.h"
+#include "core/misc/teleports_form.h"
 
 namespace tobrel::cli {
 namespace {
@@ -67,7 +67,7 @@ std::string Numbered(const char* stem, int slot) { return stem + std::to_string(
 
 // The number an argument box's selection names: an enemy's index or an item number.
 int ArgumentShown(const Workspace& workspace, const ArgumentChoice& choice) {
-  int value = ArgumentValue(workspace, choice.kind, choice.selection);
+  int value = ArgumentValue(workspace.enemies, workspace.items, choice.kind, choice.selection);
   if (value < 0) return -1;
   return choice.kind == ArgumentKind::ArgEnemy ? value - 1 : value;
 }
@@ -124,7 +124,7 @@ std::vector<FormField<EnemyForm>> EnemyFields(const EnemyBeingSet& enemy) {
            // filled anew for it.
            form.actions[slot] = action;
            form.arguments[slot] =
-               ArgumentChoiceForAction(w, enemy.position, s, static_cast<std::uint32_t>(action));
+               ArgumentChoiceForAction(w.enemies, w.items, enemy.position, s, static_cast<std::uint32_t>(action));
          }});
   }
   for (int s = 0; s < 4; ++s) {
@@ -249,11 +249,11 @@ int ShowEnemyCommand(const CommandLine& line, CliIo& io, bool setting) {
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
   enemy.position = FindEnemyPosition(workspace.enemies, index);
-  EnemyForm form = ShowEnemy(workspace, enemy.position);
+  EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, enemy.position);
   if (setting) {
     SetFields(fields, assignments, workspace, form);
-    enemy.position = ApplyEnemyChanges(workspace, enemy.position, form, feedback);
-    form = ShowEnemy(workspace, enemy.position);
+    enemy.position = ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, enemy.position, form, feedback);
+    form = ShowEnemy(workspace.enemies, workspace.items, enemy.position);
   }
   PrintFields(io.out, fields, workspace, form);
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
@@ -273,11 +273,11 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
   int position = ItemPositionOfIndex(workspace.items, index);
-  ItemForm form = ShowItem(workspace, position);
+  ItemForm form = ShowItem(workspace.items, position);
   if (setting) {
     SetFields(fields, assignments, workspace, form);
-    position = ApplyItemChanges(workspace, position, form, feedback);
-    form = ShowItem(workspace, position);
+    position = ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, position, form, feedback);
+    form = ShowItem(workspace.items, position);
   }
   PrintFields(io.out, fields, workspace, form);
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
@@ -312,17 +312,17 @@ int ShowTableCommand(const CommandLine& line, CliIo& io, Target target) {
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
   if (target == Target::Psi) {
-    PrintPsiNames(io.out, ShowPsiNames(workspace));
+    PrintPsiNames(io.out, ShowPsiNames(workspace.psiNames));
   } else if (target == Target::Teleports) {
-    TeleportsForm form = ShowTeleports(workspace);
+    TeleportsForm form = ShowTeleports(workspace.teleports);
     for (std::size_t n = 0; n < form.rows.size(); ++n) PrintTeleport(io.out, form, n);
   } else {
     for (int n = 0; n < kPhoneEntryCount; ++n)
-      PrintPhone(io.out, ShowMiscText(workspace, n, -1, -1));
+      PrintPhone(io.out, ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, n, -1, -1));
     for (int n = 0; n < kAilmentNameCount; ++n)
-      PrintAilment(io.out, ShowMiscText(workspace, -1, n, -1));
+      PrintAilment(io.out, ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, -1, n, -1));
     for (int n = 0; n < kBattleMenuCount; ++n)
-      PrintBattleMenu(io.out, ShowMiscText(workspace, -1, -1, n));
+      PrintBattleMenu(io.out, ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, -1, -1, n));
   }
   CloseRom(workspace, feedback);
   return kExitOk;
@@ -336,11 +336,11 @@ int SetPsiCommand(const CommandLine& line, CliIo& io) {
   Workspace workspace;
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
-  PsiNamesForm form = ShowPsiNames(workspace);
+  PsiNamesForm form = ShowPsiNames(workspace.psiNames);
   for (const auto& [key, value] : assignments)
     form.names[static_cast<std::size_t>(std::stoi(key))] = UnescapeText(value);
-  ApplyPsiNamesChanges(workspace, form, feedback);
-  PrintPsiNames(io.out, ShowPsiNames(workspace));
+  ApplyPsiNamesChanges(workspace.rom, workspace.psiNames, form, feedback);
+  PrintPsiNames(io.out, ShowPsiNames(workspace.psiNames));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
 
@@ -352,13 +352,13 @@ int SetTeleportCommand(const CommandLine& line, CliIo& io) {
   Workspace workspace;
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
-  TeleportsForm form = ShowTeleports(workspace);
+  TeleportsForm form = ShowTeleports(workspace.teleports);
   TeleportsForm::Row& row = form.rows[n];
   for (const auto& [key, value] : assignments) {
     (key == "name" ? row.name : key == "x" ? row.x : row.y) = UnescapeText(value);
   }
-  ApplyTeleportsChanges(workspace, form, feedback);
-  PrintTeleport(io.out, ShowTeleports(workspace), n);
+  ApplyTeleportsChanges(workspace.rom, workspace.teleports, form, feedback);
+  PrintTeleport(io.out, ShowTeleports(workspace.teleports), n);
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
 
@@ -382,15 +382,15 @@ int SetMiscCommand(const CommandLine& line, CliIo& io, Target target) {
   int phone = target == Target::Phone ? n : 0;
   int ailment = target == Target::Ailment ? n : 0;
   int battleMenu = target == Target::BattleMenu ? n : 0;
-  MiscTextForm form = ShowMiscText(workspace, phone, ailment, battleMenu);
+  MiscTextForm form = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, phone, ailment, battleMenu);
   for (const auto& [key, value] : assignments) {
     std::string text = UnescapeText(value);
     if (target == Target::Phone) (key == "name" ? form.phoneName : form.pointer) = text;
     if (target == Target::Ailment) form.ailmentName = text;
     if (target == Target::BattleMenu) form.battleMenuText = text;
   }
-  ApplyMiscTextChanges(workspace, form, feedback);
-  form = ShowMiscText(workspace, phone, ailment, battleMenu);
+  ApplyMiscTextChanges(workspace.rom, workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, form, feedback);
+  form = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, phone, ailment, battleMenu);
   if (target == Target::Phone) PrintPhone(io.out, form);
   if (target == Target::Ailment) PrintAilment(io.out, form);
   if (target == Target::BattleMenu) PrintBattleMenu(io.out, form);

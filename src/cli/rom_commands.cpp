@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <ostream>
 
-#include "app/demo_rom.h"
-#include "app/possession.h"
-#include "app/rom_session.h"
+#include "core/session/demo_rom.h"
+#include "core/session/possession.h"
+#include "core/session/rom_session.h"
 #include "cli/commands.h"
 
 namespace tobrel::cli {

@@ -1,9 +1,9 @@
 // sprite: the enemy editor's outside picture of one overworld sprite, as a PNG.
-#include "app/rom_session.h"
+#include "core/session/rom_session.h"
 #include "cli/commands.h"
 #include "cli/png_writer.h"
-#include "gfx/sprite_render.h"
-#include "gfx/sprite_table.h"
+#include "core/gfx/sprite_render.h"
+#include "core/gfx/sprite_table.h"
 
 namespace tobrel::cli {
 

@@ -2,15 +2,15 @@
 #include <ostream>
 
 #include "cli/commands.h"
-#include "editors/enemies/enemy_dump.h"
-#include "editors/enemies/enemy_find.h"
-#include "editors/enemies/enemy_form.h"
-#include "editors/enemies/enemy_list_order.h"
-#include "editors/field_text.h"
-#include "editors/items/item_dump.h"
-#include "editors/items/item_find.h"
-#include "editors/items/item_list_order.h"
-#include "editors/search_text.h"
+#include "core/enemies/enemy_dump.h"
+#include "core/enemies/enemy_find.h"
+#include "core/enemies/enemy_form.h"
+#include "core/enemies/enemy_list_order.h"
+#include "core/text/field_text.h"
+#include "core/items/item_dump.h"
+#include "core/items/item_find.h"
+#include "core/items/item_list_order.h"
+#include "core/text/search_text.h"
 
 namespace tobrel::cli {
 namespace {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "cli/cli.h"
-#include "editors/enemies/enemy_table.h"
-#include "editors/items/item_table.h"
-#include "editors/misc/misc_text.h"
-#include "editors/misc/psi_names.h"
-#include "editors/misc/teleports.h"
+#include "core/enemies/enemy_table.h"
+#include "core/items/item_table.h"
+#include "core/misc/misc_text.h"
+#include "core/misc/psi_names.h"
+#include "core/misc/teleports.h"
 #include "support/rom_fixture.h"
 
 namespace tobrel::cli::testing {

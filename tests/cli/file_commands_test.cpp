@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "app/demo_rom.h"
+#include "core/session/demo_rom.h"
 #include "cli_test_support.h"
-#include "gfx/sprite_colours.h"
-#include "gfx/sprite_table.h"
+#include "core/gfx/sprite_colours.h"
+#include "core/gfx/sprite_table.h"
 
 namespace tobrel::cli::testing {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
-#include "app/app_fonts.h"
-#include "app/workspace.h"
+#include "gui/app_context.h"
+#include "gui/app_fonts.h"
+#include "core/session/workspace.h"
 #include "support/recording_feedback.h"
 
 namespace tobrel::testing {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/feedback.h"
+#include "core/rom/feedback.h"
 
 namespace tobrel::testing {
 

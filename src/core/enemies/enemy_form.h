@@ -1,0 +1,170 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/rom/feedback.h"
+#include "core/items/item_table.h"
+#include "core/rom/rom_image.h"
+#include "core/text/list_order.h"
+#include "core/enemies/enemy_table.h"
+
+namespace tobrel {
+
+// How an action slot's argument byte is shown and written, by the slot's action.
+enum class ArgumentKind : std::uint8_t {
+  ArgNone = 0,   // no argument: the box stays empty, the byte is never written
+  ArgZero = 1,   // the PSI and Shield actions: the box stays empty, Apply stores 0
+  ArgEnemy = 2,  // an enemy, stored as its `index` + 1; 0 is none
+  ArgItem = 3,   // an item, stored as its item number (its `index`); 0 is none
+};
+
+namespace detail {
+constexpr std::array<ArgumentKind, 512> MakeActionArgumentKinds() {
+  std::array<ArgumentKind, 512> kinds{};  // ArgNone everywhere else
+  auto set = [&kinds](int first, int last, ArgumentKind kind) {
+    for (int a = first; a <= last; ++a) kinds[static_cast<std::size_t>(a)] = kind;
+  };
+  set(10, 61, ArgumentKind::ArgZero);
+  set(62, 63, ArgumentKind::ArgEnemy);
+  set(140, 140, ArgumentKind::ArgItem);
+  set(159, 200, ArgumentKind::ArgItem);
+  set(245, 245, ArgumentKind::ArgEnemy);
+  set(247, 247, ArgumentKind::ArgItem);
+  set(258, 259, ArgumentKind::ArgItem);
+  set(268, 272, ArgumentKind::ArgItem);
+  set(281, 289, ArgumentKind::ArgItem);
+  set(310, 311, ArgumentKind::ArgItem);
+  return kinds;
+}
+}  // namespace detail
+
+// The argument kind of every action number 0 to 511.
+inline constexpr std::array<ArgumentKind, 512> ActionArgumentKind = detail::MakeActionArgumentKinds();
+
+// The kind of any action number; 512 and above take no argument.
+constexpr ArgumentKind ArgumentKindOf(std::uint32_t action) {
+  return action < ActionArgumentKind.size() ? ActionArgumentKind[action] : ArgumentKind::ArgNone;
+}
+
+// The entries of the fixed choices; a position is the stored value itself.
+inline constexpr std::array<std::string_view, 8> kItemFrequencyTexts = {
+    "1/128", "2/128", "4/128", "8/128", "16/128", "32/128", "64/128", "128/128"};
+inline constexpr std::array<std::string_view, 3> kEnemyTypeTexts = {"Normal", "Insect", "Metal"};
+inline constexpr std::array<std::string_view, 2> kDeathSoundTexts = {"Normal", "Boss"};
+inline constexpr std::array<std::string_view, 4> kActionOrderTexts = {"Random", "Random, favour third",
+                                                                      "In order", "Staggered"};
+// The action choices list the action names (MusicNames for the music choice) in number
+// order, and the outside picture box offers pictures 0 to 463.
+inline constexpr int kActionChoiceCount = 319;
+inline constexpr int kMusicChoiceCount = 192;
+inline constexpr int kOutsidePictureCount = 464;
+
+// An argument box: which list it holds and which entry of it is selected.
+struct ArgumentChoice {
+  // ArgNone and ArgZero: the box is empty. ArgEnemy: the enemy choice's entries
+  // (EnemyChoiceTexts, enemy table order). ArgItem: the item choice's entries
+  // (ItemChoiceTexts, item table order).
+  ArgumentKind kind = ArgumentKind::ArgNone;
+  int selection = -1;  // position in that list; -1 for none
+};
+
+// What the enemy editor's widgets hold.
+//
+// Edit texts are UTF-8 as the fields show them. A choice holds a list position, -1
+// for none. How positions map to values:
+// - itemFrequency, type, deathSound, actionOrder, music, actions, finalAction,
+//   outsidePicture: the position is the value itself (ValueChoicePosition).
+// - item: a position in the item table's current order; the value is that item's
+//   `index` (ItemPositionOfIndex finds the position of an item number).
+// - arguments: see ArgumentChoice, ArgumentPosition and ArgumentValue.
+// A choice without a selection, or with a position past its list, leaves its stored
+// value as it is on Apply: a value the list cannot show is never replaced by one
+// nobody chose.
+struct EnemyForm {
+  // Stats
+  std::string name;  // game text through GameTextToUtf8; Apply keeps 24 characters
+  std::string hp;
+  std::string pp;
+  std::string experience;
+  std::string money;
+  std::string speed;
+  std::string offense;
+  std::string defense;
+  std::string status;
+  std::string level;
+  std::string guts;
+  std::string iq;
+  bool theFlag = false;
+  int item = -1;
+  int itemFrequency = -1;
+  std::string missRate;
+  int type = -1;
+  // Actions
+  std::array<int, 4> actions = {-1, -1, -1, -1};
+  std::array<ArgumentChoice, 4> arguments{};
+  int actionOrder = -1;
+  int finalAction = -1;
+  std::string startText;  // "$" and hexadecimal; Apply also takes decimal
+  std::string deathText;
+  std::string maxCall;
+  // Gfx / Sound
+  std::string movement;
+  std::string battleSprite;
+  std::string palette;
+  int deathSound = -1;
+  int music = -1;
+  int outsidePicture = -1;
+};
+
+// The text of an enemy in an enemy choice: name, " - [", index, "]", e.g.
+// "Spiteful Crow - [3]". The name part is game text like `name` itself; a window
+// shows it through GameTextToUtf8.
+std::string EnemyChoiceText(const EnemyRecord& record);
+// The entries of an enemy choice, one per table position in table order.
+std::array<std::string, kEnemyCount> EnemyChoiceTexts(const EnemyTable& table);
+
+// The position of `value` in a choice whose position is its value, or -1.
+constexpr int ValueChoicePosition(std::uint32_t value, int count) {
+  return value < static_cast<std::uint32_t>(count) ? static_cast<int>(value) : -1;
+}
+
+// The position in an argument list of `kind` of a stored argument byte: the first
+// enemy of `index` argument - 1, or the first item numbered `argument`; -1 for 0,
+// for an argument no entry matches and for the kinds without a list.
+int ArgumentPosition(const EnemyTable& enemies, const ItemTable& items, ArgumentKind kind, std::uint32_t argument);
+// The argument byte that the entry at `position` of an argument list of `kind`
+// stands for; -1 when the position is outside the list or the kind has none.
+int ArgumentValue(const EnemyTable& enemies, const ItemTable& items, ArgumentKind kind, int position);
+// The entries of an argument box holding `kind` (none for ArgNone and ArgZero).
+std::vector<std::string> ArgumentChoiceTexts(const EnemyTable& enemies, const ItemTable& items, ArgumentKind kind);
+
+// Prepares an argument box for `action` with the stored argument byte selected;
+// `noMatchPosition` is selected when the argument is 0 or matches no entry.
+ArgumentChoice FillArgumentChoice(const EnemyTable& enemies, const ItemTable& items, std::uint32_t action, std::uint32_t storedArgument,
+                                  int noMatchPosition);
+// The argument box of `slot` after the user picked `action` in its action box: the
+// stored argument of the enemy at `position` selected; otherwise no selection in an
+// enemy list and the first entry of an item list.
+ArgumentChoice ArgumentChoiceForAction(const EnemyTable& enemies, const ItemTable& items, int position, int slot, std::uint32_t action);
+
+// The stored values of the enemy at list position `position` (0 to 229) in their
+// field texts. An empty form for a position outside the table.
+EnemyForm ShowEnemy(const EnemyTable& enemies, const ItemTable& items, int position);
+
+// Writes every field of `form` into the enemy at `position` and the ROM, in the
+// fixed order: HP, PP, Exp, Money, Speed, Offense, Defense, Status, Level, Guts, IQ,
+// Movement, item, item frequency, 'The' flag, Palette, Battle sprite, outside
+// picture, Miss rate, death sound, type, music, the four actions each followed by its
+// argument, final action, order, Max call, start text, death text, name. Numbers are
+// capped at their field's maximum (a negative keeps its low bytes); addresses are
+// read in hexadecimal after "$", else in decimal. A write failure is reported through
+// `feedback`. Then the table is sorted again into the current enemy order. Returns
+// the enemy's new list position, to be shown again; -1 (nothing written) for a
+// position outside the table or when no ROM is open.
+int ApplyEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& items, ListOrder order, int position, const EnemyForm& form, Feedback& feedback);
+
+}  // namespace tobrel

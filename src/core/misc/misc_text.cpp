@@ -1,0 +1,63 @@
+#include "core/misc/misc_text.h"
+
+#include "core/text/game_text_field.h"
+#include "core/rom/field_io.h"
+#include "core/rom/game_string.h"
+
+namespace tobrel {
+namespace {
+
+template <std::size_t N>
+void ReadShortTexts(RomStream& stream, std::uint32_t start, std::array<ShortTextRecord, N>& table) {
+  stream.Seek(start);
+  for (std::size_t i = 0; i < N; ++i) {
+    table[i].fileOffset = start + static_cast<std::uint32_t>(kShortTextWidth * i);
+    table[i].text = ReadGameChars(stream, kShortTextWidth);
+  }
+}
+
+void WriteShortText(ShortTextRecord& record, RomStream& stream, std::string_view text) {
+  record.text = WriteGameTextField(stream, record.fileOffset, text, kShortTextWidth);
+}
+
+}  // namespace
+
+void ReadPhoneList(RomStream& stream, PhoneList& list) {
+  stream.Seek(kPhoneListOffset);
+  for (int i = 0; i < kPhoneEntryCount; ++i) {
+    PhoneEntry& entry = list[static_cast<std::size_t>(i)];
+    entry.fileOffset = kPhoneListOffset + kPhoneEntrySize * static_cast<std::uint32_t>(i);
+    entry.name = ReadGameChars(stream, kPhoneNameWidth);
+    stream.ReadByte();  // the two bytes between the name and the pointer
+    stream.ReadByte();
+    std::uint32_t pointer = 0;
+    for (int b = 0; b < 4; ++b) pointer |= static_cast<std::uint32_t>(stream.ReadByte()) << (8 * b);
+    entry.pointer = pointer;
+  }
+}
+
+void ReadAilmentNames(RomStream& stream, AilmentNames& names) {
+  ReadShortTexts(stream, kAilmentNamesOffset, names);
+}
+
+void ReadBattleMenu(RomStream& stream, BattleMenuTexts& texts) {
+  ReadShortTexts(stream, kBattleMenuOffset, texts);
+}
+
+void WritePhoneName(PhoneEntry& entry, RomStream& stream, std::string_view text) {
+  entry.name = WriteGameTextField(stream, entry.fileOffset, text, kPhoneNameWidth);
+}
+
+void WritePhonePointer(PhoneEntry& entry, RomStream& stream, std::uint32_t value) {
+  entry.pointer = WriteField(stream, entry.fileOffset + kPhonePointerField, value, 4);
+}
+
+void WriteAilmentName(ShortTextRecord& record, RomStream& stream, std::string_view text) {
+  WriteShortText(record, stream, text);
+}
+
+void WriteBattleMenuText(ShortTextRecord& record, RomStream& stream, std::string_view text) {
+  WriteShortText(record, stream, text);
+}
+
+}  // namespace tobrel

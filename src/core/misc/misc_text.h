@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/rom/rom_stream.h"
+
+namespace tobrel {
+
+// The phone list: 5 entries of a 25-byte game text name, two bytes this program
+// leaves alone, and a 32-bit pointer.
+inline constexpr std::uint32_t kPhoneListOffset = 0x157CAE;
+inline constexpr int kPhoneEntryCount = 5;
+inline constexpr std::uint32_t kPhoneEntrySize = 31;
+inline constexpr int kPhoneNameWidth = 25;
+inline constexpr std::uint32_t kPhonePointerField = 27;
+
+// Ailment names and battle menu texts: 16-byte game text fields with no room for a
+// terminating 0.
+inline constexpr std::uint32_t kAilmentNamesOffset = 0x45D70;
+inline constexpr int kAilmentNameCount = 10;
+inline constexpr std::uint32_t kBattleMenuOffset = 0x4A1E1;
+inline constexpr int kBattleMenuCount = 11;
+inline constexpr int kShortTextWidth = 16;
+
+struct PhoneEntry {
+  std::uint32_t fileOffset = 0;
+  // All 25 decoded characters as the file holds them; the name is GameText(name).
+  std::string name = std::string(kPhoneNameWidth, '\0');
+  std::uint32_t pointer = 0;
+};
+
+struct ShortTextRecord {
+  std::uint32_t fileOffset = 0;
+  // All 16 decoded characters; the text is GameText(text), all 16 when none is 0.
+  std::string text = std::string(kShortTextWidth, '\0');
+};
+
+using PhoneList = std::array<PhoneEntry, kPhoneEntryCount>;
+using AilmentNames = std::array<ShortTextRecord, kAilmentNameCount>;
+using BattleMenuTexts = std::array<ShortTextRecord, kBattleMenuCount>;
+
+void ReadPhoneList(RomStream& stream, PhoneList& list);
+void ReadAilmentNames(RomStream& stream, AilmentNames& names);
+void ReadBattleMenu(RomStream& stream, BattleMenuTexts& texts);
+
+// Each writes its field at once and keeps in the record what the file then holds.
+// Texts are cut to the field's width and padded with 0.
+void WritePhoneName(PhoneEntry& entry, RomStream& stream, std::string_view text);
+void WritePhonePointer(PhoneEntry& entry, RomStream& stream, std::uint32_t value);
+void WriteAilmentName(ShortTextRecord& record, RomStream& stream, std::string_view text);
+void WriteBattleMenuText(ShortTextRecord& record, RomStream& stream, std::string_view text);
+
+}  // namespace tobrel

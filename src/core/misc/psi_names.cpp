@@ -1,0 +1,21 @@
+#include "core/misc/psi_names.h"
+
+#include "core/text/game_text_field.h"
+#include "core/rom/game_string.h"
+
+namespace tobrel {
+
+void ReadPsiNames(RomStream& stream, PsiNameTable& table) {
+  stream.Seek(kPsiNamesOffset);
+  for (int i = 0; i < kPsiNameCount; ++i) {
+    PsiNameRecord& record = table[static_cast<std::size_t>(i)];
+    record.fileOffset = kPsiNamesOffset + static_cast<std::uint32_t>(kPsiNameWidth * i);
+    record.name = ReadGameChars(stream, kPsiNameWidth);
+  }
+}
+
+void WritePsiName(PsiNameRecord& record, RomStream& stream, std::string_view text) {
+  record.name = WriteGameTextField(stream, record.fileOffset, text, kPsiNameWidth);
+}
+
+}  // namespace tobrel

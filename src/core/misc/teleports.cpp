@@ -1,0 +1,49 @@
+#include "core/misc/teleports.h"
+
+#include "core/text/game_text_field.h"
+#include "core/rom/field_io.h"
+#include "core/rom/game_string.h"
+
+namespace tobrel {
+namespace {
+
+std::uint16_t ReadWord(RomStream& stream) {
+  std::uint16_t low = stream.ReadByte();
+  std::uint16_t high = stream.ReadByte();
+  return static_cast<std::uint16_t>(low | (high << 8));
+}
+
+std::uint16_t WriteCoordinate(const TeleportRecord& record, RomStream& stream, std::uint32_t field,
+                              std::int32_t value) {
+  return static_cast<std::uint16_t>(
+      WriteField(stream, record.fileOffset + field, static_cast<std::uint32_t>(value), 2));
+}
+
+}  // namespace
+
+void ReadTeleports(RomStream& stream, TeleportTable& table) {
+  stream.Seek(kTeleportsOffset);
+  for (int i = 0; i < kTeleportCount; ++i) {
+    TeleportRecord& record = table[static_cast<std::size_t>(i)];
+    record.fileOffset = kTeleportsOffset + kTeleportEntrySize * static_cast<std::uint32_t>(i);
+    record.name = ReadGameChars(stream, kTeleportNameWidth);
+    stream.ReadByte();  // the two bytes between the name and the coordinates
+    stream.ReadByte();
+    record.x = ReadWord(stream);
+    record.y = ReadWord(stream);
+  }
+}
+
+void WriteTeleportName(TeleportRecord& record, RomStream& stream, std::string_view text) {
+  record.name = WriteGameTextField(stream, record.fileOffset, text, kTeleportNameWidth);
+}
+
+void WriteTeleportX(TeleportRecord& record, RomStream& stream, std::int32_t value) {
+  record.x = WriteCoordinate(record, stream, kTeleportXField, value);
+}
+
+void WriteTeleportY(TeleportRecord& record, RomStream& stream, std::int32_t value) {
+  record.y = WriteCoordinate(record, stream, kTeleportYField, value);
+}
+
+}  // namespace tobrel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "core/rom/feedback.h"
+#include "core/rom/rom_stream.h"
+
+namespace tobrel {
+
+inline constexpr const char* kSourceUnreadableText = "Error Opening ROM for Reading";
+inline constexpr const char* kNotCompatibleText = "The two ROM are not compatible.";
+// kDifferentSizeText is in ips/ips_writer.h.
+
+// What the worker and the progress window share; nothing else crosses the threads.
+struct IpsProgress {
+  std::atomic<std::int32_t> bytesDone{0};
+  std::atomic<std::int32_t> total{3000000};
+  std::atomic<bool> finished{false};
+};
+
+// bytesDone × 100 / total, truncated; 0 when total is 0, never outside 0..100.
+int ProgressPercent(std::int32_t bytesDone, std::int32_t total);
+
+enum class IpsJobResult {
+  Written,
+  SourceUnreadable,
+  NotCompatible,
+  DifferentSize,
+  TooLarge,
+  Failed,  // reading an image or writing the patch failed
+};
+
+// The whole job: open the un-edited copy, the kind check then the size check with the
+// three messages, the writer, the success sound; sets finished last. Messages and the
+// sound go through `feedback` (called on the worker thread).
+IpsJobResult RunIpsJob(RomStream& edited, const std::string& sourcePath,
+                       const std::string& patchPath, IpsProgress& progress, Feedback& feedback);
+
+}  // namespace tobrel

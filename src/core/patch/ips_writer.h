@@ -1,0 +1,36 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/rom/rom_stream.h"
+
+namespace tobrel {
+
+inline constexpr const char* kDifferentSizeText = "The two ROM are of different size";
+
+// How much of each image the comparison reads at a time.
+inline constexpr std::size_t kIpsChunkSize = 1 << 20;
+
+struct IpsWriteResult {
+  bool written = false;
+  std::string error;  // the message for the user when nothing was written
+  std::uint32_t differingBytes = 0;
+};
+
+// The message for an image that an IPS patch can't describe.
+std::string TooLargeForIpsText(std::uint64_t size);
+
+// Compares the edited image with its un-edited copy (of the same size) and writes every
+// differing byte as a record of its own to the patch at `patchPath`, so that the patch
+// turns the copy into the edited image. `bytesDone` rises from 0 to the image size as the
+// comparison goes on. The patch appears only when it is complete; on any failure nothing
+// is left at `patchPath` (an earlier file there is kept) and `error` says why. Both
+// streams are left at their end.
+IpsWriteResult IpsWriter(RomStream& edited, RomStream& unedited, const std::string& patchPath,
+                         std::atomic<std::int32_t>& bytesDone,
+                         std::size_t chunkSize = kIpsChunkSize);
+
+}  // namespace tobrel

@@ -1,0 +1,26 @@
+#include "core/rom/rom_image.h"
+
+#include <string>
+
+namespace tobrel {
+
+RomKind IdentifyRom(RomStream& stream) {
+  stream.Seek(kTitleOffset);
+  std::string title;
+  bool ended = false;
+  for (int i = 0; i < 15; ++i) {
+    std::uint8_t byte = stream.ReadByte();
+    if (byte == 0) ended = true;
+    if (!ended) title.push_back(static_cast<char>(byte));
+  }
+  if (title == "EARTH BOUND (J)") return RomKind::EarthBound;
+  if (title == "MOTHER-2       ") return RomKind::Mother2;
+  return RomKind::Unrecognized;
+}
+
+std::uint32_t RomSize(RomStream& stream) {
+  std::uint64_t size = stream.SeekEnd();
+  return size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);
+}
+
+}  // namespace tobrel

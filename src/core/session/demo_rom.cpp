@@ -1,0 +1,414 @@
+#include "core/session/demo_rom.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <span>
+#include <string_view>
+
+#include "core/enemies/enemy_table.h"
+#include "core/items/item_table.h"
+#include "core/misc/misc_text.h"
+#include "core/misc/psi_names.h"
+#include "core/misc/teleports.h"
+#include "core/gfx/sprite_table.h"
+#include "core/gfx/tile_encoder.h"
+#include "core/files/replacing_file.h"
+#include "core/rom/field_io.h"
+#include "core/rom/rom_image.h"
+#include "core/rom/rom_stream.h"
+
+namespace tobrel {
+namespace {
+
+// Everything below is made up for the demo; none of it comes from the game.
+
+constexpr std::string_view kTitle = "EARTH BOUND (J)      ";  // 21 bytes, blank-padded
+
+constexpr std::array<std::string_view, 16> kEnemyMoods = {
+    "Grumpy", "Fuzzy",  "Rusty", "Sleepy",  "Wobbly", "Crusty",  "Dapper", "Sneaky",
+    "Soggy",  "Cranky", "Zesty", "Bashful", "Gloomy", "Prickly", "Spooky", "Jolly"};
+constexpr std::array<std::string_view, 16> kEnemyThings = {
+    "Toaster", "Pigeon", "Cactus", "Teapot", "Gnome",   "Robot",   "Slime",  "Crab",
+    "Mole",    "Lamp",   "Cloud",  "Beetle", "Snowman", "Mailbox", "Turnip", "Kettle"};
+
+constexpr std::array<std::string_view, 16> kItemMaterials = {
+    "Tin",   "Copper", "Paper",  "Lucky",  "Rubber", "Silver",  "Wooden",  "Velvet",
+    "Glass", "Pebble", "Dented", "Golden", "Cotton", "Crystal", "Plastic", "Brass"};
+struct ItemKind {
+  std::string_view name;
+  std::uint8_t type;
+  bool weapon;
+  bool usedUp;
+};
+constexpr std::array<ItemKind, 16> kItemKinds = {{
+    {"Spoon", 16, true, false},
+    {"Sock", 20, false, false},
+    {"Shield", 24, false, false},
+    {"Whistle", 36, false, true},
+    {"Racket", 17, true, false},
+    {"Bangle", 28, false, false},
+    {"Helmet", 24, false, false},
+    {"Yo-yo", 18, true, false},
+    {"Ladle", 16, true, false},
+    {"Bell", 36, false, true},
+    {"Kazoo", 36, false, true},
+    {"Locket", 28, false, false},
+    {"Mitten", 20, false, false},
+    {"Compass", 40, false, false},
+    {"Umbrella", 19, true, false},
+    {"Sandwich", 32, false, true},
+}};
+
+constexpr std::array<std::string_view, 16> kPsiNames = {
+    "Sparkle", "Glimmer", "Frostbite", "Ember", "Gale",   "Tremor", "Mend",   "Ward",
+    "Lull",    "Fizzle",  "Shimmer",   "Hush",  "Nimbus", "Ripple", "Zephyr", "Beacon"};
+
+struct Place {
+  std::string_view name;
+  std::uint16_t x;
+  std::uint16_t y;
+};
+constexpr std::array<Place, 16> kTeleports = {{
+    {"Maple Hollow", 1216, 7504},
+    {"Brindle Bay", 2048, 6720},
+    {"Quarry Flats", 3328, 7040},
+    {"Tansy Ridge", 4608, 6272},
+    {"Old Pier", 5440, 7808},
+    {"Cobble Cross", 672, 5120},
+    {"Fernwick", 1888, 4416},
+    {"Dusty Gulch", 3072, 3904},
+    {"Lantern Hill", 4352, 4672},
+    {"Pebble Shore", 6016, 5312},
+    {"Saltmarsh", 7168, 4032},
+    {"Hollyhock", 960, 2560},
+    {"Mirror Lake", 2304, 1792},
+    {"Thistledown", 3584, 1216},
+    {"Copper Canyon", 5120, 2176},
+    {"Starlight Dunes", 6784, 896},
+}};
+
+constexpr std::array<std::string_view, 5> kPhoneNames = {"Home", "Grandma Elsie", "Corner Bakery",
+                                                         "Garage", "Lighthouse"};
+constexpr std::array<std::string_view, 10> kAilments = {"Sniffles", "Dizzy",   "Drowsy",  "Grouchy",
+                                                        "Numb",     "Hiccups", "Jittery", "Damp",
+                                                        "Giggly",   "Chilly"};
+constexpr std::array<std::string_view, 11> kBattleMenu = {
+    "Strike", "Pack", "Think", "Guard", "Flee", "Check", "Plan", "Cheer", "Rest", "Hope", "Wait"};
+
+// Actions the demo enemies use: plain attacks and a few that take an argument.
+constexpr std::array<std::uint16_t, 12> kCommonActions = {4, 5, 6, 7, 8, 9, 12, 20, 33, 64, 70, 90};
+constexpr std::uint16_t kCallEnemyAction = 62;  // its argument names an enemy
+constexpr std::uint16_t kUseItemAction = 159;   // its argument names an item
+constexpr std::uint32_t kBossFlagField = 86;    // read by the report, never edited
+
+// A small deterministic generator, so every demo image is the same.
+class Dice {
+ public:
+  explicit Dice(std::uint32_t seed) : m_state(seed * 2654435761u + 0x9E3779B9u) {}
+  std::uint32_t Next() {
+    m_state ^= m_state << 13;
+    m_state ^= m_state >> 17;
+    m_state ^= m_state << 5;
+    return m_state;
+  }
+  int Below(int limit) { return static_cast<int>(Next() % static_cast<std::uint32_t>(limit)); }
+
+ private:
+  std::uint32_t m_state;
+};
+
+double Squared(double value) { return value * value; }
+
+// A round, symmetric creature with eyes, filling a picture of the given size in tiles.
+SpritePixels CreaturePicture(int seed, int widthTiles, int heightTiles) {
+  constexpr std::array<std::uint8_t, 9> kBodyColours = {3, 4, 5, 7, 9, 10, 12, 13, 14};
+  constexpr std::uint8_t kOutline = 15;
+  constexpr std::uint8_t kWhite = 1;
+  constexpr std::uint8_t kBelly = 2;
+  constexpr std::uint8_t kSpots = 11;
+  constexpr std::uint8_t kEars = 6;
+
+  Dice dice(static_cast<std::uint32_t>(seed) + 1);
+  SpritePixels pixels{};
+  const int w = widthTiles * 8;
+  const int h = heightTiles * 8;
+  const double cx = w / 2.0;
+  const double cy = h * 0.56;
+  const double rx = w / 2.0 - 0.5;
+  const double ry = h * 0.44 - 0.5;
+  const std::uint8_t body = kBodyColours[static_cast<std::size_t>(dice.Below(9))];
+  const bool spotted = dice.Below(2) == 0;
+  const bool eared = dice.Below(3) != 0;
+
+  auto inside = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return false;
+    double dx = (x + 0.5 - cx) / rx;
+    double dy = (y + 0.5 - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+  };
+  auto put = [&](int x, int y, std::uint8_t colour) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    pixels[static_cast<std::size_t>(y * kSpritePixelsWidth + x)] = colour;
+    pixels[static_cast<std::size_t>(y * kSpritePixelsWidth + (w - 1 - x))] = colour;
+  };
+
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < (w + 1) / 2; ++x) {
+      if (!inside(x, y)) continue;
+      bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+      std::uint8_t colour = body;
+      if (edge) {
+        colour = kOutline;
+      } else if (Squared((x + 0.5 - cx) / (rx * 0.5)) +
+                     Squared((y + 0.5 - cy - ry * 0.5) / (ry * 0.4)) <=
+                 1.0) {
+        colour = kBelly;
+      } else if (spotted && ((x / 2) * 7 + (y / 2) * 3 + seed) % 5 == 0) {
+        colour = kSpots;
+      }
+      put(x, y, colour);
+    }
+  }
+
+  // Eyes in the upper half of the body, a pupil looking inward.
+  const int eyeSize = std::max(1, std::min(w, h) / 10);
+  const int eyeY = static_cast<int>(cy - ry * 0.35);
+  const int eyeX = static_cast<int>(cx - rx * 0.42);
+  for (int dy = -eyeSize; dy < eyeSize; ++dy) {
+    for (int dx = -eyeSize; dx < eyeSize; ++dx) put(eyeX + dx, eyeY + dy, kWhite);
+  }
+  const int pupil = std::max(1, eyeSize / 2);
+  for (int dy = 0; dy < pupil; ++dy) {
+    for (int dx = 0; dx < pupil; ++dx)
+      put(eyeX + eyeSize - pupil + dx, eyeY - pupil / 2 + dy, kOutline);
+  }
+
+  // Ears above the body where the picture leaves room.
+  if (eared) {
+    const int earX = static_cast<int>(cx - rx * 0.55);
+    for (int y = 0; y < static_cast<int>(cy - ry) + 2; ++y) put(earX, y, kEars);
+  }
+  return pixels;
+}
+
+std::string Name(std::string_view first, std::string_view second) {
+  return std::string(first) + " " + std::string(second);
+}
+
+// The demo's text in the game's own characters: the plain ASCII characters are the
+// same bytes either way.
+std::string EnemyName(int index) {
+  const int mood = index % 16;
+  const int thing = (index / 16 + 3 * mood) % 16;  // a different pairing for every index < 256
+  return Name(kEnemyMoods[static_cast<std::size_t>(mood)],
+              kEnemyThings[static_cast<std::size_t>(thing)]);
+}
+
+void FillEnemy(EnemyRecord& e, RomStream& rom) {
+  const int i = e.index;
+  Dice dice(static_cast<std::uint32_t>(i) + 1000);
+  const int level = 1 + i * 70 / (kEnemyCount - 1);
+  const bool boss = i % 23 == 22 || i >= kEnemyCount - 4;
+
+  WriteName(e, rom, EnemyName(i));
+  WriteTheFlag(e, rom, i % 5 == 0 ? 1 : 0);
+  WriteType(e, rom, i % 9 == 4 ? 1 : (i % 13 == 6 ? 2 : 0));
+  WriteBattleSprite(e, rom, 1 + static_cast<std::uint32_t>(i % 200));
+  WriteOutsidePicture(e, rom, static_cast<std::uint32_t>((i * 37) % kOverworldSpriteCount));
+  WriteHp(e, rom,
+          static_cast<std::uint32_t>(12 + level * level * 2 + dice.Below(40) + (boss ? 900 : 0)));
+  WritePp(e, rom, i % 3 == 0 ? 0u : static_cast<std::uint32_t>(level * 4 + dice.Below(20)));
+  WriteExperience(
+      e, rom, static_cast<std::uint32_t>(level * level * level * 2 + i * 13 + (boss ? 5000 : 0)));
+  WriteMoney(e, rom, static_cast<std::uint32_t>(level * level / 2 + 5 + dice.Below(17)));
+  WriteMovement(e, rom, static_cast<std::uint32_t>(dice.Below(30)));
+  WriteStartText(e, rom, 0xEF0000u + static_cast<std::uint32_t>(i) * 0x40u);
+  WriteDeathText(e, rom, 0xEF0020u + static_cast<std::uint32_t>(i) * 0x40u);
+  WritePalette(e, rom, static_cast<std::uint32_t>(i % 8));
+  WriteLevel(e, rom, static_cast<std::uint32_t>(level));
+  WriteMusic(
+      e, rom,
+      boss ? 180u + static_cast<std::uint32_t>(i % 8) : static_cast<std::uint32_t>((i * 7) % 160));
+  WriteOffense(e, rom, static_cast<std::uint32_t>(3 + level * 2 + dice.Below(11)));
+  WriteDefense(e, rom, static_cast<std::uint32_t>(2 + level * 2 + dice.Below(13)));
+  WriteSpeed(e, rom, static_cast<std::uint32_t>(2 + level / 2 + dice.Below(9)));
+  WriteGuts(e, rom, static_cast<std::uint32_t>(5 + dice.Below(30)));
+  WriteIq(e, rom, static_cast<std::uint32_t>(1 + dice.Below(40)));
+  WriteMissRate(e, rom, i % 4 == 0 ? 0u : static_cast<std::uint32_t>(dice.Below(30)));
+  WriteActionOrder(e, rom, static_cast<std::uint32_t>(i % 4));
+
+  const bool callsForHelp = i % 11 == 3;
+  const bool usesItem = i % 7 == 2;
+  for (int slot = 0; slot < 4; ++slot) {
+    std::uint16_t action = kCommonActions[static_cast<std::size_t>(
+        dice.Below(static_cast<int>(kCommonActions.size())))];
+    std::uint32_t argument = 0;
+    if (slot == 3 && callsForHelp) {
+      action = kCallEnemyAction;
+      argument = static_cast<std::uint32_t>(i) + 1;  // calls its own kind: index plus one
+    } else if (slot == 2 && usesItem) {
+      action = kUseItemAction;
+      argument = 1 + static_cast<std::uint32_t>((i * 17) % 255);
+    }
+    WriteAction(e, rom, slot, action);
+    WriteArgument(e, rom, slot, argument);
+  }
+  WriteFinalAction(e, rom, boss ? 33u : 0u);
+  WriteItemFrequency(e, rom, static_cast<std::uint32_t>(i % 8));
+  WriteItem(e, rom, i % 3 == 0 ? 0u : 1 + static_cast<std::uint32_t>((i * 17) % 255));
+  WriteStatus(e, rom, i % 7 == 0 ? static_cast<std::uint32_t>((i / 7) % 7) : 0u);
+  WriteDeathSound(e, rom, boss ? 1u : 0u);
+  WriteMaxCall(e, rom, callsForHelp ? 2u + static_cast<std::uint32_t>(i % 3) : 0u);
+  WriteField(rom, e.romOffset + kBossFlagField, boss ? 1u : 0u, 1);
+}
+
+void FillItem(ItemRecord& item, RomStream& rom) {
+  const int i = item.index;
+  Dice dice(static_cast<std::uint32_t>(i) + 5000);
+  const int material = (i / 16 + 5 * (i % 16)) % 16;
+  const ItemKind& kind = kItemKinds[static_cast<std::size_t>(i % 16)];
+
+  WriteItemName(item, rom, Name(kItemMaterials[static_cast<std::size_t>(material)], kind.name));
+  WriteItemType(item, rom, kind.type);
+  WriteItemCost(item, rom, static_cast<std::uint32_t>(4 + dice.Below(60) * 10 + material * 25));
+  std::uint32_t owners = static_cast<std::uint32_t>(1 + dice.Below(15));
+  if (kind.usedUp) owners |= kOwnerNotInfinite;
+  if (i % 29 == 0) owners |= kOwnerPermanent;
+  if (i % 31 == 7) owners |= kOwnerChicken;
+  WriteItemOwnership(item, rom, owners);
+  WriteItemEffect(item, rom, static_cast<std::uint32_t>((i * 29) % 319));
+  WriteItemStrength(item, rom,
+                    kind.weapon ? 2 + material * 4 + dice.Below(6) : (material == 10 ? -5 : 0));
+  WriteItemEpIncrease(item, rom, i % 4 == 0 ? static_cast<std::uint32_t>(dice.Below(20)) : 0u);
+  WriteItemExtraPower(item, rom, (i % 5) * 3 - 2);
+  WriteItemSpecial(item, rom, static_cast<std::uint32_t>(i % 6));
+  WriteItemDescAddress(item, rom, 0xC50000u + static_cast<std::uint32_t>(i) * 0x40u);
+}
+
+void FillSmallTables(RomStream& rom) {
+  PsiNameTable psi;
+  ReadPsiNames(rom, psi);
+  for (int i = 0; i < kPsiNameCount; ++i) {
+    WritePsiName(psi[static_cast<std::size_t>(i)], rom, kPsiNames[static_cast<std::size_t>(i)]);
+  }
+
+  TeleportTable teleports;
+  ReadTeleports(rom, teleports);
+  for (int i = 0; i < kTeleportCount; ++i) {
+    const Place& place = kTeleports[static_cast<std::size_t>(i)];
+    TeleportRecord& record = teleports[static_cast<std::size_t>(i)];
+    WriteTeleportName(record, rom, place.name);
+    WriteTeleportX(record, rom, place.x);
+    WriteTeleportY(record, rom, place.y);
+  }
+
+  PhoneList phones;
+  ReadPhoneList(rom, phones);
+  for (int i = 0; i < kPhoneEntryCount; ++i) {
+    PhoneEntry& entry = phones[static_cast<std::size_t>(i)];
+    WritePhoneName(entry, rom, kPhoneNames[static_cast<std::size_t>(i)]);
+    WritePhonePointer(entry, rom, 0xC7A100u + static_cast<std::uint32_t>(i) * 0x180u);
+  }
+
+  AilmentNames ailments;
+  ReadAilmentNames(rom, ailments);
+  for (int i = 0; i < kAilmentNameCount; ++i) {
+    WriteAilmentName(ailments[static_cast<std::size_t>(i)], rom,
+                     kAilments[static_cast<std::size_t>(i)]);
+  }
+
+  BattleMenuTexts menu;
+  ReadBattleMenu(rom, menu);
+  for (int i = 0; i < kBattleMenuCount; ++i) {
+    WriteBattleMenuText(menu[static_cast<std::size_t>(i)], rom,
+                        kBattleMenu[static_cast<std::size_t>(i)]);
+  }
+}
+
+// A new file below the system's temporary folder that nobody else uses.
+std::filesystem::path CreateScratchFile(const std::vector<std::uint8_t>& bytes,
+                                        std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path folder = fs::temp_directory_path(ec);
+  if (ec) {
+    error = "no folder for temporary files: " + ec.message();
+    return {};
+  }
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::path candidate = folder / ("tobrel-demo-" + std::to_string(random()) + ".smc");
+    errno = 0;
+    std::FILE* file = std::fopen(candidate.string().c_str(), "wbx");
+    if (file == nullptr) {
+      if (errno == EEXIST) continue;
+      error = candidate.string() + ": " + std::strerror(errno);
+      return {};
+    }
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = std::fclose(file) == 0 && written;
+    if (!written) {
+      error = candidate.string() + ": " + std::strerror(errno != 0 ? errno : EIO);
+      fs::remove(candidate, ec);
+      return {};
+    }
+    return candidate;
+  }
+  error = "no unused name for a temporary file";
+  return {};
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> DemoRomBase() {
+  std::vector<std::uint8_t> image(kDemoRomSize, 0);
+  std::copy(kTitle.begin(), kTitle.end(), image.begin() + kTitleOffset);
+  for (int entry = 0; entry < kSpriteTableSize; ++entry) {
+    const SpriteEntry& sprite = SpriteTable[static_cast<std::size_t>(entry)];
+    PlaceSpritePicture(std::span<std::uint8_t>(image), entry,
+                       CreaturePicture(entry, sprite.width, sprite.height));
+  }
+  return image;
+}
+
+std::string WriteDemoRom(const std::string& path) {
+  std::string error;
+  std::filesystem::path scratch = CreateScratchFile(DemoRomBase(), error);
+  if (scratch.empty()) return error;
+
+  std::vector<std::uint8_t> image;
+  {
+    RomStream rom;
+    if (!rom.Open(scratch.string())) error = scratch.string() + ": " + rom.ErrorText();
+    if (error.empty()) {
+      EnemyTable enemies;
+      ReadEnemyTable(rom, enemies);
+      for (EnemyRecord& enemy : enemies) FillEnemy(enemy, rom);
+      ItemTable items;
+      ReadItemTable(rom, items);
+      for (ItemRecord& item : items) FillItem(item, rom);
+      FillSmallTables(rom);
+      rom.Close();
+      if (rom.WriteFailureCount() != 0) error = rom.TakeWriteError();
+    }
+    if (error.empty() && !ReadWholeFile(scratch.string(), kDemoRomSize, image, error)) {
+      error = scratch.string() + ": " + error;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove(scratch, ec);
+  if (!error.empty()) return error;
+
+  ReplacingFile out;
+  if (!out.Open(path)) return path + ": " + out.Reason();
+  out.Write(image.data(), image.size());
+  if (!out.Commit()) return path + ": " + out.Reason();
+  return {};
+}
+
+}  // namespace tobrel

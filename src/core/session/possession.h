@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/rom/feedback.h"
+#include "core/rom/rom_kind.h"
+#include "core/rom/rom_stream.h"
+
+namespace tobrel {
+
+// "Boo!" in title bytes 16 to 19 of the cartridge header marks a possessed ROM.
+inline constexpr std::uint32_t kPossessionMarkOffset = 66000;
+
+bool HasPossessionMark(RomStream& stream);
+void WritePossessionMark(RomStream& stream);
+// Restores the header's own padding: four blanks.
+void RemovePossessionMark(RomStream& stream);
+
+// The quiz of the "???" command.
+inline constexpr const char* kQuizQuestion =
+    "OK, Pop Quiz.  \"A Beatles song, XXXterday.\"\nCan you fill the blanks?";
+inline constexpr const char* kQuizTitle = "Quiz";
+
+enum class QuizAction { None, Possess, Unpossess };
+
+struct QuizOutcome {
+  std::string text;
+  std::string title;
+  QuizAction action = QuizAction::None;
+  std::optional<Sound> sound;
+};
+
+// Only recognised images (EarthBound, Mother 2) get the quiz.
+bool QuizApplies(RomKind kind);
+QuizOutcome QuizOutcomeFor(bool markPresent, bool answeredYes);
+// Writes or removes the mark as the outcome says, then plays its sound.
+void CarryOutQuizOutcome(RomStream& stream, const QuizOutcome& outcome, Feedback& feedback);
+
+}  // namespace tobrel

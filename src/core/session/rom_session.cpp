@@ -1,0 +1,84 @@
+#include "core/session/rom_session.h"
+
+#include "core/enemies/enemy_list_order.h"
+#include "core/items/item_list_order.h"
+
+namespace tobrel {
+namespace {
+
+constexpr const char* kUnrecognizedText =
+    "\n\n This is an unrecognized ROM image.  Please be aware that editing this ROM will most "
+    "likely make it unplayable.  Make sure to create a backup before editing.";
+
+constexpr const char* kMother2Text =
+    "You have loaded a Mother 2 ROM.  However, the current version of Tobrel is incompatible "
+    "with it. Any editing you do to this ROM will caused unexpected results.  Make sure to "
+    "create a backup before editing.\n\n"
+    "あいにくですが、現在、MOTHER2のROM\n"
+    "は無理です。将来、編集できるように\n"
+    "なるかもしれないから、楽しみにして下さい!";
+
+}  // namespace
+
+void ReadAllTables(Workspace& workspace) {
+  RomStream& stream = workspace.rom.stream;
+  (void)stream;
+  // (enemy table and its list order)
+  ReadEnemyTable(stream, workspace.enemies);
+  ApplyListOrder(workspace.enemies, workspace.enemyListOrder);
+  // (item table and its list order)
+  ReadItemTable(stream, workspace.items);
+  ApplyItemListOrder(workspace.items, workspace.itemListOrder);
+  // (PSI names, teleports, phone list, ailment names, battle menu)
+  ReadPsiNames(stream, workspace.psiNames);
+  ReadTeleports(stream, workspace.teleports);
+  ReadPhoneList(stream, workspace.phoneList);
+  ReadAilmentNames(stream, workspace.ailmentNames);
+  ReadBattleMenu(stream, workspace.battleMenu);
+}
+
+bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback) {
+  RomImage& rom = workspace.rom;
+  if (rom.loaded) {
+    CloseRomStream(workspace);
+    ReportWriteFailure(rom.stream, feedback);
+  }
+
+  if (!rom.stream.Open(path)) {
+    rom.kind = RomKind::NoRom;
+    rom.size = 0;
+    feedback.Warn(kLoadFailedText, "Warning");
+    return false;
+  }
+  feedback.PlaySound(Sound::RomLoaded);
+
+  rom.kind = IdentifyRom(rom.stream);
+  if (rom.kind == RomKind::Unrecognized) feedback.Warn(path + kUnrecognizedText, "Warning");
+  if (rom.kind == RomKind::Mother2) feedback.Warn(kMother2Text, "Warning");
+
+  rom.loaded = true;
+  ReadAllTables(workspace);
+  rom.size = RomSize(rom.stream);
+  workspace.recentRoms.Enter(path);
+  feedback.RomStateChanged();
+  return true;
+}
+
+void CloseRomStream(Workspace& workspace) {
+  RomImage& rom = workspace.rom;
+  rom.stream.Close();
+  rom.loaded = false;
+  rom.kind = RomKind::NoRom;
+  rom.size = 0;
+}
+
+void CloseRom(Workspace& workspace, Feedback& feedback) {
+  bool wasLoaded = workspace.rom.loaded;
+  CloseRomStream(workspace);
+  ReportWriteFailure(workspace.rom.stream, feedback);
+  if (wasLoaded) feedback.PlaySound(Sound::RomClosed);
+  workspace.enemyListPosition = 0;
+  feedback.RomStateChanged();
+}
+
+}  // namespace tobrel

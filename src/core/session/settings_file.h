@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "core/session/recent_rom_list.h"
+
+namespace tobrel {
+
+inline constexpr const char* kSettingsFileName = "tobrel.ini";
+
+// Reads the five recent paths from a settings file: one path per line (LF or CRLF),
+// missing lines give empty entries, lines after the fifth are ignored. Returns false
+// (and leaves `list` empty) when the file can't be opened.
+bool ReadSettingsFile(const std::string& path, RecentRomList& list);
+// Writes the five entries, each followed by a line end. False when it can't be written.
+bool WriteSettingsFile(const std::string& path, const RecentRomList& list);
+
+// Start-up: "tobrel.ini" in the working folder, or else in the user's configuration
+// folder. Both are full paths of the file, chosen by the caller.
+RecentRomList LoadSettings(const std::string& workingFolderFile, const std::string& userConfigFile);
+// Exit: into the program's folder, or, when that can't be written, the user's
+// configuration folder. Returns the path written, or empty when neither worked.
+std::string SaveSettings(const RecentRomList& list, const std::string& programFolderFile,
+                         const std::string& userConfigFile);
+
+}  // namespace tobrel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+
+#include "core/session/recent_rom_list.h"
+#include "core/enemies/enemy_table.h"
+#include "core/items/item_table.h"
+#include "core/text/list_order.h"
+#include "core/misc/misc_text.h"
+#include "core/misc/psi_names.h"
+#include "core/misc/teleports.h"
+#include "core/rom/rom_image.h"
+
+namespace tobrel {
+
+// Everything the program keeps between commands: the open image, its tables, the
+// editors' list orders and positions, the recent list and the search text. The
+// application owns one; tests make as many as they like.
+struct Workspace {
+  RomImage rom;
+
+  // Tables read at load, in the enemy and item list orders.
+  // (enemy table here)
+  EnemyTable enemies;
+  // (item table here)
+  ItemTable items;
+  // (PSI names, teleports, phone list, ailment names, battle menu here)
+  PsiNameTable psiNames;
+  TeleportTable teleports;
+  PhoneList phoneList;
+  AilmentNames ailmentNames;
+  BattleMenuTexts battleMenu;
+
+  ListOrder enemyListOrder = ListOrder::ByName;
+  ListOrder itemListOrder = ListOrder::ByName;
+  int enemyListPosition = 0;
+  int itemListPosition = 0;
+
+  RecentRomList recentRoms;
+  std::string searchText;
+};
+
+}  // namespace tobrel

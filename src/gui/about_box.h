@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+#include "gui/app_context.h"
+
+class QLabel;
+
+namespace tobrel::gui {
+
+// The version line and the credits. A click anywhere or the close box ends it; keys
+// do not.
+class AboutBox final : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kVersionLine = "Tobrel, version 0.20";
+
+  explicit AboutBox(const AppFonts& fonts, QWidget* parent = nullptr);
+
+  QLabel* VersionLine() const { return m_version; }
+
+ public slots:
+  void reject() override {}
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QLabel* m_version = nullptr;
+};
+
+}  // namespace tobrel::gui

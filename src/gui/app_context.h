@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include <functional>
+
+#include "core/rom/feedback.h"
+
+class QWidget;
+
+namespace tobrel {
+struct Workspace;
+}
+
+namespace tobrel::gui {
+
+class EditorMenus;
+
+// Plays the program's event sounds without waiting for them.
+class SoundPlayer {
+ public:
+  virtual ~SoundPlayer() = default;
+  virtual void Play(Sound sound) = 0;
+};
+
+// The three file-dialog setups; each reopens at the path last chosen in it.
+enum class FileDialogKind { Rom, Text, Ips };
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // The chosen path, or an empty string when cancelled. A non-empty `presetPath`
+  // replaces the setup's remembered path first (Load ROM presets the newest ROM).
+  virtual QString Open(QWidget* parent, FileDialogKind kind, const QString& presetPath = {}) = 0;
+  virtual QString Save(QWidget* parent, FileDialogKind kind) = 0;
+};
+
+// Shows the help window and opens the program's folder in the desktop's file browser.
+class HelpLauncher {
+ public:
+  virtual ~HelpLauncher() = default;
+  virtual void ShowHelp(QWidget* parent) = 0;
+};
+
+// A Yes/No message box with the question icon (the "???" quiz). True for Yes.
+class QuestionBox {
+ public:
+  virtual ~QuestionBox() = default;
+  virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title) = 0;
+};
+
+struct AppFonts {
+  QFont small;   // "Arial" 13 px, enemy editor
+  QFont normal;  // "Arial" 15 px, editors' controls, IPS progress percentage
+  QFont large;   // "Arial" 36 px, About box version line
+};
+
+// What every window is handed: the one workspace and the application's services.
+// Tests build one from recorders.
+struct AppContext {
+  Workspace& workspace;
+  Feedback& feedback;  // message boxes owned by the main window, and sounds
+  SoundPlayer& sounds;
+  FileDialogs& fileDialogs;
+  HelpLauncher& help;
+  const AppFonts& fonts;
+  // Recomputes the main window's status line (after a load, a close, the quiz).
+  std::function<void()> refreshStatusLine;
+  // The editors' menus, made once at start-up and attached to each editor window.
+  EditorMenus* editorMenus = nullptr;
+  // Yes/No questions; a real message box when not set.
+  QuestionBox* questions = nullptr;
+};
+
+}  // namespace tobrel::gui

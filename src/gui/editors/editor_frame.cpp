@@ -1,0 +1,116 @@
+#include "gui/editors/editor_frame.h"
+
+#include <QAction>
+#include <QObject>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <array>
+
+namespace tobrel::gui {
+namespace {
+
+constexpr std::array<int, 8> kToolbarBitmaps = {101, 102, 103, 104, 105, 109, 110, 111};
+constexpr std::array<int, 18> kImageListIcons = {1,  2,  3,  4,  5,  6,  7,  8,  9,
+                                                 10, 13, 11, 14, 15, 17, 12, 16, 18};
+
+struct ToolbarEntry {
+  int image = 0;
+  EditorCommand id = EditorCommand::Help;
+  bool separator = false;
+};
+
+void FillToolbar(QToolBar* toolbar, const std::vector<ToolbarEntry>& entries,
+                 const std::vector<std::pair<EditorCommand, QString>>& tooltips) {
+  toolbar->setIconSize(QSize(20, 20));
+  toolbar->setMovable(false);
+  toolbar->setFloatable(false);
+  for (const ToolbarEntry& entry : entries) {
+    if (entry.separator) {
+      toolbar->addSeparator();
+      continue;
+    }
+    QAction* action = toolbar->addAction(ToolbarImage(entry.image), QString());
+    action->setData(static_cast<int>(entry.id));
+    action->setToolTip(QString());
+    for (const auto& [id, text] : tooltips) {
+      if (id == entry.id) action->setToolTip(text);
+    }
+    if (QWidget* button = toolbar->widgetForAction(action)) button->setFixedSize(26, 27);
+  }
+}
+
+}  // namespace
+
+EditorFrameSpec EnemyEditorFrame() {
+  return {QObject::tr("Enemy Editing"),
+          2,
+          EditorMenuBar::Enemy,
+          620,
+          615,
+          {{QObject::tr("Stats"), 2}, {QObject::tr("Actions"), 3}, {QObject::tr("Gfx / Sound"), 17}},
+          EditorToolbarKind::Full,
+          QObject::tr("Find Enemy Name"),
+          QObject::tr("List By Game Order")};
+}
+
+EditorFrameSpec ItemEditorFrame() {
+  return {QObject::tr("Item Editing"), 6,   EditorMenuBar::Item, 590, 585, {{QObject::tr("Stats"), 6}},
+          EditorToolbarKind::Full,     QObject::tr("Find Item Name"), QObject::tr("List By Type")};
+}
+
+EditorFrameSpec PsiNamesEditorFrame() {
+  return {QObject::tr("PSI Name Editing"), 8, EditorMenuBar::PsiNames, 590, 585,
+          {{QObject::tr("Names"), 8}},     EditorToolbarKind::Short, {}, {}};
+}
+
+EditorFrameSpec TeleportEditorFrame() {
+  return {QObject::tr("Teleport Editing"), 10, EditorMenuBar::Plain, 590, 585,
+          {{QObject::tr("Teleport"), 9}},  EditorToolbarKind::Short, {}, {}};
+}
+
+EditorFrameSpec MiscTextEditorFrame() {
+  return {QObject::tr("Misc. Text Editing"), 13, EditorMenuBar::Plain, 590, 585,
+          {{QObject::tr("Misc. Text"), 11}}, EditorToolbarKind::Short, {}, {}};
+}
+
+void BuildFullToolbar(QToolBar* toolbar, const EditorFrameSpec& spec) {
+  FillToolbar(toolbar,
+              {{1, EditorCommand::CloseRom},
+               {2, EditorCommand::Find},
+               {0, EditorCommand::Help, true},
+               {6, EditorCommand::ListInRomOrder},
+               {5, EditorCommand::ListByName},
+               {7, EditorCommand::ListByGameOrType},
+               {0, EditorCommand::Help, true},
+               {4, EditorCommand::Help}},
+              {{EditorCommand::Find, spec.findTooltip},
+               {EditorCommand::Help, QObject::tr("Help")},
+               {EditorCommand::CloseRom, QObject::tr("Close ROM")},
+               {EditorCommand::ListByName, QObject::tr("List By Alphabetical Order")},
+               {EditorCommand::ListByGameOrType, spec.order17Tooltip},
+               {EditorCommand::ListInRomOrder, QObject::tr("List By Original Order")}});
+}
+
+void BuildShortToolbar(QToolBar* toolbar) {
+  FillToolbar(toolbar,
+              {{1, EditorCommand::CloseRom}, {0, EditorCommand::Help, true}, {4, EditorCommand::Help}},
+              {{EditorCommand::Help, QObject::tr("Help")},
+               {EditorCommand::CloseRom, QObject::tr("Close ROM")}});
+}
+
+QIcon ToolbarImage(int imageIndex) {
+  if (imageIndex < 0 || imageIndex >= static_cast<int>(kToolbarBitmaps.size())) return {};
+  return QIcon(QStringLiteral(":/bitmaps/%1.png").arg(kToolbarBitmaps[imageIndex]));
+}
+
+QIcon ProgramIcon(int number) {
+  return QIcon(QStringLiteral(":/icons/%1.png").arg(number));
+}
+
+QIcon ImageListIcon(int imageIndex) {
+  if (imageIndex < 0 || imageIndex >= static_cast<int>(kImageListIcons.size())) return {};
+  return ProgramIcon(kImageListIcons[imageIndex]);
+}
+
+}  // namespace tobrel::gui

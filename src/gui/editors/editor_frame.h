@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include <vector>
+
+#include "gui/editors/editor_menus.h"
+
+class QToolBar;
+
+namespace tobrel::gui {
+
+enum class EditorToolbarKind { Full, Short };
+
+struct EditorTabSpec {
+  QString text;
+  int image = 0;  // index into the program's image list
+};
+
+// What differs between the five editor windows.
+struct EditorFrameSpec {
+  QString caption;
+  int smallIcon = 0;  // ICON resource number
+  EditorMenuBar menuBar = EditorMenuBar::Plain;
+  int windowWidth = 590;
+  int tabWidth = 585;
+  std::vector<EditorTabSpec> tabs;
+  EditorToolbarKind toolbar = EditorToolbarKind::Short;
+  // Tooltips of the full toolbar's Find and command 17 buttons.
+  QString findTooltip;
+  QString order17Tooltip;
+};
+
+EditorFrameSpec EnemyEditorFrame();
+EditorFrameSpec ItemEditorFrame();
+EditorFrameSpec PsiNamesEditorFrame();
+EditorFrameSpec TeleportEditorFrame();
+EditorFrameSpec MiscTextEditorFrame();
+
+// Client-area height of every editor window, below its menu bar.
+inline constexpr int kEditorClientHeight = 450;
+
+// Fill a fresh toolbar: 20 x 20 images, 26 x 27 buttons, the entries left to right
+// with their command ids (QAction::data) and tooltips.
+void BuildFullToolbar(QToolBar* toolbar, const EditorFrameSpec& spec);
+void BuildShortToolbar(QToolBar* toolbar);
+
+// The toolbar picture of an image index (0 to 7: BITMAP 101 to 105, 109 to 111).
+QIcon ToolbarImage(int imageIndex);
+// ICON resource `number` (1 to 18).
+QIcon ProgramIcon(int number);
+// The icon at `imageIndex` of the program's image list (the tree's and the tabs').
+QIcon ImageListIcon(int imageIndex);
+
+}  // namespace tobrel::gui

@@ -1,0 +1,89 @@
+#include "gui/editors/editor_menus.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QObject>
+
+namespace tobrel::gui {
+namespace {
+
+QAction* AddItem(QMenu* menu, EditorCommand id, const QString& text) {
+  QAction* action = menu->addAction(text);
+  action->setData(static_cast<int>(id));
+  return action;
+}
+
+std::unique_ptr<QMenu> MakeViewMenu(const QString& nameText, const QString& order17Text) {
+  auto menu = std::make_unique<QMenu>(QObject::tr("&View"));
+  AddItem(menu.get(), EditorCommand::Find, QObject::tr("&Find"));
+  menu->addSeparator();
+  AddItem(menu.get(), EditorCommand::ListInRomOrder, QObject::tr("List by &Original Order"));
+  AddItem(menu.get(), EditorCommand::ListByName, nameText);
+  AddItem(menu.get(), EditorCommand::ListByGameOrType, order17Text);
+  menu->addSeparator();
+  AddItem(menu.get(), EditorCommand::DumpToText, QObject::tr("&Dump To Text"));
+  // The default list order is by name.
+  const QList<QAction*> actions = menu->actions();
+  for (int position = 2; position <= 4; ++position) actions[position]->setCheckable(true);
+  actions[3]->setChecked(true);
+  return menu;
+}
+
+}  // namespace
+
+EditorMenus::EditorMenus()
+    : m_fileMenu(std::make_unique<QMenu>(QObject::tr("&File"))),
+      m_enemyViewMenu(MakeViewMenu(QObject::tr("List by Enemy &Name"),
+                                   QObject::tr("List by Game &Order"))),
+      m_itemViewMenu(
+          MakeViewMenu(QObject::tr("List by Item &Name"), QObject::tr("&List by &Type"))),
+      m_helpAction(std::make_unique<QAction>(QObject::tr("&Help"))) {
+  AddItem(m_fileMenu.get(), EditorCommand::CloseRom, QObject::tr("Close &ROM"));
+  m_helpAction->setData(static_cast<int>(EditorCommand::Help));
+}
+
+EditorMenus::~EditorMenus() = default;
+
+void EditorMenus::Attach(QMenuBar* bar, EditorMenuBar kind) const {
+  bar->addAction(m_fileMenu->menuAction());
+  if (kind == EditorMenuBar::Enemy) bar->addAction(m_enemyViewMenu->menuAction());
+  if (kind == EditorMenuBar::Item) bar->addAction(m_itemViewMenu->menuAction());
+  bar->addAction(m_helpAction.get());
+}
+
+void EditorMenus::Detach(QMenuBar* bar) {
+  // removeAction, never clear(): the actions belong to the shared menus.
+  const QList<QAction*> actions = bar->actions();
+  for (QAction* action : actions) bar->removeAction(action);
+}
+
+// Order texts that only a rewrite puts in a View menu; the others are made above.
+[[maybe_unused]] constexpr const char* kRewrittenOrderTexts[] = {
+    QT_TRANSLATE_NOOP("QObject", "&List by Game &Order"),
+    QT_TRANSLATE_NOOP("QObject", "List by &Type"),
+};
+
+void EditorMenus::SetOrderItems(QMenu* viewMenu, const std::array<ViewMenuItem, 3>& items) {
+  const QList<QAction*> actions = viewMenu->actions();
+  for (int i = 0; i < 3; ++i) {
+    QAction* action = actions.value(2 + i);
+    if (action == nullptr) continue;
+    action->setData(items[i].id);
+    // The editors hand over the texts as their lists name them; they are translated
+    // here, under the same context as the texts the menus were made with.
+    action->setText(QCoreApplication::translate("QObject", items[i].text.toUtf8().constData()));
+    action->setCheckable(true);
+    action->setChecked(items[i].checked);
+  }
+}
+
+int CommandIdOf(const QAction* action) {
+  if (action == nullptr) return 0;
+  bool ok = false;
+  const int id = action->data().toInt(&ok);
+  return ok ? id : 0;
+}
+
+}  // namespace tobrel::gui

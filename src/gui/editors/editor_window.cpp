@@ -1,0 +1,240 @@
+#include "gui/editors/editor_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "core/session/rom_session.h"
+#include "core/session/workspace.h"
+#include "core/text/search_text.h"
+
+namespace tobrel::gui {
+namespace {
+
+// Drop-down lists open below their box, as high as the editor makes them, in every
+// style (some styles would open a menu over the box instead, as tall as the screen).
+class ListPopupStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == QStyle::SH_ComboBox_Popup) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+}  // namespace
+
+EditorWindow::EditorWindow(AppContext& context, EditorFrameSpec spec, QWidget* parent)
+    : QDialog(parent), m_context(context), m_spec(std::move(spec)) {
+  BuildEditorFrame();
+}
+
+EditorWindow::~EditorWindow() { DetachMenuBar(); }
+
+void EditorWindow::BuildEditorFrame() {
+  setModal(true);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  m_menuBar = new QMenuBar(this);
+  layout->setMenuBar(m_menuBar);
+  m_client = new QWidget(this);
+  m_client->setFixedSize(m_spec.windowWidth, kEditorClientHeight);
+  m_client->setFont(m_context.fonts.normal);
+  layout->addWidget(m_client);
+
+  // 1. Icon and menu bar.
+  setWindowIcon(ProgramIcon(m_spec.smallIcon));
+  AttachMenuBar();
+
+  // 3. The toolbar along the top edge.
+  m_toolbar = new QToolBar(tr("Tools"), m_client);
+  m_toolbar->setGeometry(0, 0, m_spec.windowWidth, 31);
+
+  // 4. The etched line under it.
+  m_line = new QFrame(m_client);
+  m_line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  m_line->setGeometry(-5, 33, 640, 2);
+
+  // 5. Toolbar content.
+  if (m_spec.toolbar == EditorToolbarKind::Full) {
+    BuildFullToolbar(m_toolbar, m_spec);
+  } else {
+    BuildShortToolbar(m_toolbar);
+  }
+  connect(m_toolbar, &QToolBar::actionTriggered, this,
+          [this](QAction* action) { RunCommand(CommandIdOf(action)); });
+
+  // 6. Caption.
+  setWindowTitle(m_spec.caption);
+
+  // 7. The tab control. Its pages stay empty: each editor places its group boxes on
+  // the tab control itself and shows the one of the selected tab.
+  m_tab = new QTabWidget(m_client);
+  m_tab->setGeometry(0, 40, m_spec.tabWidth, 405);
+  for (const EditorTabSpec& tab : m_spec.tabs) {
+    m_tab->addTab(new QWidget(), ImageListIcon(tab.image), tab.text);
+  }
+  // Neither the tab control nor the Apply button is a stop of the Tab key's round;
+  // a click still gives them the keyboard.
+  m_tab->setFocusPolicy(Qt::ClickFocus);
+  m_tab->tabBar()->setFocusPolicy(Qt::ClickFocus);
+  connect(m_tab, &QTabWidget::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
+
+  PlaceWindow();
+}
+
+void EditorWindow::PlaceWindow() {
+  // Centred on the primary screen as the editors always were: half the screen less
+  // half the window across, and 225 above the middle of the client area.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect available = screen->availableGeometry();
+  const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  const int menu = m_menuBar->sizeHint().height();
+  const int x = available.x() + available.width() / 2 - m_spec.windowWidth / 2;
+  const int y = available.y() + available.height() / 2 - caption - menu / 2 - 225;
+  move(x, y);
+}
+
+QPushButton* EditorWindow::CreateApplyButton() {
+  m_applyButton = new QPushButton(tr("Apply Changes"), m_client);
+  m_applyButton->setGeometry(465, 385, 100, 30);
+  m_applyButton->setFocusPolicy(Qt::ClickFocus);
+  m_applyButton->setAutoDefault(false);
+  m_applyButton->setDefault(false);
+  connect(m_applyButton, &QPushButton::clicked, this, [this] { OnApply(); });
+  // The editor's controls are all made by now.
+  auto* popupStyle = new ListPopupStyle();
+  popupStyle->setParent(this);
+  for (QComboBox* box : m_client->findChildren<QComboBox*>()) {
+    box->setStyle(popupStyle);
+    box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  }
+  return m_applyButton;
+}
+
+void EditorWindow::AttachMenuBar() {
+  if (m_context.editorMenus == nullptr) return;
+  const EditorMenus& menus = *m_context.editorMenus;
+  menus.Attach(m_menuBar, m_spec.menuBar);
+  auto run = [this](QAction* action) { RunCommand(CommandIdOf(action)); };
+  m_menuConnections.push_back(connect(menus.EditorFileMenu(), &QMenu::triggered, this, run));
+  if (m_spec.menuBar == EditorMenuBar::Enemy) {
+    m_menuConnections.push_back(connect(menus.EnemyViewMenu(), &QMenu::triggered, this, run));
+  }
+  if (m_spec.menuBar == EditorMenuBar::Item) {
+    m_menuConnections.push_back(connect(menus.ItemViewMenu(), &QMenu::triggered, this, run));
+  }
+  m_menuConnections.push_back(connect(menus.HelpAction(), &QAction::triggered, this,
+                                      [this] { RunCommand(static_cast<int>(EditorCommand::Help)); }));
+}
+
+void EditorWindow::DetachMenuBar() {
+  for (const QMetaObject::Connection& connection : m_menuConnections) disconnect(connection);
+  m_menuConnections.clear();
+  if (m_menuBar != nullptr) EditorMenus::Detach(m_menuBar);
+}
+
+void EditorWindow::RunCommand(int id) {
+  switch (static_cast<EditorCommand>(id)) {
+    case EditorCommand::Help:
+      m_context.help.ShowHelp(this);
+      return;
+    case EditorCommand::CloseRom:
+      CloseRomFromEditor();
+      return;
+    case EditorCommand::Find:
+      OnFind();
+      return;
+    case EditorCommand::ListByName:
+    case EditorCommand::ListByGameOrType:
+    case EditorCommand::ListInRomOrder:
+      OnListOrder(static_cast<ListOrder>(id));
+      return;
+    case EditorCommand::DumpToText:
+      OnDumpToText();
+      return;
+  }
+}
+
+void EditorWindow::CloseRomFromEditor() {
+  DetachMenuBar();
+  // A ROM is always loaded while an editor is open, so the sound always plays.
+  m_context.feedback.PlaySound(Sound::RomClosed);
+  done(kResult);
+  CloseRomStream(m_context.workspace);
+  ReportWriteFailure(m_context.workspace.rom.stream, m_context.feedback);
+  m_context.feedback.RomStateChanged();
+}
+
+void EditorWindow::RunFind(
+    SearchKind kind, const QString& question,
+    const std::function<std::vector<int>(const std::string& searchText)>& search,
+    const std::function<void(int position)>& show) {
+  SearchDialog dialog(kind, parentWidget());
+  if (dialog.exec() != 1) return;
+  std::string& searchText = m_context.workspace.searchText;
+  if (!AcceptSearchText(searchText, dialog.SearchText().toStdString())) return;
+
+  const std::vector<int> results = search(searchText);
+  for (int position : results) {
+    show(position);
+    const QString title = tr("Search found");
+    const bool next = m_context.questions != nullptr
+                          ? m_context.questions->AskYesNo(this, question, title)
+                          : QMessageBox::question(this, title, question) == QMessageBox::Yes;
+    if (!next) return;
+  }
+  QMessageBox done(QMessageBox::Question, tr("Done"), tr("String not found"), QMessageBox::Ok,
+                   this);
+  done.exec();
+}
+
+void EditorWindow::EndEditor() {
+  DetachMenuBar();
+  done(kResult);
+}
+
+void EditorWindow::reject() {
+  // Escape and the dialog's own cancel paths change nothing; only the close box and
+  // Close ROM end an editor.
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      event->accept();
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+  EndEditor();
+  event->accept();
+}
+
+}  // namespace tobrel::gui

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+#include "gui/app_context.h"
+#include "gui/editors/editor_frame.h"
+#include "core/text/list_order.h"
+#include "gui/editors/search_dialog.h"
+
+class QFrame;
+class QMenuBar;
+class QPushButton;
+class QTabWidget;
+class QToolBar;
+
+namespace tobrel::gui {
+
+// The frame shared by the five editors: a modal window with its menu bar, a toolbar
+// with an etched line under it, one tab control holding the editor's fields, and the
+// "Apply Changes" button. The editor subclass creates its own controls (positioned in
+// pixels, as the frame's) and handles its commands; the frame handles Help, Close ROM
+// and the close box. Neither Enter nor Escape ends an editor.
+class EditorWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Result of every editor, whichever way it ends.
+  static constexpr int kResult = 5;
+
+  EditorWindow(AppContext& context, EditorFrameSpec spec, QWidget* parent);
+  ~EditorWindow() override;
+
+  QMenuBar* MenuBar() const { return m_menuBar; }
+  QToolBar* Toolbar() const { return m_toolbar; }
+  QFrame* EtchedLine() const { return m_line; }
+  QTabWidget* Tab() const { return m_tab; }
+  QPushButton* ApplyButton() const { return m_applyButton; }
+  // The area below the menu bar in which every control is placed.
+  QWidget* Client() const { return m_client; }
+  const EditorFrameSpec& Spec() const { return m_spec; }
+
+  // Runs a command by id as the menus and the toolbar do.
+  void RunCommand(int id);
+
+  void reject() override;
+
+ protected:
+  // Creates "Apply Changes" at (465, 385), 100 x 30; editors call it after their own
+  // controls.
+  QPushButton* CreateApplyButton();
+
+  // The record-list commands of the enemy and item editors; the others have none.
+  virtual void OnFind() {}
+  virtual void OnListOrder(ListOrder order) { (void)order; }
+  virtual void OnDumpToText() {}
+  virtual void OnApply() {}
+  virtual void OnTabChanged(int tab) { (void)tab; }
+
+  // The course of Find: ask for a text with the search dialog of `kind` (owned by the
+  // main window), then step through the list positions `search` gives for the accepted
+  // text, showing each with `show` and asking `question` ("Find Next?" / "Continue
+  // Search?") before the next; "String not found" ends the course when there is no
+  // (further) hit. Cancel, the close box and an empty text end it silently.
+  void RunFind(SearchKind kind, const QString& question,
+               const std::function<std::vector<int>(const std::string& searchText)>& search,
+               const std::function<void(int position)>& show);
+
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+  AppContext& m_context;
+
+ private:
+  void BuildEditorFrame();
+  void PlaceWindow();
+  void AttachMenuBar();
+  void DetachMenuBar();
+  void CloseRomFromEditor();
+  void EndEditor();
+
+  EditorFrameSpec m_spec;
+  QMenuBar* m_menuBar = nullptr;
+  QWidget* m_client = nullptr;
+  QToolBar* m_toolbar = nullptr;
+  QFrame* m_line = nullptr;
+  QTabWidget* m_tab = nullptr;
+  QPushButton* m_applyButton = nullptr;
+  std::vector<QMetaObject::Connection> m_menuConnections;
+};
+
+}  // namespace tobrel::gui

@@ -1,0 +1,399 @@
+#include "gui/editors/enemy_editor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <algorithm>
+
+#include "core/session/workspace.h"
+#include "core/enemies/enemy_dump.h"
+#include "core/enemies/enemy_find.h"
+#include "core/enemies/enemy_list_order.h"
+#include "core/text/field_text.h"
+#include "core/items/item_table.h"
+#include "core/text/name_tables.h"
+#include "gui/editors/search_dialog.h"
+#include "gui/widgets/sprite_list_delegate.h"
+
+namespace tobrel::gui {
+namespace {
+
+constexpr int kChoiceHeight = 22;
+constexpr int kChoiceItemHeight = 18;
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+std::string ToUtf8(const QString& text) { return text.toStdString(); }
+
+// A drop-down list of `width` whose opened list reaches `dropHeight` below its top.
+QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
+  auto* box = new QComboBox(parent);
+  box->setGeometry(at.x(), at.y(), width, kChoiceHeight);
+  box->setMaxVisibleItems(std::max(1, (dropHeight - kChoiceHeight) / kChoiceItemHeight));
+  return box;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect rect) {
+  auto* label = new QLabel(text, parent);
+  // A font wider than the one the layout was made for must not cut the text; the
+  // label then reaches under its neighbour rather than over it.
+  rect.setWidth(std::max(rect.width(), label->sizeHint().width()));
+  label->setGeometry(rect);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->lower();
+  return label;
+}
+
+void FillTexts(QComboBox* box, const QStringList& texts) {
+  box->clear();
+  box->addItems(texts);
+}
+
+template <typename Container>
+QStringList Texts(const Container& texts) {
+  QStringList list;
+  for (std::string_view text : texts) {
+    list << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  }
+  return list;
+}
+
+// Game texts (names, and lists made of names) as the fields show them.
+template <typename Container>
+QStringList GameTexts(const Container& texts) {
+  QStringList list;
+  for (const std::string& text : texts) list << FromUtf8(GameTextToUtf8(text));
+  return list;
+}
+
+template <std::size_t N>
+void FillNames(QComboBox* box, const std::array<std::string_view, N>& names) {
+  FillTexts(box, Texts(names));
+}
+
+}  // namespace
+
+void RunEnemyEditor(AppContext& context, QWidget* parent) {
+  EnemyEditor editor(context, parent);
+  editor.exec();
+}
+
+EnemyEditor::EnemyEditor(AppContext& context, QWidget* parent)
+    : EditorWindow(context, EnemyEditorFrame(), parent) {
+  CreateWidgets();
+  ConnectWidgets();
+  FillChoices();
+  const int position = m_context.workspace.enemyListPosition;
+  m_enemyChoice->setCurrentIndex(position);
+  ShowEnemy(position);
+}
+
+QLineEdit* EnemyEditor::AddEdit(QWidget* parent, const QString& label, QRect labelRect,
+                                QRect editRect, bool tabStop) {
+  auto* edit = new QLineEdit(parent);
+  edit->setGeometry(editRect);
+  if (!tabStop) edit->setFocusPolicy(Qt::ClickFocus);
+  MakeLabel(parent, label, labelRect);
+  m_labelledFields.emplace_back(label, edit);
+  return edit;
+}
+
+QComboBox* EnemyEditor::AddChoice(QWidget* parent, const QString& label, QRect labelRect,
+                                  QPoint at, int width, int dropHeight) {
+  QComboBox* box = MakeChoice(parent, at, width, dropHeight);
+  MakeLabel(parent, label, labelRect);
+  m_labelledFields.emplace_back(label, box);
+  return box;
+}
+
+void EnemyEditor::CreateWidgets() {
+  QWidget* client = Client();
+  QTabWidget* tab = Tab();
+
+  m_enemyChoice = MakeChoice(client, {104, 89}, 250, 150);
+
+  // Page 0: stats.
+  QGroupBox* stats = m_pages[0] = new QGroupBox(tr("Enemy Stats:"), tab);
+  stats->setGeometry(5, 32, 605, 370);
+  MakeLabel(stats, tr("Enemy:"), {5, 19, 90, 19});
+  m_name = AddEdit(stats, tr("Name:"), {5, 46, 90, 19}, {100, 45, 200, 20});
+  const std::array<std::pair<QString, QLineEdit**>, 11> numbers = {{
+      {tr("HP:"), &m_hp},
+      {tr("PP:"), &m_pp},
+      {tr("Exp:"), &m_experience},
+      {tr("Money:"), &m_money},
+      {tr("Speed:"), &m_speed},
+      {tr("Offense:"), &m_offense},
+      {tr("Defense:"), &m_defense},
+      {tr("Status:"), &m_status},
+      {tr("Level:"), &m_level},
+      {tr("Guts:"), &m_guts},
+      {tr("IQ:"), &m_iq},
+  }};
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const int y = 67 + 21 * static_cast<int>(i);
+    *numbers[i].second = AddEdit(stats, numbers[i].first, {5, y, 90, 19}, {100, y, 100, 19});
+  }
+  m_theFlag = new QCheckBox(tr("'The' flag"), stats);
+  m_theFlag->setGeometry(310, 45, std::max(75, m_theFlag->sizeHint().width()), 21);
+  m_labelledFields.emplace_back(m_theFlag->text(), m_theFlag);
+  m_item = AddChoice(stats, tr("Item:"), {255, 130, 90, 19}, {349, 130}, 175, 150);
+  m_itemFrequency =
+      AddChoice(stats, tr("Item freq.:"), {255, 152, 90, 19}, {349, 152}, 175, 150);
+  m_missRate = AddEdit(stats, tr("Miss rate:"), {255, 180, 90, 19}, {350, 180, 100, 19});
+  m_type = AddChoice(stats, tr("Type:"), {255, 200, 90, 19}, {349, 200}, 102, 90);
+
+  // Page 1: actions. The action boxes belong to the window, not to the page.
+  QGroupBox* actions = m_pages[1] = new QGroupBox(tr("Enemy Actions:"), tab);
+  actions->setGeometry(5, 32, 605, 370);
+  actions->hide();
+  MakeLabel(actions, tr("Enemy:"), {10, 17, 90, 19});
+  for (int slot = 0; slot < 4; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    const int y = 45 + 23 * slot;
+    m_actionBoxes[s] = MakeChoice(client, {104, 117 + 23 * slot}, 195, 150);
+    m_actionBoxes[s]->hide();
+    const QString actionLabel = tr("Action %1:").arg(slot + 1);
+    MakeLabel(actions, actionLabel, {10, y, 70, 19});
+    m_labelledFields.emplace_back(actionLabel, m_actionBoxes[s]);
+
+    const QString argumentLabel = tr("Argument %1:").arg(slot + 1);
+    m_argumentBoxes[s] = AddChoice(actions, argumentLabel, {305, y, 80, 19}, {385, y}, 195, 150);
+    m_argumentBoxes[s]->setEditable(true);
+    m_argumentBoxes[s]->setInsertPolicy(QComboBox::NoInsert);
+  }
+  m_actionOrder = AddChoice(actions, tr("Order:"), {10, 157, 70, 19}, {99, 157}, 195, 150);
+  m_finalAction =
+      AddChoice(actions, tr("Final action:"), {10, 180, 70, 19}, {99, 180}, 195, 150);
+  m_startText =
+      AddEdit(actions, tr("Start text:"), {10, 204, 70, 19}, {100, 204, 100, 19}, false);
+  m_deathText =
+      AddEdit(actions, tr("Death text:"), {305, 204, 70, 19}, {390, 204, 100, 19}, false);
+  m_maxCall = AddEdit(actions, tr("Max call:"), {10, 225, 70, 19}, {100, 225, 100, 19}, false);
+
+  // Page 2: graphics and sound. The outside picture box belongs to the window.
+  QGroupBox* gfx = m_pages[2] = new QGroupBox(tr("Gfx / Sound:"), tab);
+  gfx->setGeometry(5, 32, 605, 370);
+  gfx->hide();
+  MakeLabel(gfx, tr("Enemy:"), {5, 17, 90, 19});
+  m_movement = AddEdit(gfx, tr("Movement:"), {5, 175, 90, 19}, {95, 175, 95, 19});
+  m_battleSprite =
+      AddEdit(gfx, tr("Battle sprite:"), {305, 50, 90, 19}, {400, 50, 100, 19});
+  m_palette = AddEdit(gfx, tr("Palette:"), {305, 71, 90, 19}, {400, 71, 100, 19});
+  m_deathSound = AddChoice(gfx, tr("Death Sound:"), {305, 91, 90, 19}, {399, 91}, 162, 90);
+  m_music = AddChoice(gfx, tr("Music:"), {305, 113, 80, 19}, {399, 113}, 162, 90);
+  m_outsidePicture =
+      new SpriteListBox(m_context.workspace.rom.stream, m_context.fonts.small, client);
+  // The closed box is one picture high; box and opened list together take 350, which
+  // leaves room for two whole pictures in the list.
+  const int pictureBoxHeight = SpriteListDelegate::kItemHeight + 6;
+  m_outsidePicture->setGeometry(99, 128, 100, pictureBoxHeight);
+  m_outsidePicture->setMaxVisibleItems(
+      std::max(1, (350 - pictureBoxHeight) / SpriteListDelegate::kItemHeight));
+  m_outsidePicture->hide();
+  MakeLabel(gfx, tr("Outside pic:"), {5, 50, 90, 19});
+  m_labelledFields.emplace_back(tr("Outside pic:"), m_outsidePicture);
+
+  CreateApplyButton();
+  // The enemy choice and the button float above every page.
+  m_enemyChoice->raise();
+  ApplyButton()->raise();
+}
+
+void EnemyEditor::ConnectWidgets() {
+  connect(m_enemyChoice, &QComboBox::activated, this,
+          [this](int position) { OnEnemySelected(position); });
+  for (int slot = 0; slot < 4; ++slot) {
+    connect(m_actionBoxes[static_cast<std::size_t>(slot)], &QComboBox::activated, this,
+            [this, slot](int action) { OnActionChanged(slot, action); });
+  }
+}
+
+QWidget* EnemyEditor::Field(const QString& labelText) const {
+  for (const auto& [label, field] : m_labelledFields) {
+    if (label == labelText) return field;
+  }
+  return nullptr;
+}
+
+void EnemyEditor::OnTabChanged(int tab) {
+  if (tab != 1) {
+    for (QComboBox* box : m_actionBoxes) box->hide();
+  }
+  m_outsidePicture->hide();
+  for (int page = 0; page < 3; ++page) {
+    m_pages[static_cast<std::size_t>(page)]->setVisible(page == tab);
+  }
+  if (tab == 1) {
+    for (QComboBox* box : m_actionBoxes) box->show();
+  }
+  if (tab == 2) m_outsidePicture->show();
+  // Painted again over the newly shown page.
+  m_enemyChoice->hide();
+  m_enemyChoice->show();
+  ApplyButton()->hide();
+  ApplyButton()->show();
+}
+
+void EnemyEditor::OnEnemySelected(int position) {
+  if (position < 0) return;
+  ShowEnemy(position);
+  m_context.workspace.enemyListPosition = position;
+}
+
+void EnemyEditor::FillChoices() {
+  const Workspace& workspace = m_context.workspace;
+  FillTexts(m_itemFrequency, Texts(kItemFrequencyTexts));
+  FillTexts(m_deathSound, Texts(kDeathSoundTexts));
+  FillTexts(m_type, Texts(kEnemyTypeTexts));
+  FillNames(m_music, MusicNames);
+  FillTexts(m_item, GameTexts(ItemChoiceTexts(workspace.items)));
+  FillEnemyChoice(m_enemyChoice);
+  for (QComboBox* box : m_actionBoxes) FillNames(box, ActionNames);
+  FillNames(m_finalAction, ActionNames);
+  FillTexts(m_actionOrder, Texts(kActionOrderTexts));
+}
+
+void EnemyEditor::FillEnemyChoice(QComboBox* box) const {
+  FillTexts(box, GameTexts(EnemyChoiceTexts(m_context.workspace.enemies)));
+}
+
+void EnemyEditor::ShowEnemy(int position) { ShowForm(tobrel::ShowEnemy(m_context.workspace.enemies, m_context.workspace.items, position)); }
+
+void EnemyEditor::ShowForm(const EnemyForm& form) {
+  m_name->setText(FromUtf8(form.name));
+  m_hp->setText(FromUtf8(form.hp));
+  m_pp->setText(FromUtf8(form.pp));
+  m_experience->setText(FromUtf8(form.experience));
+  m_money->setText(FromUtf8(form.money));
+  m_speed->setText(FromUtf8(form.speed));
+  m_palette->setText(FromUtf8(form.palette));
+  m_offense->setText(FromUtf8(form.offense));
+  m_defense->setText(FromUtf8(form.defense));
+  m_item->setCurrentIndex(form.item);
+  m_itemFrequency->setCurrentIndex(form.itemFrequency);
+  m_status->setText(FromUtf8(form.status));
+  m_level->setText(FromUtf8(form.level));
+  m_guts->setText(FromUtf8(form.guts));
+  m_iq->setText(FromUtf8(form.iq));
+  m_battleSprite->setText(FromUtf8(form.battleSprite));
+  m_outsidePicture->setCurrentIndex(form.outsidePicture);
+  m_theFlag->setChecked(form.theFlag);
+  m_movement->setText(FromUtf8(form.movement));
+  m_missRate->setText(FromUtf8(form.missRate));
+  m_deathSound->setCurrentIndex(form.deathSound);
+  m_type->setCurrentIndex(form.type);
+  m_music->setCurrentIndex(form.music);
+  for (int slot = 0; slot < 4; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    m_actionBoxes[s]->setCurrentIndex(form.actions[s]);
+    FillArgumentBox(slot, form.arguments[s]);
+  }
+  m_finalAction->setCurrentIndex(form.finalAction);
+  m_actionOrder->setCurrentIndex(form.actionOrder);
+  m_maxCall->setText(FromUtf8(form.maxCall));
+  m_startText->setText(FromUtf8(form.startText));
+  m_deathText->setText(FromUtf8(form.deathText));
+}
+
+void EnemyEditor::FillArgumentBox(int slot, const ArgumentChoice& choice) {
+  const auto s = static_cast<std::size_t>(slot);
+  QComboBox* box = m_argumentBoxes[s];
+  m_argumentKinds[s] = choice.kind;
+  box->clear();
+  box->addItems(GameTexts(ArgumentChoiceTexts(m_context.workspace.enemies, m_context.workspace.items, choice.kind)));
+  box->setCurrentIndex(choice.selection);
+  if (choice.selection < 0) box->setEditText(QString());
+}
+
+EnemyForm EnemyEditor::ReadForm() const {
+  EnemyForm form;
+  form.name = ToUtf8(m_name->text());
+  form.hp = ToUtf8(m_hp->text());
+  form.pp = ToUtf8(m_pp->text());
+  form.experience = ToUtf8(m_experience->text());
+  form.money = ToUtf8(m_money->text());
+  form.speed = ToUtf8(m_speed->text());
+  form.offense = ToUtf8(m_offense->text());
+  form.defense = ToUtf8(m_defense->text());
+  form.status = ToUtf8(m_status->text());
+  form.level = ToUtf8(m_level->text());
+  form.guts = ToUtf8(m_guts->text());
+  form.iq = ToUtf8(m_iq->text());
+  form.theFlag = m_theFlag->isChecked();
+  form.item = m_item->currentIndex();
+  form.itemFrequency = m_itemFrequency->currentIndex();
+  form.missRate = ToUtf8(m_missRate->text());
+  form.type = m_type->currentIndex();
+  for (std::size_t s = 0; s < 4; ++s) {
+    form.actions[s] = m_actionBoxes[s]->currentIndex();
+    form.arguments[s] = {m_argumentKinds[s], m_argumentBoxes[s]->currentIndex()};
+  }
+  form.actionOrder = m_actionOrder->currentIndex();
+  form.finalAction = m_finalAction->currentIndex();
+  form.startText = ToUtf8(m_startText->text());
+  form.deathText = ToUtf8(m_deathText->text());
+  form.maxCall = ToUtf8(m_maxCall->text());
+  form.movement = ToUtf8(m_movement->text());
+  form.battleSprite = ToUtf8(m_battleSprite->text());
+  form.palette = ToUtf8(m_palette->text());
+  form.deathSound = m_deathSound->currentIndex();
+  form.music = m_music->currentIndex();
+  form.outsidePicture = m_outsidePicture->currentIndex();
+  return form;
+}
+
+void EnemyEditor::SelectAndShow(int position) {
+  m_enemyChoice->setCurrentIndex(position);
+  ShowEnemy(position);
+}
+
+void EnemyEditor::OnApply() {
+  const int position = m_enemyChoice->currentIndex();
+  if (position < 0) return;
+  const int shown = ApplyEnemyChanges(m_context.workspace.rom, m_context.workspace.enemies, m_context.workspace.items, m_context.workspace.enemyListOrder, position, ReadForm(), m_context.feedback);
+  if (shown < 0) return;
+  FillEnemyChoice(m_enemyChoice);
+  SelectAndShow(shown);
+}
+
+void EnemyEditor::OnActionChanged(int slot, int action) {
+  if (action < 0) return;
+  FillArgumentBox(slot, ArgumentChoiceForAction(m_context.workspace.enemies, m_context.workspace.items, m_enemyChoice->currentIndex(),
+                                                slot, static_cast<std::uint32_t>(action)));
+}
+
+void EnemyEditor::OnFind() {
+  RunFind(
+      SearchKind::EnemyNames, tr("Find Next?"),
+      [this](const std::string& text) { return FindEnemies(m_context.workspace.enemies, text); },
+      [this](int position) { SelectAndShow(position); });
+}
+
+void EnemyEditor::OnListOrder(ListOrder order) {
+  const int shown = ChangeEnemyListOrder(m_context.workspace.enemies, m_context.workspace.enemyListOrder, order, m_enemyChoice->currentIndex(),
+                                         m_context.feedback);
+  FillEnemyChoice(m_enemyChoice);
+  if (m_context.editorMenus != nullptr) {
+    std::array<ViewMenuItem, 3> items;
+    const auto entries = EnemyViewMenuEntries(order);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      items[i] = {entries[i].commandId, FromUtf8(std::string(entries[i].text)), entries[i].checked};
+    }
+    EditorMenus::SetOrderItems(m_context.editorMenus->EnemyViewMenu(), items);
+  }
+  if (shown >= 0) SelectAndShow(shown);
+}
+
+void EnemyEditor::OnDumpToText() {
+  const QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
+  if (path.isEmpty()) return;
+  DumpEnemies(m_context.workspace.enemies, path.toStdString(), EnemyDumpSections{},
+              m_context.feedback);
+}
+
+}  // namespace tobrel::gui

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "gui/app_context.h"
+#include "gui/editors/editor_window.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+#include "core/enemies/enemy_form.h"
+
+namespace tobrel::gui {
+
+class SpriteListBox;
+
+// Opens the enemy editor as a modal window over `parent` and returns when it ends.
+void RunEnemyEditor(AppContext& context, QWidget* parent);
+
+// The window in which the user views and edits one enemy at a time: the enemy choice
+// floats above three tabs of fields ("Stats", "Actions", "Gfx / Sound"). The fields are
+// filled from the core's enemy form and read back into it on Apply Changes.
+class EnemyEditor final : public EditorWindow {
+  Q_OBJECT
+
+ public:
+  EnemyEditor(AppContext& context, QWidget* parent);
+
+  // The controls, for tests and the benchmark.
+  QComboBox* EnemyChoice() const { return m_enemyChoice; }
+  QGroupBox* Page(int tab) const { return m_pages[static_cast<std::size_t>(tab)]; }
+  QComboBox* ActionBox(int slot) const { return m_actionBoxes[static_cast<std::size_t>(slot)]; }
+  QComboBox* ArgumentBox(int slot) const {
+    return m_argumentBoxes[static_cast<std::size_t>(slot)];
+  }
+  SpriteListBox* OutsidePictureBox() const { return m_outsidePicture; }
+  // The edit field, check box or choice box next to the label `labelText` (as
+  // "HP:", "Item:", "'The' flag"), or nullptr.
+  QWidget* Field(const QString& labelText) const;
+
+  // Fills every field from the enemy at list `position`.
+  void ShowEnemy(int position);
+  // The fields as the core's form.
+  EnemyForm ReadForm() const;
+
+ protected:
+  void OnApply() override;
+  void OnTabChanged(int tab) override;
+
+ private:
+  void CreateWidgets();
+  void ConnectWidgets();
+  void FillChoices();
+  void FillEnemyChoice(QComboBox* box) const;
+  void FillArgumentBox(int slot, const ArgumentChoice& choice);
+  void ShowForm(const EnemyForm& form);
+  void SelectAndShow(int position);
+
+  void OnEnemySelected(int position);
+  void OnActionChanged(int slot, int action);
+  void OnFind() override;
+  void OnListOrder(ListOrder order) override;
+  void OnDumpToText() override;
+
+  QLineEdit* AddEdit(QWidget* parent, const QString& label, QRect labelRect, QRect editRect,
+                     bool tabStop = true);
+  QComboBox* AddChoice(QWidget* parent, const QString& label, QRect labelRect, QPoint at,
+                       int width, int dropHeight);
+
+  QComboBox* m_enemyChoice = nullptr;
+  std::array<QGroupBox*, 3> m_pages{};
+  std::array<QComboBox*, 4> m_actionBoxes{};
+  std::array<QComboBox*, 4> m_argumentBoxes{};
+  std::array<ArgumentKind, 4> m_argumentKinds{};
+  SpriteListBox* m_outsidePicture = nullptr;
+
+  QLineEdit* m_name = nullptr;
+  QLineEdit* m_hp = nullptr;
+  QLineEdit* m_pp = nullptr;
+  QLineEdit* m_experience = nullptr;
+  QLineEdit* m_money = nullptr;
+  QLineEdit* m_speed = nullptr;
+  QLineEdit* m_offense = nullptr;
+  QLineEdit* m_defense = nullptr;
+  QLineEdit* m_status = nullptr;
+  QLineEdit* m_level = nullptr;
+  QLineEdit* m_guts = nullptr;
+  QLineEdit* m_iq = nullptr;
+  QCheckBox* m_theFlag = nullptr;
+  QComboBox* m_item = nullptr;
+  QComboBox* m_itemFrequency = nullptr;
+  QLineEdit* m_missRate = nullptr;
+  QComboBox* m_type = nullptr;
+
+  QComboBox* m_actionOrder = nullptr;
+  QComboBox* m_finalAction = nullptr;
+  QLineEdit* m_startText = nullptr;
+  QLineEdit* m_deathText = nullptr;
+  QLineEdit* m_maxCall = nullptr;
+
+  QLineEdit* m_movement = nullptr;
+  QLineEdit* m_battleSprite = nullptr;
+  QLineEdit* m_palette = nullptr;
+  QComboBox* m_deathSound = nullptr;
+  QComboBox* m_music = nullptr;
+
+  std::vector<std::pair<QString, QWidget*>> m_labelledFields;
+};
+
+}  // namespace tobrel::gui

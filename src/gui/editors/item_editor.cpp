@@ -1,0 +1,262 @@
+#include "gui/editors/item_editor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/session/workspace.h"
+#include "core/text/field_text.h"
+#include "core/items/item_dump.h"
+#include "core/items/item_find.h"
+#include "core/items/item_list_order.h"
+#include "core/items/item_table.h"
+#include "core/text/name_tables.h"
+#include "gui/editors/search_dialog.h"
+
+namespace tobrel::gui {
+namespace {
+
+constexpr int kChoiceHeight = 22;
+constexpr int kChoiceItemHeight = 18;
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+std::string ToUtf8(const QString& text) { return text.toStdString(); }
+
+// A drop-down list of `width` whose opened list reaches `dropHeight` below its top.
+QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
+  auto* box = new QComboBox(parent);
+  box->setGeometry(at.x(), at.y(), width, kChoiceHeight);
+  box->setMaxVisibleItems(std::max(1, (dropHeight - kChoiceHeight) / kChoiceItemHeight));
+  return box;
+}
+
+}  // namespace
+
+void RunItemEditor(AppContext& context, QWidget* parent) {
+  ItemEditor editor(context, parent);
+  editor.exec();
+}
+
+ItemEditor::ItemEditor(AppContext& context, QWidget* parent)
+    : EditorWindow(context, ItemEditorFrame(), parent) {
+  CreateWidgets();
+  ConnectWidgets();
+  FillItemChoice();
+  QStringList actions;
+  for (std::string_view name : ActionNames) {
+    actions << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  }
+  m_effect->addItems(actions);
+  const int position = m_context.workspace.itemListPosition;
+  SelectAndShow(position);
+}
+
+QLabel* ItemEditor::AddLabel(QWidget* parent, const QString& text, QRect rect) {
+  auto* label = new QLabel(text, parent);
+  // A font wider than the one the layout was made for must not cut the text: the
+  // label's font is narrowed until the text fits its place beside the field.
+  const int available = rect.width();
+  for (int stretch = 95; label->sizeHint().width() > available && stretch >= 70; stretch -= 5) {
+    QFont narrow = label->font();
+    narrow.setStretch(stretch);
+    label->setFont(narrow);
+  }
+  rect.setWidth(std::max(available, label->sizeHint().width()));
+  label->setGeometry(rect);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->lower();
+  m_labels.push_back(label);
+  return label;
+}
+
+QLineEdit* ItemEditor::AddEdit(QWidget* parent, const QString& label, QRect editRect,
+                               QRect labelRect) {
+  auto* edit = new QLineEdit(parent);
+  edit->setGeometry(editRect);
+  AddLabel(parent, label, labelRect);
+  m_labelledFields.emplace_back(label, edit);
+  return edit;
+}
+
+QCheckBox* ItemEditor::AddCheckBox(QWidget* parent, const QString& text, QPoint at) {
+  auto* box = new QCheckBox(text, parent);
+  box->setGeometry(at.x(), at.y(), std::max(90, box->sizeHint().width()), 19);
+  // Check boxes are left out of the Tab key's round, as the edit fields are not.
+  box->setFocusPolicy(Qt::ClickFocus);
+  m_labelledFields.emplace_back(text, box);
+  return box;
+}
+
+QGroupBox* ItemEditor::AddGroup(QWidget* parent, const QString& title, QRect rect) {
+  auto* group = new QGroupBox(title, parent);
+  group->setGeometry(rect);
+  return group;
+}
+
+void ItemEditor::CreateWidgets() {
+  // The item choice lies on the window, above the group box, beside its "Item:" label.
+  m_itemChoice = MakeChoice(Client(), {104, 89}, 250, 150);
+  m_itemChoice->setFocusPolicy(Qt::ClickFocus);
+
+  QGroupBox* stats = m_stats = AddGroup(Tab(), tr("Item Stats:"), {5, 32, 575, 370});
+  AddLabel(stats, tr("Item:"), {5, 17, 90, 19});
+  m_name = AddEdit(stats, tr("Name:"), {100, 45, 200, 20}, {5, 46, 90, 19});
+  m_effect = MakeChoice(stats, {99, 66}, 175, 150);
+  AddLabel(stats, tr("Effect:"), {5, 66, 90, 19});
+  m_labelledFields.emplace_back(tr("Effect:"), m_effect);
+  m_cost = AddEdit(stats, tr("Cost:"), {100, 90, 100, 19}, {5, 90, 90, 19});
+  m_type = AddEdit(stats, tr("Type:"), {100, 111, 100, 19}, {5, 111, 90, 19});
+  m_strength = AddEdit(stats, tr("Strength:"), {100, 132, 100, 19}, {5, 132, 90, 19});
+  m_extraPower = AddEdit(stats, tr("Extra Power:"), {100, 153, 100, 19}, {5, 153, 90, 19});
+  m_epIncrease = AddEdit(stats, tr("E.P. Increase:"), {100, 174, 100, 19}, {5, 174, 90, 19});
+  m_specialProperty = AddEdit(stats, tr("Special prop.:"), {100, 195, 100, 19}, {5, 195, 90, 19});
+  m_descAddress = AddEdit(stats, tr("Desc. address:"), {100, 216, 100, 19}, {5, 216, 90, 19});
+
+  QGroupBox* misc = AddGroup(stats, tr("Misc. options"), {395, 110, 100, 90});
+  m_infiniteUse = AddCheckBox(misc, tr("Infinite Use"), {5, 20});
+  m_permanent = AddCheckBox(misc, tr("Permanent"), {5, 40});
+  m_chicken = AddCheckBox(misc, tr("Chicken"), {5, 60});
+
+  QGroupBox* who = AddGroup(stats, tr("Who can use?"), {280, 110, 100, 110});
+  m_ness = AddCheckBox(who, tr("Ness"), {5, 20});
+  m_paula = AddCheckBox(who, tr("Paula"), {5, 40});
+  m_jeff = AddCheckBox(who, tr("Jeff"), {5, 60});
+  m_poo = AddCheckBox(who, tr("Poo"), {5, 80});
+
+  CreateApplyButton();
+  // The item choice and the button float above the tab control.
+  m_itemChoice->raise();
+  ApplyButton()->raise();
+}
+
+void ItemEditor::ConnectWidgets() {
+  connect(m_itemChoice, &QComboBox::activated, this,
+          [this](int position) { OnItemSelected(position); });
+}
+
+QWidget* ItemEditor::Field(const QString& labelText) const {
+  for (const auto& [label, field] : m_labelledFields) {
+    if (label == labelText) return field;
+  }
+  return nullptr;
+}
+
+QLabel* ItemEditor::Label(const QString& labelText) const {
+  for (QLabel* label : m_labels) {
+    if (label->text() == labelText) return label;
+  }
+  return nullptr;
+}
+
+void ItemEditor::OnItemSelected(int position) {
+  if (position < 0) return;
+  ShowItem(position);
+  m_context.workspace.itemListPosition = position;
+}
+
+void ItemEditor::FillItemChoice() {
+  QStringList texts;
+  for (const std::string& text : ItemChoiceTexts(m_context.workspace.items)) {
+    texts << FromUtf8(GameTextToUtf8(text));
+  }
+  m_itemChoice->clear();
+  m_itemChoice->addItems(texts);
+}
+
+void ItemEditor::ShowItem(int position) {
+  ShowForm(tobrel::ShowItem(m_context.workspace.items, position));
+}
+
+void ItemEditor::ShowForm(const ItemForm& form) {
+  m_name->setText(FromUtf8(form.name));
+  m_type->setText(FromUtf8(form.type));
+  m_cost->setText(FromUtf8(form.cost));
+  // An effect beyond the action list leaves the choice without a selection.
+  m_effect->setCurrentIndex(form.effect);
+  m_strength->setText(FromUtf8(form.strength));
+  m_epIncrease->setText(FromUtf8(form.epIncrease));
+  m_extraPower->setText(FromUtf8(form.extraPower));
+  m_specialProperty->setText(FromUtf8(form.specialProperty));
+  m_descAddress->setText(FromUtf8(form.descAddress));
+  m_infiniteUse->setChecked(form.infiniteUse);
+  m_permanent->setChecked(form.permanent);
+  m_chicken->setChecked(form.chicken);
+  m_poo->setChecked(form.poo);
+  m_jeff->setChecked(form.jeff);
+  m_paula->setChecked(form.paula);
+  m_ness->setChecked(form.ness);
+}
+
+ItemForm ItemEditor::ReadForm() const {
+  ItemForm form;
+  form.name = ToUtf8(m_name->text());
+  form.cost = ToUtf8(m_cost->text());
+  form.type = ToUtf8(m_type->text());
+  form.effect = m_effect->currentIndex();
+  form.strength = ToUtf8(m_strength->text());
+  form.extraPower = ToUtf8(m_extraPower->text());
+  form.epIncrease = ToUtf8(m_epIncrease->text());
+  form.specialProperty = ToUtf8(m_specialProperty->text());
+  form.descAddress = ToUtf8(m_descAddress->text());
+  form.infiniteUse = m_infiniteUse->isChecked();
+  form.permanent = m_permanent->isChecked();
+  form.chicken = m_chicken->isChecked();
+  form.poo = m_poo->isChecked();
+  form.jeff = m_jeff->isChecked();
+  form.paula = m_paula->isChecked();
+  form.ness = m_ness->isChecked();
+  return form;
+}
+
+void ItemEditor::SelectAndShow(int position) {
+  m_itemChoice->setCurrentIndex(position);
+  ShowItem(position);
+}
+
+void ItemEditor::OnApply() {
+  const int position = m_itemChoice->currentIndex();
+  if (position < 0) return;
+  const int shown = ApplyItemChanges(m_context.workspace.rom, m_context.workspace.items, m_context.workspace.itemListOrder, position, ReadForm(), m_context.feedback);
+  if (shown < 0) return;
+  FillItemChoice();
+  SelectAndShow(shown);
+}
+
+void ItemEditor::OnFind() {
+  RunFind(
+      SearchKind::ItemNames, tr("Continue Search?"),
+      [this](const std::string& text) { return FindItems(m_context.workspace.items, text); },
+      [this](int position) { SelectAndShow(position); });
+}
+
+void ItemEditor::OnListOrder(ListOrder order) {
+  const int shown = ChangeItemListOrder(m_context.workspace.items, m_context.workspace.itemListOrder, order, m_itemChoice->currentIndex(),
+                                        m_context.feedback);
+  FillItemChoice();
+  if (m_context.editorMenus != nullptr) {
+    std::array<ViewMenuItem, 3> items;
+    const auto entries = ItemViewMenuEntries(order);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      items[i] = {entries[i].commandId, FromUtf8(std::string(entries[i].text)), entries[i].checked};
+    }
+    EditorMenus::SetOrderItems(m_context.editorMenus->ItemViewMenu(), items);
+  }
+  if (shown >= 0) SelectAndShow(shown);
+}
+
+void ItemEditor::OnDumpToText() {
+  const QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
+  if (path.isEmpty()) return;
+  DumpItems(m_context.workspace.items, path.toStdString(), m_context.feedback);
+}
+
+}  // namespace tobrel::gui

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+#include "gui/app_context.h"
+#include "gui/editors/editor_window.h"
+#include "core/items/item_form.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace tobrel::gui {
+
+// Opens the item editor as a modal window over `parent` on the remembered item list
+// position and returns when it ends.
+void RunItemEditor(AppContext& context, QWidget* parent);
+
+// The window in which the user views and edits one item at a time: the item choice
+// above one "Stats" tab of fields. The fields are filled from the core's item form and
+// read back into it on Apply Changes.
+class ItemEditor final : public EditorWindow {
+  Q_OBJECT
+
+ public:
+  ItemEditor(AppContext& context, QWidget* parent);
+
+  // The controls, for tests and the screenshots.
+  QComboBox* ItemChoice() const { return m_itemChoice; }
+  QGroupBox* StatsGroup() const { return m_stats; }
+  // The edit field or choice box next to the label `labelText` (as "Cost:"), or the
+  // check box with that text (as "Chicken"); nullptr for none.
+  QWidget* Field(const QString& labelText) const;
+  // The label with the text `labelText`, or nullptr.
+  QLabel* Label(const QString& labelText) const;
+
+  // Fills every field from the item at list `position`.
+  void ShowItem(int position);
+  // The fields as the core's form.
+  ItemForm ReadForm() const;
+
+ protected:
+  void OnApply() override;
+
+ private:
+  void CreateWidgets();
+  void ConnectWidgets();
+  void FillItemChoice();
+  void ShowForm(const ItemForm& form);
+  void SelectAndShow(int position);
+
+  void OnItemSelected(int position);
+  void OnFind() override;
+  void OnListOrder(ListOrder order) override;
+  void OnDumpToText() override;
+
+  QLabel* AddLabel(QWidget* parent, const QString& text, QRect rect);
+  QLineEdit* AddEdit(QWidget* parent, const QString& label, QRect editRect, QRect labelRect);
+  QCheckBox* AddCheckBox(QWidget* parent, const QString& text, QPoint at);
+  QGroupBox* AddGroup(QWidget* parent, const QString& title, QRect rect);
+
+  QComboBox* m_itemChoice = nullptr;
+  QGroupBox* m_stats = nullptr;
+
+  QLineEdit* m_name = nullptr;
+  QComboBox* m_effect = nullptr;
+  QLineEdit* m_cost = nullptr;
+  QLineEdit* m_type = nullptr;
+  QLineEdit* m_strength = nullptr;
+  QLineEdit* m_extraPower = nullptr;
+  QLineEdit* m_epIncrease = nullptr;
+  QLineEdit* m_specialProperty = nullptr;
+  QLineEdit* m_descAddress = nullptr;
+
+  QCheckBox* m_infiniteUse = nullptr;
+  QCheckBox* m_permanent = nullptr;
+  QCheckBox* m_chicken = nullptr;
+  QCheckBox* m_ness = nullptr;
+  QCheckBox* m_paula = nullptr;
+  QCheckBox* m_jeff = nullptr;
+  QCheckBox* m_poo = nullptr;
+
+  std::vector<std::pair<QString, QWidget*>> m_labelledFields;
+  std::vector<QLabel*> m_labels;
+};
+
+}  // namespace tobrel::gui

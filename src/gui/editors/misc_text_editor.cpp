@@ -1,0 +1,145 @@
+#include "gui/editors/misc_text_editor.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <algorithm>
+
+#include "core/session/workspace.h"
+#include "gui/editors/psi_names_editor.h"
+
+namespace tobrel::gui {
+namespace {
+
+constexpr int kChoiceHeight = 22;
+constexpr int kChoiceItemHeight = 18;
+
+// A drop-down list of `width` whose opened list reaches `dropHeight` below its top.
+QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
+  auto* box = new QComboBox(parent);
+  box->setGeometry(at.x(), at.y(), width, kChoiceHeight);
+  box->setMaxVisibleItems(std::max(1, (dropHeight - kChoiceHeight) / kChoiceItemHeight));
+  // Like the item choice of the item editor, the lists are no stops of the Tab key's
+  // round; only the edit fields are.
+  box->setFocusPolicy(Qt::ClickFocus);
+  return box;
+}
+
+QLineEdit* MakeField(QWidget* parent, QRect rect) {
+  auto* field = new QLineEdit(parent);
+  field->setGeometry(rect);
+  return field;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const QString& title, QRect rect) {
+  auto* group = new QGroupBox(title, parent);
+  group->setGeometry(rect);
+  return group;
+}
+
+template <std::size_t N>
+void FillList(QComboBox* list, const std::array<std::string, N>& texts) {
+  list->clear();
+  for (const std::string& text : texts) list->addItem(QString::fromStdString(text));
+}
+
+template <std::size_t N>
+void ReadList(const QComboBox* list, std::array<std::string, N>& texts) {
+  for (std::size_t i = 0; i < N; ++i) {
+    texts[i] = list->itemText(static_cast<int>(i)).toStdString();
+  }
+}
+
+}  // namespace
+
+void RunMiscTextEditor(AppContext& context, QWidget* parent) {
+  MiscTextEditor editor(context, parent);
+  editor.exec();
+}
+
+MiscTextEditor::MiscTextEditor(AppContext& context, QWidget* parent)
+    : EditorWindow(context, MiscTextEditorFrame(), parent) {
+  CreateWidgets();
+  ConnectWidgets();
+  Show(0, 0, 0, true);
+}
+
+void MiscTextEditor::CreateWidgets() {
+  QWidget* client = Client();
+  QTabWidget* tab = Tab();
+
+  m_miscText = MakeGroup(tab, tr("Misc. Text:"), {5, 32, 575, 370});
+
+  MakeGroup(tab, tr("Phone List:"), {75, 55, 475, 90});
+  m_phoneList = MakeChoice(client, {94, 114}, 210, 150);
+  m_phoneName = MakeField(client, {320, 115, 160, 20});
+  m_pointerLabel = new QLabel(tr("Pointer:"), client);
+  m_pointerLabel->setGeometry(200, 141, 90, 19);
+  m_pointerLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_pointer = MakeField(client, {320, 141, 160, 20});
+
+  MakeGroup(tab, tr("Ailment Names:"), {75, 150, 475, 65});
+  m_ailmentList = MakeChoice(client, {94, 209}, 210, 150);
+  m_ailmentName = MakeField(client, {320, 210, 160, 20});
+
+  MakeGroup(tab, tr("Battle Menu:"), {75, 220, 475, 65});
+  m_battleMenuList = MakeChoice(client, {94, 279}, 210, 150);
+  m_battleMenuText = MakeField(client, {320, 280, 160, 20});
+
+  CreateApplyButton();
+}
+
+void MiscTextEditor::ConnectWidgets() {
+  for (QComboBox* list : {m_phoneList, m_ailmentList, m_battleMenuList}) {
+    connect(list, &QComboBox::activated, this, [this] { Refresh(); });
+  }
+}
+
+void MiscTextEditor::Show(int phonePosition, int ailmentPosition, int battleMenuPosition,
+                          bool fillLists) {
+  const MiscTextForm form =
+      ShowMiscText(m_context.workspace.phoneList, m_context.workspace.ailmentNames, m_context.workspace.battleMenu, phonePosition, ailmentPosition, battleMenuPosition);
+  if (fillLists) {
+    FillList(m_phoneList, form.phoneChoices);
+    FillList(m_ailmentList, form.ailmentChoices);
+    FillList(m_battleMenuList, form.battleMenuChoices);
+  }
+  m_phoneList->setCurrentIndex(form.phoneSelection);
+  m_ailmentList->setCurrentIndex(form.ailmentSelection);
+  m_battleMenuList->setCurrentIndex(form.battleMenuSelection);
+  ShowFieldText(m_phoneName, form.phoneName);
+  ShowFieldText(m_pointer, form.pointer);
+  ShowFieldText(m_ailmentName, form.ailmentName);
+  ShowFieldText(m_battleMenuText, form.battleMenuText);
+}
+
+void MiscTextEditor::Refresh() {
+  Show(m_phoneList->currentIndex(), m_ailmentList->currentIndex(), m_battleMenuList->currentIndex(),
+       false);
+}
+
+MiscTextForm MiscTextEditor::ReadForm() const {
+  MiscTextForm form;
+  ReadList(m_phoneList, form.phoneChoices);
+  ReadList(m_ailmentList, form.ailmentChoices);
+  ReadList(m_battleMenuList, form.battleMenuChoices);
+  form.phoneSelection = m_phoneList->currentIndex();
+  form.ailmentSelection = m_ailmentList->currentIndex();
+  form.battleMenuSelection = m_battleMenuList->currentIndex();
+  form.phoneName = m_phoneName->text().toStdString();
+  form.pointer = m_pointer->text().toStdString();
+  form.ailmentName = m_ailmentName->text().toStdString();
+  form.battleMenuText = m_battleMenuText->text().toStdString();
+  return form;
+}
+
+void MiscTextEditor::OnApply() {
+  const MiscTextForm form = ReadForm();
+  ApplyMiscTextChanges(m_context.workspace.rom, m_context.workspace.phoneList, m_context.workspace.ailmentNames, m_context.workspace.battleMenu, form, m_context.feedback);
+  Show(form.phoneSelection, form.ailmentSelection, form.battleMenuSelection, true);
+}
+
+}  // namespace tobrel::gui

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "gui/app_context.h"
+#include "gui/editors/editor_window.h"
+#include "core/misc/misc_text_form.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace tobrel::gui {
+
+// Opens the misc text editor as a modal window over `parent` and returns when it ends.
+void RunMiscTextEditor(AppContext& context, QWidget* parent);
+
+// The window in which the phone list, the ailment names and the battle menu are
+// edited: each is a drop-down list with the fields of its selected entry beside it.
+// A new selection shows the selected entries again, dropping what was typed; Apply
+// Changes writes the selected entry of each list through the core's form and then
+// shows the same three positions again. Every opening starts at the first entries.
+class MiscTextEditor final : public EditorWindow {
+  Q_OBJECT
+
+ public:
+  MiscTextEditor(AppContext& context, QWidget* parent);
+
+  // The controls, for tests and the screenshots.
+  QGroupBox* MiscTextGroup() const { return m_miscText; }
+  QComboBox* PhoneList() const { return m_phoneList; }
+  QLineEdit* PhoneNameField() const { return m_phoneName; }
+  QLabel* PointerLabel() const { return m_pointerLabel; }
+  QLineEdit* PointerField() const { return m_pointer; }
+  QComboBox* AilmentList() const { return m_ailmentList; }
+  QLineEdit* AilmentField() const { return m_ailmentName; }
+  QComboBox* BattleMenuList() const { return m_battleMenuList; }
+  QLineEdit* BattleMenuField() const { return m_battleMenuText; }
+
+  // The lists' selections and the fields as the core's form.
+  MiscTextForm ReadForm() const;
+
+ protected:
+  void OnApply() override;
+
+ private:
+  void CreateWidgets();
+  void ConnectWidgets();
+  // Shows the entries at the given positions; `fillLists` first fills the three lists
+  // again, so that names just written show in them.
+  void Show(int phonePosition, int ailmentPosition, int battleMenuPosition, bool fillLists);
+  void Refresh();
+
+  QGroupBox* m_miscText = nullptr;
+  QComboBox* m_phoneList = nullptr;
+  QLineEdit* m_phoneName = nullptr;
+  QLabel* m_pointerLabel = nullptr;
+  QLineEdit* m_pointer = nullptr;
+  QComboBox* m_ailmentList = nullptr;
+  QLineEdit* m_ailmentName = nullptr;
+  QComboBox* m_battleMenuList = nullptr;
+  QLineEdit* m_battleMenuText = nullptr;
+};
+
+}  // namespace tobrel::gui

@@ -1,0 +1,57 @@
+#include "gui/file_dialogs.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+
+namespace tobrel::gui {
+
+// Each filter is the description as the user reads it, then the patterns Qt matches
+// with; the dialog hides the second part.
+QtFileDialogs::QtFileDialogs() {
+  auto tr = [](const char* text) { return QCoreApplication::translate("QtFileDialogs", text); };
+  const QString allFiles = tr("All files") + QStringLiteral(" (*)");
+  m_setups[Index(FileDialogKind::Rom)] = {
+      {tr("SNES ROM (*.smc, *.sfc, *.fig)") + QStringLiteral(" (*.smc *.sfc *.fig)"), allFiles},
+      QStringLiteral("smc"),
+      {}};
+  m_setups[Index(FileDialogKind::Text)] = {
+      {tr("Text files") + QStringLiteral(" (*.txt)"), allFiles}, QStringLiteral("txt"), {}};
+  m_setups[Index(FileDialogKind::Ips)] = {
+      {tr("IPS files") + QStringLiteral(" (*.ips)"), allFiles}, QStringLiteral("ips"), {}};
+}
+
+std::unique_ptr<QFileDialog> QtFileDialogs::MakeDialog(QWidget* parent, FileDialogKind kind,
+                                                       bool save) const {
+  const FileDialogSetup& setup = Setup(kind);
+  auto dialog = std::make_unique<QFileDialog>(parent);
+  // Qt's own dialog everywhere, so the filter texts read the same on every desktop.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setOption(QFileDialog::HideNameFilterDetails);
+  dialog->setNameFilters(setup.filters);
+  dialog->selectNameFilter(setup.filters.front());
+  dialog->setDefaultSuffix(setup.defaultSuffix);
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // A save dialog must accept a new file's name.
+  dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  if (!setup.lastPath.isEmpty()) dialog->selectFile(setup.lastPath);
+  return dialog;
+}
+
+QString QtFileDialogs::Run(QWidget* parent, FileDialogKind kind, bool save) {
+  std::unique_ptr<QFileDialog> dialog = MakeDialog(parent, kind, save);
+  if (dialog->exec() != QDialog::Accepted) return {};
+  QString chosen = dialog->selectedFiles().value(0);
+  if (!chosen.isEmpty()) m_setups[Index(kind)].lastPath = chosen;
+  return chosen;
+}
+
+QString QtFileDialogs::Open(QWidget* parent, FileDialogKind kind, const QString& presetPath) {
+  if (!presetPath.isEmpty()) m_setups[Index(kind)].lastPath = presetPath;
+  return Run(parent, kind, false);
+}
+
+QString QtFileDialogs::Save(QWidget* parent, FileDialogKind kind) {
+  return Run(parent, kind, true);
+}
+
+}  // namespace tobrel::gui

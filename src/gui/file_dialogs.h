@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+#include "gui/app_context.h"
+
+class QFileDialog;
+
+namespace tobrel::gui {
+
+// One reusable file-dialog setup: its filters, its default suffix and the path last
+// chosen in it, where the next dialog of this setup opens.
+struct FileDialogSetup {
+  QStringList filters;
+  QString defaultSuffix;
+  QString lastPath;
+};
+
+// The program's three setups (ROM, text report, IPS patch) shown as QFileDialogs.
+class QtFileDialogs final : public FileDialogs {
+ public:
+  QtFileDialogs();
+
+  QString Open(QWidget* parent, FileDialogKind kind, const QString& presetPath = {}) override;
+  QString Save(QWidget* parent, FileDialogKind kind) override;
+
+  // The dialog a setup would show, not yet shown.
+  std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, FileDialogKind kind, bool save) const;
+  const FileDialogSetup& Setup(FileDialogKind kind) const { return m_setups[Index(kind)]; }
+
+ private:
+  static std::size_t Index(FileDialogKind kind) { return static_cast<std::size_t>(kind); }
+  QString Run(QWidget* parent, FileDialogKind kind, bool save);
+
+  std::array<FileDialogSetup, 3> m_setups;
+};
+
+}  // namespace tobrel::gui

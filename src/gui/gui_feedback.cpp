@@ -1,0 +1,75 @@
+#include "gui/gui_feedback.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QThread>
+
+namespace tobrel::gui {
+
+void MessageBoxFeedback::Warn(const std::string& text, const std::string& title) {
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text),
+                  QMessageBox::Ok, m_owner);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+void MessageBoxFeedback::RomStateChanged() {
+  if (m_stateChanged) m_stateChanged();
+}
+
+void UiThreadFeedback::Warn(const std::string& text, const std::string& title) {
+  RunOnUiThread([&] { m_inner.Warn(text, title); });
+}
+
+void UiThreadFeedback::PlaySound(Sound sound) {
+  RunOnUiThread([&] { m_inner.PlaySound(sound); });
+}
+
+void UiThreadFeedback::RomStateChanged() {
+  RunOnUiThread([&] { m_inner.RomStateChanged(); });
+}
+
+void UiThreadFeedback::RunOnUiThread(const std::function<void()>& call) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr || QThread::currentThread() == app->thread()) {
+    call();
+    return;
+  }
+  QMetaObject::invokeMethod(app, call, Qt::BlockingQueuedConnection);
+}
+
+namespace {
+
+// A Yes/No box is answered by its buttons only: Escape and the close box, which
+// QMessageBox would take for No, do nothing. Enter answers Yes, the default button.
+class YesNoBox final : public QMessageBox {
+ public:
+  YesNoBox(const QString& title, const QString& text, QWidget* parent)
+      : QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setDefaultButton(QMessageBox::Yes);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
+}  // namespace
+
+bool MessageBoxQuestions::AskYesNo(QWidget* parent, const QString& text, const QString& title) {
+  YesNoBox box(title, text, parent);
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace tobrel::gui

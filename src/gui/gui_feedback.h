@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+#include "gui/app_context.h"
+#include "core/rom/feedback.h"
+
+namespace tobrel::gui {
+
+// The program's Feedback: warnings in message boxes owned by the main window (warning
+// icon, one OK button), sounds through the sound player, and a status refresh when
+// the ROM's state changes. Call it on the user-interface thread only; a worker wraps
+// it in a UiThreadFeedback.
+class MessageBoxFeedback final : public Feedback {
+ public:
+  explicit MessageBoxFeedback(SoundPlayer& sounds) : m_sounds(sounds) {}
+
+  void SetOwner(QWidget* owner) { m_owner = owner; }
+  void SetStateChangedHandler(std::function<void()> handler) {
+    m_stateChanged = std::move(handler);
+  }
+
+  void Warn(const std::string& text, const std::string& title) override;
+  void PlaySound(Sound sound) override { m_sounds.Play(sound); }
+  void RomStateChanged() override;
+
+ private:
+  SoundPlayer& m_sounds;
+  QPointer<QWidget> m_owner;
+  std::function<void()> m_stateChanged;
+};
+
+// Hands every call on to `inner` on the user-interface thread and waits until it has
+// returned there, so a worker's warning is a proper message box while the window that
+// waits for the worker keeps running. On the user-interface thread it calls directly.
+class UiThreadFeedback final : public Feedback {
+ public:
+  explicit UiThreadFeedback(Feedback& inner) : m_inner(inner) {}
+
+  void Warn(const std::string& text, const std::string& title) override;
+  void PlaySound(Sound sound) override;
+  void RomStateChanged() override;
+
+ private:
+  void RunOnUiThread(const std::function<void()>& call);
+  Feedback& m_inner;
+};
+
+// Yes/No questions in a message box with the question icon.
+class MessageBoxQuestions final : public QuestionBox {
+ public:
+  bool AskYesNo(QWidget* parent, const QString& text, const QString& title) override;
+};
+
+}  // namespace tobrel::gui

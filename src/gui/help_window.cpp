@@ -1,0 +1,172 @@
+#include "gui/help_window.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "gui/screen_layout.h"
+
+namespace tobrel::gui {
+namespace {
+
+struct HelpTopic {
+  const char* title;
+  const char* page;
+};
+
+constexpr HelpTopic kContents[] = {
+    {"Tobrel help", "index.html"},
+    {"What Tobrel is", "what.html"},
+    {"Loading and closing a ROM", "loading.html"},
+    {"The enemy editor", "enemies.html"},
+    {"The item editor", "items.html"},
+    {"The PSI name editor", "psi.html"},
+    {"The teleport editor", "teleports.html"},
+    {"The misc. text editor", "text.html"},
+    {"Making IPS patches", "ips.html"},
+    {"Text reports", "reports.html"},
+    {"The recent ROM list", "recent.html"},
+};
+
+// Keywords of the index, in alphabetical order.
+constexpr HelpTopic kIndex[] = {
+    {"Ailment names", "text.html"},
+    {"Apply Changes", "what.html#write-through"},
+    {"Backup copy", "what.html#write-through"},
+    {"Battle actions", "enemies.html"},
+    {"Battle menu", "text.html"},
+    {"Close ROM", "loading.html#close"},
+    {"Drag and drop", "loading.html"},
+    {"Dump To Text", "reports.html"},
+    {"Enemies", "enemies.html"},
+    {"Enemy list orders", "enemies.html#enemy-orders"},
+    {"Find", "enemies.html#enemy-orders"},
+    {"IPS patch", "ips.html"},
+    {"Item list orders", "items.html#item-orders"},
+    {"Items", "items.html"},
+    {"Load ROM", "loading.html"},
+    {"Main window", "what.html#main-window"},
+    {"Mother 2", "loading.html"},
+    {"Phone list", "text.html"},
+    {"PSI names", "psi.html"},
+    {"Recent ROM list", "recent.html"},
+    {"Status line", "what.html#main-window"},
+    {"Teleports", "teleports.html"},
+    {"Text reports", "reports.html"},
+    {"tobrel.ini", "recent.html"},
+    {"Toolbar", "what.html#main-window"},
+    {"Un-edited ROM", "ips.html"},
+};
+
+constexpr int kPageRole = Qt::UserRole;
+
+}  // namespace
+
+HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setWindowTitle(tr("Tobrel Help"));
+  CreateWidgets();
+  ConnectWidgets();
+  resize(720, 480);
+  move(CentredTopLeft(360, 240));
+  ShowPage(QStringLiteral("index.html"));
+}
+
+void HelpWindow::CreateWidgets() {
+  m_sidebar = new QTabWidget;
+  m_contents = new QTreeWidget;
+  m_contents->setHeaderHidden(true);
+  m_contents->setRootIsDecorated(false);
+  for (const HelpTopic& topic : kContents) {
+    auto* item = new QTreeWidgetItem(m_contents, {tr(topic.title)});
+    item->setData(0, kPageRole, QString::fromLatin1(topic.page));
+  }
+  m_sidebar->addTab(m_contents, tr("Contents"));
+
+  auto* indexPage = new QWidget;
+  auto* indexLayout = new QVBoxLayout(indexPage);
+  indexLayout->setContentsMargins(4, 4, 4, 4);
+  m_indexFilter = new QLineEdit;
+  m_indexFilter->setPlaceholderText(tr("Type a keyword"));
+  m_index = new QListWidget;
+  for (const HelpTopic& topic : kIndex) {
+    auto* item = new QListWidgetItem(tr(topic.title), m_index);
+    item->setData(kPageRole, QString::fromLatin1(topic.page));
+  }
+  indexLayout->addWidget(m_indexFilter);
+  indexLayout->addWidget(m_index);
+  m_sidebar->addTab(indexPage, tr("Index"));
+
+  m_browser = new QTextBrowser;
+  m_browser->setSearchPaths({QStringLiteral(":/help")});
+  m_browser->setOpenExternalLinks(true);
+
+  auto* splitter = new QSplitter;
+  splitter->addWidget(m_sidebar);
+  splitter->addWidget(m_browser);
+  splitter->setStretchFactor(1, 1);
+  splitter->setSizes({220, 500});
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter);
+}
+
+void HelpWindow::ConnectWidgets() {
+  connect(m_contents, &QTreeWidget::itemClicked, this,
+          [this](QTreeWidgetItem* item) { ShowPage(item->data(0, kPageRole).toString()); });
+  connect(m_index, &QListWidget::itemActivated, this,
+          [this](QListWidgetItem* item) { ShowPage(item->data(kPageRole).toString()); });
+  connect(m_index, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { ShowPage(item->data(kPageRole).toString()); });
+  connect(m_indexFilter, &QLineEdit::textChanged, this, &HelpWindow::OnIndexFilterChanged);
+  connect(m_indexFilter, &QLineEdit::returnPressed, this, [this] {
+    for (int i = 0; i < m_index->count(); ++i) {
+      if (!m_index->item(i)->isHidden()) {
+        ShowPage(m_index->item(i)->data(kPageRole).toString());
+        return;
+      }
+    }
+  });
+}
+
+void HelpWindow::OnIndexFilterChanged(const QString& text) {
+  for (int i = 0; i < m_index->count(); ++i) {
+    QListWidgetItem* item = m_index->item(i);
+    item->setHidden(!item->text().contains(text.trimmed(), Qt::CaseInsensitive));
+  }
+}
+
+void HelpWindow::ShowPage(const QString& page) {
+  m_browser->setSource(QUrl(QStringLiteral("qrc:/help/") + page));
+}
+
+QUrl HelpWindow::CurrentPage() const { return m_browser->source(); }
+
+DesktopHelpLauncher::DesktopHelpLauncher(UrlOpener openUrl, QString programFolder)
+    : m_openUrl(std::move(openUrl)), m_programFolder(std::move(programFolder)) {
+  if (!m_openUrl) m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+DesktopHelpLauncher::~DesktopHelpLauncher() = default;
+
+void DesktopHelpLauncher::ShowHelp(QWidget*) {
+  // The window is the program's own, not the caller's: an editor that asked for help
+  // may close while the help stays open.
+  if (!m_window) m_window = std::make_unique<HelpWindow>();
+  m_window->ShowPage(QStringLiteral("index.html"));
+  m_window->show();
+  m_window->raise();
+  m_window->activateWindow();
+
+  QString folder =
+      m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
+  m_openUrl(QUrl::fromLocalFile(folder));
+}
+
+}  // namespace tobrel::gui

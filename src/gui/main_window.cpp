@@ -1,0 +1,389 @@
+#include "gui/main_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "gui/about_box.h"
+#include "core/session/possession.h"
+#include "core/session/rom_session.h"
+#include "gui/screen_layout.h"
+#include "core/session/settings_file.h"
+#include "core/session/workspace.h"
+#include "gui/editors/editor_frame.h"
+#include "gui/editors/enemy_editor.h"
+#include "gui/editors/item_editor.h"
+#include "gui/editors/misc_text_editor.h"
+#include "gui/editors/psi_names_editor.h"
+#include "gui/editors/teleport_editor.h"
+#include "gui/patch/create_ips_dialog.h"
+
+namespace tobrel::gui {
+namespace {
+
+constexpr int kNodeRole = Qt::UserRole;
+constexpr int kCommandRole = Qt::UserRole;
+
+// Paints the client area from the prepared tiled background.
+class BackgroundArea final : public QWidget {
+ public:
+  BackgroundArea(const QPixmap& background, QWidget* parent)
+      : QWidget(parent), m_background(background) {}
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.drawPixmap(event->rect(), m_background, event->rect());
+  }
+
+ private:
+  const QPixmap& m_background;
+};
+
+struct NodeSpec {
+  TreeNode node;
+  const char* text;
+  TreeNode parent;
+  int image;  // index into the program's image list
+};
+
+constexpr NodeSpec kTreeNodes[] = {
+    {TreeNode::Root, "Tobrel", TreeNode::None, 0},
+    {TreeNode::Enemies, "Enemies", TreeNode::Root, 1},
+    {TreeNode::Items, "Items", TreeNode::Root, 4},
+    {TreeNode::Psi, "PSI", TreeNode::Root, 7},
+    {TreeNode::Names, "Names", TreeNode::Psi, 8},
+    {TreeNode::Teleport, "Teleport", TreeNode::Psi, 9},
+    {TreeNode::Text, "Text", TreeNode::Root, 10},
+    {TreeNode::About, "About", TreeNode::Root, 15},
+    {TreeNode::Help, "Help", TreeNode::Root, 16},
+};
+
+bool NeedsRom(TreeNode node) {
+  switch (node) {
+    case TreeNode::Enemies:
+    case TreeNode::Items:
+    case TreeNode::Names:
+    case TreeNode::Teleport:
+    case TreeNode::Text:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::string CorePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+QString DisplayPath(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      m_context(context),
+      m_settings(std::move(settings)) {
+  setWindowTitle(tr("Tobrel!"));
+  setWindowIcon(ProgramIcon(1));
+  setAcceptDrops(true);
+  m_context.refreshStatusLine = [this] { RefreshStatusLine(); };
+  m_editorLaunchers[TreeNode::Enemies] = RunEnemyEditor;
+  m_editorLaunchers[TreeNode::Items] = RunItemEditor;
+  m_editorLaunchers[TreeNode::Names] = RunPsiNamesEditor;
+  m_editorLaunchers[TreeNode::Teleport] = RunTeleportEditor;
+  m_editorLaunchers[TreeNode::Text] = RunMiscTextEditor;
+
+  CreateMenus();
+  BuildBackground();
+  CreateControls();
+  FillToolbar();
+  FillTree();
+
+  // Fixed size: the client area, the menu bar above it.
+  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  move(CentredTopLeft(200, 200));
+}
+
+QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, MainCommand command) {
+  QAction* action = menu->addAction(text);
+  action->setData(static_cast<int>(command));
+  connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+  return action;
+}
+
+void MainWindow::CreateMenus() {
+  m_fileMenu = menuBar()->addMenu(tr("&File"));
+  AddCommand(m_fileMenu, tr("&Load ROM"), MainCommand::LoadRom);
+  AddCommand(m_fileMenu, tr("&Close ROM"), MainCommand::CloseRom);
+  m_fileMenu->addSeparator();
+  for (int i = 1; i <= 5; ++i) {
+    QAction* entry = m_fileMenu->addAction(QString());
+    int id = static_cast<int>(MainCommand::Recent1) + i - 1;
+    entry->setData(id);
+    connect(entry, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    m_recentEntries[static_cast<std::size_t>(i - 1)] = entry;
+  }
+  RefreshRecentEntries();
+  m_fileMenu->addSeparator();
+  AddCommand(m_fileMenu, tr("&Make IPS"), MainCommand::MakeIps);
+  m_fileMenu->addSeparator();
+  AddCommand(m_fileMenu, tr("&Exit"), MainCommand::Exit);
+
+  m_helpMenu = menuBar()->addMenu(tr("&Help"));
+  AddCommand(m_helpMenu, tr("&Help"), MainCommand::Help);
+  AddCommand(m_helpMenu, tr("&About"), MainCommand::About);
+}
+
+void MainWindow::BuildBackground() {
+  QPixmap tile(QStringLiteral(":/bitmaps/99.png"));
+  m_background = QPixmap(640, 480);
+  m_background.fill(palette().color(QPalette::Window));
+  QPainter painter(&m_background);
+  for (int row = 0; row < 30; ++row) {
+    for (int column = 0; column < 40; ++column) painter.drawPixmap(16 * column, 16 * row, tile);
+  }
+}
+
+void MainWindow::CreateControls() {
+  auto* client = new BackgroundArea(m_background, this);
+  client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
+  setCentralWidget(client);
+
+  m_statusLine = new QLabel(tr("Tobrel"));
+  statusBar()->setSizeGripEnabled(false);
+  statusBar()->setFixedHeight(kStatusBarHeight);
+  statusBar()->addWidget(m_statusLine, 1);
+
+  m_toolbar = new QToolBar(tr("Tools"), client);
+  m_toolbar->setMovable(false);
+  m_toolbar->setFloatable(false);
+  m_toolbar->setIconSize(QSize(20, 20));
+  m_toolbar->setGeometry(0, 0, kClientWidth, 31);
+
+  m_separator = new QFrame(client);
+  m_separator->setFrameShape(QFrame::HLine);
+  m_separator->setFrameShadow(QFrame::Sunken);
+  m_separator->setGeometry(-5, 33, 500, 2);
+
+  m_tree = new QTreeWidget(client);
+  m_tree->setGeometry(5, 40, 200, 290);
+  m_tree->setHeaderHidden(true);
+  m_tree->setRootIsDecorated(true);
+  m_tree->setIconSize(QSize(16, 16));
+  m_tree->setColumnCount(1);
+  // The status line follows the selection, not the current item: the tree takes the
+  // focus when the window comes up and makes its first node current without selecting it.
+  connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { RefreshStatusLine(); });
+  connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
+    OpenNode(static_cast<TreeNode>(item->data(0, kNodeRole).toInt()));
+  });
+}
+
+void MainWindow::FillToolbar() {
+  struct Entry {
+    int bitmap;  // 0 for a separator
+    MainCommand command;
+    const char* tooltip;
+  };
+  const Entry entries[] = {
+      {0, MainCommand::LoadRom, nullptr},        {101, MainCommand::LoadRom, "Load ROM"},
+      {102, MainCommand::CloseRom, "Close ROM"}, {108, MainCommand::MakeIps, "Create IPS"},
+      {0, MainCommand::LoadRom, nullptr},        {112, MainCommand::Prank, "???"},
+      {0, MainCommand::LoadRom, nullptr},        {105, MainCommand::Help, "Help"},
+  };
+  for (const Entry& entry : entries) {
+    if (entry.bitmap == 0) {
+      m_toolbar->addSeparator();
+      continue;
+    }
+    QAction* action = m_toolbar->addAction(
+        QIcon(QStringLiteral(":/bitmaps/%1.png").arg(entry.bitmap)), tr(entry.tooltip));
+    action->setToolTip(tr(entry.tooltip));
+    action->setData(static_cast<int>(entry.command));
+    MainCommand command = entry.command;
+    connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
+    if (QWidget* button = m_toolbar->widgetForAction(action)) button->setFixedSize(26, 27);
+  }
+}
+
+void MainWindow::FillTree() {
+  for (const NodeSpec& spec : kTreeNodes) {
+    QTreeWidgetItem* item = spec.parent == TreeNode::None
+                                ? new QTreeWidgetItem(m_tree)
+                                : new QTreeWidgetItem(m_nodes.at(spec.parent));
+    item->setText(0, tr(spec.text));
+    item->setIcon(0, ImageListIcon(spec.image));
+    item->setData(0, kNodeRole, static_cast<int>(spec.node));
+    m_nodes[spec.node] = item;
+  }
+  m_nodes.at(TreeNode::Root)->setExpanded(true);
+}
+
+QTreeWidgetItem* MainWindow::Node(TreeNode node) const {
+  auto found = m_nodes.find(node);
+  return found == m_nodes.end() ? nullptr : found->second;
+}
+
+void MainWindow::SetEditorLauncher(TreeNode node, EditorLauncher launcher) {
+  m_editorLaunchers[node] = std::move(launcher);
+}
+
+void MainWindow::RunCommand(int id) {
+  Workspace& workspace = m_context.workspace;
+  int first = static_cast<int>(MainCommand::Recent1);
+  if (id >= first && id < first + RecentRomList::kEntries) {
+    const std::string& path = workspace.recentRoms.Entry(id - first + 1);
+    if (!path.empty()) LoadRomFile(DisplayPath(path));
+    return;
+  }
+  switch (static_cast<MainCommand>(id)) {
+    case MainCommand::LoadRom: {
+      QString newest = DisplayPath(workspace.recentRoms.Entry(1));
+      QString path = m_context.fileDialogs.Open(this, FileDialogKind::Rom, newest);
+      if (!path.isEmpty()) LoadRomFile(path);
+      break;
+    }
+    case MainCommand::CloseRom:
+      CloseRom(workspace, m_context.feedback);
+      RefreshStatusLine();
+      break;
+    case MainCommand::Exit:
+      close();
+      break;
+    case MainCommand::About:
+      ShowAbout();
+      break;
+    case MainCommand::Help:
+      m_context.help.ShowHelp(this);
+      break;
+    case MainCommand::MakeIps:
+      MakeIps();
+      break;
+    case MainCommand::Prank:
+      RunPrank();
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::OpenNode(TreeNode node) {
+  if (node == TreeNode::About) {
+    ShowAbout();
+    return;
+  }
+  if (node == TreeNode::Help) {
+    m_context.help.ShowHelp(this);
+    return;
+  }
+  if (!NeedsRom(node) || !m_context.workspace.rom.loaded) return;
+  auto launcher = m_editorLaunchers.find(node);
+  if (launcher != m_editorLaunchers.end() && launcher->second) launcher->second(m_context, this);
+}
+
+void MainWindow::LoadRomFile(const QString& path) {
+  LoadRom(m_context.workspace, CorePath(path), m_context.feedback);
+  RefreshRecentEntries();
+  // Also after a failed load: the image that was open before is closed now.
+  RefreshStatusLine();
+}
+
+void MainWindow::RefreshRecentEntries() {
+  const RecentRomList& recent = m_context.workspace.recentRoms;
+  for (int i = 1; i <= RecentRomList::kEntries; ++i) {
+    m_recentEntries[static_cast<std::size_t>(i - 1)]->setText(DisplayPath(recent.MenuText(i)));
+  }
+}
+
+void MainWindow::RefreshStatusLine() {
+  const QList<QTreeWidgetItem*> selected =
+      m_tree ? m_tree->selectedItems() : QList<QTreeWidgetItem*>();
+  TreeNode node = selected.isEmpty()
+                      ? TreeNode::None
+                      : static_cast<TreeNode>(selected.front()->data(0, kNodeRole).toInt());
+  m_statusLine->setText(QString::fromStdString(StatusLineFor(node, m_context.workspace.rom)));
+}
+
+QString MainWindow::StatusLineText() const { return m_statusLine->text(); }
+
+void MainWindow::ShowAbout() {
+  AboutBox box(m_context.fonts, this);
+  box.exec();
+}
+
+void MainWindow::MakeIps() {
+  if (!m_context.workspace.rom.loaded) return;
+  CreateIpsDialog dialog(m_context, this);
+  dialog.exec();
+}
+
+bool MainWindow::AskYesNo(const QString& text, const QString& title) {
+  if (m_context.questions) return m_context.questions->AskYesNo(this, text, title);
+  return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+void MainWindow::RunPrank() {
+  RomImage& rom = m_context.workspace.rom;
+  if (!rom.loaded) return;
+  if (QuizApplies(IdentifyRom(rom.stream))) {
+    bool answeredYes = AskYesNo(tr(kQuizQuestion), tr(kQuizTitle));
+    QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(rom.stream), answeredYes);
+    m_context.feedback.Warn(outcome.text, outcome.title);
+    CarryOutQuizOutcome(rom.stream, outcome, m_context.feedback);
+  }
+  RefreshStatusLine();
+}
+
+void MainWindow::ExitOperation() {
+  if (m_exited) return;
+  m_exited = true;
+  Workspace& workspace = m_context.workspace;
+  if (workspace.rom.loaded) {
+    CloseRomStream(workspace);
+    ReportWriteFailure(workspace.rom.stream, m_context.feedback);
+  }
+  SaveSettings(workspace.recentRoms, CorePath(m_settings.programFolderFile),
+               CorePath(m_settings.userConfigFile));
+  emit exitRequested();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  ExitOperation();
+  event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile()) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().front().isLocalFile()) return;
+  event->acceptProposedAction();
+  // Loaded once the drop is over: the load may show a message box.
+  QString path = data->urls().front().toLocalFile();
+  QTimer::singleShot(0, this, [this, path] { LoadRomFile(path); });
+}
+
+}  // namespace tobrel::gui

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPixmap>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <map>
+
+#include "gui/app_context.h"
+#include "core/session/status_line.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tobrel::gui {
+
+// Command ids of the main window's menus and toolbar.
+enum class MainCommand : int {
+  LoadRom = 1,
+  CloseRom = 2,
+  Exit = 3,
+  About = 4,
+  Help = 5,
+  MakeIps = 19,
+  Prank = 21,
+  Recent1 = 100,  // to 104: the five recent entries
+};
+
+// Where the recent list is written at exit: the program's folder, or else the user's
+// configuration folder.
+struct SettingsLocations {
+  QString programFolderFile;
+  QString userConfigFile;
+};
+
+// The program's main window: menus, toolbar, the editor tree on a tiled background and
+// the status line. It carries out the main commands, opens the editors, the About box
+// and the help from the tree, and ends the program (Exit or the close box) after
+// closing the ROM and writing the settings file.
+class MainWindow final : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The window's client area below the menu bar.
+  static constexpr int kClientWidth = 400;
+  static constexpr int kClientHeight = 375;
+  static constexpr int kStatusBarHeight = 20;
+
+  // Opens an editor window modally over the main window and returns when it ends.
+  using EditorLauncher = std::function<void(AppContext&, QWidget*)>;
+
+  MainWindow(AppContext& context, SettingsLocations settings, QWidget* parent = nullptr);
+
+  void RunCommand(int id);
+  void RunCommand(MainCommand command) { RunCommand(static_cast<int>(command)); }
+  // The double-click action of a tree node.
+  void OpenNode(TreeNode node);
+  void LoadRomFile(const QString& path);
+  void RefreshStatusLine();
+  // Rewrites the five recent entries of the File menu from the workspace's list.
+  void RefreshRecentEntries();
+
+  // Replaces what a double-click on an editor node opens (tests use recorders).
+  void SetEditorLauncher(TreeNode node, EditorLauncher launcher);
+
+  QString StatusLineText() const;
+  QTreeWidget* Tree() const { return m_tree; }
+  QTreeWidgetItem* Node(TreeNode node) const;
+  QToolBar* Toolbar() const { return m_toolbar; }
+  QMenu* FileMenu() const { return m_fileMenu; }
+  QMenu* HelpMenu() const { return m_helpMenu; }
+  QAction* RecentEntry(int i) const { return m_recentEntries.at(static_cast<std::size_t>(i - 1)); }
+  const QPixmap& Background() const { return m_background; }
+
+ signals:
+  // The exit operation has run; the program should end.
+  void exitRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateMenus();
+  void CreateControls();
+  void FillToolbar();
+  void FillTree();
+  void BuildBackground();
+  QAction* AddCommand(QMenu* menu, const QString& text, MainCommand command);
+  void ExitOperation();
+  void RunPrank();
+  void ShowAbout();
+  void MakeIps();
+  bool AskYesNo(const QString& text, const QString& title);
+
+  AppContext& m_context;
+  SettingsLocations m_settings;
+  bool m_exited = false;
+
+  QMenu* m_fileMenu = nullptr;
+  QMenu* m_helpMenu = nullptr;
+  std::array<QAction*, 5> m_recentEntries{};
+  QToolBar* m_toolbar = nullptr;
+  QFrame* m_separator = nullptr;
+  QTreeWidget* m_tree = nullptr;
+  std::map<TreeNode, QTreeWidgetItem*> m_nodes;
+  QLabel* m_statusLine = nullptr;
+  QPixmap m_background;
+  std::map<TreeNode, EditorLauncher> m_editorLaunchers;
+};
+
+// The path of a file as the core takes it, and back.
+std::string CorePath(const QString& path);
+QString DisplayPath(const std::string& path);
+
+}  // namespace tobrel::gui

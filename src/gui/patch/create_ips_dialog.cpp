@@ -1,0 +1,115 @@
+#include "gui/patch/create_ips_dialog.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <thread>
+
+#include "gui/app_fonts.h"
+#include "gui/gui_feedback.h"
+#include "gui/screen_layout.h"
+#include "core/session/workspace.h"
+#include "core/patch/ips_job.h"
+#include "gui/patch/ips_progress_window.h"
+
+namespace tobrel::gui {
+
+CreateIpsDialog::CreateIpsDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      m_context(context) {
+  setWindowTitle(tr("Create IPS"));
+  setModal(true);
+  setFont(DialogFont(9));
+  CreateWidgets();
+  ConnectWidgets();
+}
+
+void CreateIpsDialog::CreateWidgets() {
+  const QFont& dialogFont = font();
+  auto place = [&dialogFont](QWidget* widget, int x, int y, int width, int height) {
+    widget->setGeometry(DialogUnitsToPixels(dialogFont, x, y, width, height));
+  };
+  auto* sourceLabel = new QLabel(tr("Un-edited ROM to compare against:"), this);
+  place(sourceLabel, 5, 5, 150, 15);
+  m_source = new QLineEdit(this);
+  place(m_source, 9, 20, 150, 12);
+  m_sourceBrowse = new QPushButton(tr("Browse"), this);
+  place(m_sourceBrowse, 163, 20, 30, 12);
+  auto* patchLabel = new QLabel(tr("IPS file to save to:"), this);
+  place(patchLabel, 5, 40, 150, 15);
+  m_patch = new QLineEdit(this);
+  place(m_patch, 9, 55, 150, 12);
+  m_patchBrowse = new QPushButton(tr("Browse"), this);
+  place(m_patchBrowse, 163, 55, 30, 12);
+  m_create = new QPushButton(tr("Create IPS"), this);
+  place(m_create, 20, 85, 50, 15);
+  m_create->setDefault(true);
+  m_done = new QPushButton(tr("Done"), this);
+  place(m_done, 85, 85, 50, 15);
+  for (QLabel* label : {sourceLabel, patchLabel}) label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+  QRect client = DialogUnitsToPixels(dialogFont, 10, 10, 225, 105);
+  setFixedSize(client.size());
+  if (QWidget* owner = parentWidget()) {
+    move(owner->mapToGlobal(client.topLeft()));
+  } else {
+    move(CentredTopLeft(client.width() / 2, client.height() / 2));
+  }
+}
+
+void CreateIpsDialog::ConnectWidgets() {
+  connect(m_sourceBrowse, &QPushButton::clicked, this, &CreateIpsDialog::OnBrowseSource);
+  connect(m_patchBrowse, &QPushButton::clicked, this, &CreateIpsDialog::OnBrowsePatch);
+  connect(m_create, &QPushButton::clicked, this, &CreateIpsDialog::OnCreateIps);
+  connect(m_done, &QPushButton::clicked, this, [this] { done(0); });
+}
+
+void CreateIpsDialog::OnBrowseSource() {
+  QString path = m_context.fileDialogs.Open(this, FileDialogKind::Rom);
+  if (!path.isEmpty()) m_source->setText(path);
+}
+
+void CreateIpsDialog::OnBrowsePatch() {
+  QString path = m_context.fileDialogs.Save(this, FileDialogKind::Ips);
+  if (!path.isEmpty()) m_patch->setText(path);
+}
+
+void CreateIpsDialog::OnCreateIps() {
+  // The whole paths are used, however long: a cut path would name another file.
+  const QString source = m_source->text();
+  const QString patch = m_patch->text();
+  if (source.isEmpty() || patch.isEmpty()) return;
+
+  Workspace& workspace = m_context.workspace;
+  // Make IPS only opens this dialog with a ROM loaded; an editor may have closed it
+  // since, and the job needs the open image.
+  if (!workspace.rom.loaded || !workspace.rom.stream.IsOpen()) return;
+
+  IpsProgress progress;
+  UiThreadFeedback feedback(m_context.feedback);
+  const std::string sourcePath = QFile::encodeName(source).toStdString();
+  const std::string patchPath = QFile::encodeName(patch).toStdString();
+  ++m_jobsRun;
+  std::thread worker(
+      [&] { RunIpsJob(workspace.rom.stream, sourcePath, patchPath, progress, feedback); });
+
+  IpsProgressWindow window(progress, m_context.fonts.normal, this);
+  if (m_progressObserver) {
+    QTimer::singleShot(0, &window, [this, &window] { m_progressObserver(window); });
+  }
+  window.exec();
+  // The window closes only once the job has set `finished`, its last act.
+  worker.join();
+}
+
+void CreateIpsDialog::closeEvent(QCloseEvent* event) {
+  event->accept();
+  done(0);
+}
+
+}  // namespace tobrel::gui

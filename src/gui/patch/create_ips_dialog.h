@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+#include "gui/app_context.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace tobrel::gui {
+
+class IpsProgressWindow;
+
+// Names an un-edited copy of the loaded ROM and a patch file, and makes the patch on a
+// worker thread behind the progress window. Stays open for further patches until Done
+// or its close box.
+class CreateIpsDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit CreateIpsDialog(AppContext& context, QWidget* parent = nullptr);
+
+  QLineEdit* SourceField() const { return m_source; }
+  QLineEdit* PatchField() const { return m_patch; }
+  QPushButton* CreateButton() const { return m_create; }
+  QPushButton* DoneButton() const { return m_done; }
+  QPushButton* SourceBrowseButton() const { return m_sourceBrowse; }
+  QPushButton* PatchBrowseButton() const { return m_patchBrowse; }
+
+  // Called with each progress window right after it appears (tests look at it).
+  void SetProgressWindowObserver(std::function<void(IpsProgressWindow&)> observer) {
+    m_progressObserver = std::move(observer);
+  }
+  // How many jobs were started.
+  int JobsRun() const { return m_jobsRun; }
+
+ public slots:
+  // Escape: the dialog's cancel command carries the id of the first Browse button, so
+  // it browses for the un-edited ROM rather than closing the dialog.
+  void reject() override { OnBrowseSource(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateWidgets();
+  void ConnectWidgets();
+  void OnBrowseSource();
+  void OnBrowsePatch();
+  void OnCreateIps();
+
+  AppContext& m_context;
+  QLineEdit* m_source = nullptr;
+  QLineEdit* m_patch = nullptr;
+  QPushButton* m_sourceBrowse = nullptr;
+  QPushButton* m_patchBrowse = nullptr;
+  QPushButton* m_create = nullptr;
+  QPushButton* m_done = nullptr;
+  std::function<void(IpsProgressWindow&)> m_progressObserver;
+  int m_jobsRun = 0;
+};
+
+}  // namespace tobrel::gui

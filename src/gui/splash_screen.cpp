@@ -1,0 +1,44 @@
+#include "gui/splash_screen.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "gui/screen_layout.h"
+
+namespace tobrel::gui {
+
+SplashScreen::SplashScreen(SoundPlayer& sounds, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_sounds(sounds),
+      m_picture(QStringLiteral(":/bitmaps/100.png")) {
+  setModal(true);
+  setFixedSize(500, 250);
+  move(CentredTopLeft(250, 125));
+  m_timer.setSingleShot(true);
+  m_timer.setInterval(kShowMs);
+  connect(&m_timer, &QTimer::timeout, this, [this] { done(5); });
+}
+
+void SplashScreen::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (m_started) return;
+  m_started = true;
+  m_timer.start();
+  m_sounds.Play(Sound::Splash);
+}
+
+void SplashScreen::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawPixmap(0, 0, 500, 250, m_picture);
+}
+
+void SplashScreen::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    m_timer.stop();
+    done(5);
+    return;
+  }
+  QDialog::mousePressEvent(event);
+}
+
+}  // namespace tobrel::gui

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/rom/rom_stream.h"
+#include "support/rom_fixture.h"
+
+namespace tobrel::testing {
+
+// A fixture image written to a temporary file and opened as the program opens a ROM.
+class OpenFixture {
+ public:
+  explicit OpenFixture(const RomFixture& fixture)
+      : m_before(fixture.Bytes()), m_path(fixture.WriteTo(m_dir.File("rom.smc"))) {
+    EXPECT_TRUE(m_stream.Open(m_path));
+  }
+
+  RomStream& Stream() { return m_stream; }
+  const std::string& Path() const { return m_path; }
+  const std::vector<std::uint8_t>& Before() const { return m_before; }
+  // The file's bytes now (the stream flushes after every write).
+  std::vector<std::uint8_t> Now() const { return ReadFileBytes(m_path); }
+  std::vector<std::uint8_t> Now(std::uint32_t offset, std::size_t count) const {
+    std::vector<std::uint8_t> all = Now();
+    return {all.begin() + offset, all.begin() + static_cast<std::ptrdiff_t>(offset + count)};
+  }
+
+ private:
+  TempDir m_dir;
+  std::vector<std::uint8_t> m_before;
+  std::string m_path;
+  RomStream m_stream;
+};
+
+// The stored bytes of a game text: each character c as c + 48, then 0 bytes.
+inline std::vector<std::uint8_t> StoredText(std::string_view text, std::size_t width) {
+  std::vector<std::uint8_t> bytes(width, 0);
+  for (std::size_t i = 0; i < text.size() && i < width; ++i) {
+    auto c = static_cast<std::uint8_t>(text[i]);
+    bytes[i] = c == 0 ? 0 : static_cast<std::uint8_t>(c + 48);
+  }
+  return bytes;
+}
+
+// Offsets where `after` differs from `before`.
+inline std::vector<std::uint32_t> ChangedOffsets(const std::vector<std::uint8_t>& before,
+                                                 const std::vector<std::uint8_t>& after) {
+  std::vector<std::uint32_t> changed;
+  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    if (before[i] != after[i]) changed.push_back(static_cast<std::uint32_t>(i));
+  }
+  return changed;
+}
+
+}  // namespace tobrel::testing

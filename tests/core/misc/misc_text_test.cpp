@@ -1,0 +1,109 @@
+#include "core/misc/misc_text.h"
+
+#include <gtest/gtest.h>
+
+#include "core/misc/misc_test_support.h"
+#include "core/rom/game_string.h"
+
+namespace tobrel {
+namespace {
+
+using testing::OpenFixture;
+using testing::RomFixture;
+using testing::StoredText;
+
+constexpr std::uint32_t Phone(int i) {
+  return kPhoneListOffset + 31u * static_cast<std::uint32_t>(i);
+}
+constexpr std::uint32_t Ailment(int i) {
+  return kAilmentNamesOffset + 16u * static_cast<std::uint32_t>(i);
+}
+constexpr std::uint32_t Menu(int i) {
+  return kBattleMenuOffset + 16u * static_cast<std::uint32_t>(i);
+}
+
+TEST(MiscText, ReadersFillTheThreeTables) {
+  RomFixture fixture(0);
+  fixture.PutGameString(Phone(0), "Dad", 25)
+      .PutBytes(Phone(0) + 25, {0xAA, 0xBB})
+      .Put32(Phone(0) + 27, 0xC5F0A012)
+      .PutGameString(Phone(4), "Escargo Express", 25)
+      .Put32(Phone(4) + 27, 7)
+      .PutGameString(Ailment(0), "Unconscious", 16)
+      .PutGameString(Ailment(9), "SixteenCharsLong", 16)
+      .PutGameString(Menu(0), "Bash", 16)
+      .PutGameString(Menu(10), "Run Away", 16);
+  OpenFixture rom(fixture);
+  PhoneList phones;
+  AilmentNames ailments;
+  BattleMenuTexts menu;
+  ReadPhoneList(rom.Stream(), phones);
+  ReadAilmentNames(rom.Stream(), ailments);
+  ReadBattleMenu(rom.Stream(), menu);
+
+  for (int i = 0; i < kPhoneEntryCount; ++i)
+    EXPECT_EQ(phones[static_cast<std::size_t>(i)].fileOffset, Phone(i));
+  for (int i = 0; i < kAilmentNameCount; ++i)
+    EXPECT_EQ(ailments[static_cast<std::size_t>(i)].fileOffset, Ailment(i));
+  for (int i = 0; i < kBattleMenuCount; ++i)
+    EXPECT_EQ(menu[static_cast<std::size_t>(i)].fileOffset, Menu(i));
+  EXPECT_EQ(GameText(phones[0].name), "Dad");
+  EXPECT_EQ(phones[0].pointer, 0xC5F0A012u);
+  EXPECT_EQ(GameText(phones[4].name), "Escargo Express");
+  EXPECT_EQ(phones[4].pointer, 7u);
+  EXPECT_EQ(GameText(ailments[0].text), "Unconscious");
+  EXPECT_EQ(GameText(ailments[9].text), "SixteenCharsLong");  // no 0 after it
+  EXPECT_EQ(GameText(menu[0].text), "Bash");
+  EXPECT_EQ(GameText(menu[10].text), "Run Away");
+}
+
+TEST(MiscText, WritersStoreExactBytesAndLeaveNeighboursAlone) {
+  RomFixture fixture(Phone(5), 0xEE);  // the phone list lies furthest in
+  OpenFixture rom(fixture);
+  PhoneList phones;
+  AilmentNames ailments;
+  BattleMenuTexts menu;
+  ReadPhoneList(rom.Stream(), phones);
+  ReadAilmentNames(rom.Stream(), ailments);
+  ReadBattleMenu(rom.Stream(), menu);
+
+  WritePhoneName(phones[1], rom.Stream(), "Mom");
+  WritePhonePointer(phones[1], rom.Stream(), 0x00001A2B);
+  WriteAilmentName(ailments[2], rom.Stream(), "Twenty characters!!!");
+  WriteBattleMenuText(menu[3], rom.Stream(), "PSI");
+
+  EXPECT_EQ(rom.Now(Phone(1), 25), StoredText("Mom", 25));
+  EXPECT_EQ(rom.Now(Phone(1) + 25, 6), (std::vector<std::uint8_t>{0xEE, 0xEE, 0x2B, 0x1A, 0, 0}));
+  EXPECT_EQ(rom.Now(Ailment(2), 16), StoredText("Twenty character", 16));
+  EXPECT_EQ(rom.Now(Menu(3), 16), StoredText("PSI", 16));
+  EXPECT_EQ(GameText(phones[1].name), "Mom");
+  EXPECT_EQ(phones[1].pointer, 0x1A2Bu);
+  EXPECT_EQ(GameText(ailments[2].text), "Twenty character");
+  EXPECT_EQ(menu[3].text, std::string("PSI") + std::string(13, '\0'));
+
+  std::vector<std::uint8_t> after = rom.Now();
+  for (std::uint32_t offset : testing::ChangedOffsets(rom.Before(), after)) {
+    bool inPhone = offset >= Phone(1) && offset < Phone(2) && offset != Phone(1) + 25 &&
+                   offset != Phone(1) + 26;
+    bool inAilment = offset >= Ailment(2) && offset < Ailment(3);
+    bool inMenu = offset >= Menu(3) && offset < Menu(4);
+    EXPECT_TRUE(inPhone || inAilment || inMenu) << offset;
+  }
+}
+
+TEST(MiscText, RefusedWritesLeaveWhatTheFileGivesBack) {
+  RomStream full;
+  ASSERT_TRUE(full.Open("/dev/full"));
+  PhoneEntry phone;
+  phone.pointer = 99;
+  ShortTextRecord text;
+  text.text = "Was here";
+  WritePhonePointer(phone, full, 5);
+  WriteAilmentName(text, full, "New");
+  EXPECT_TRUE(full.HasWriteError());
+  EXPECT_EQ(phone.pointer, 0u);
+  EXPECT_EQ(text.text, std::string(16, '\0'));
+}
+
+}  // namespace
+}  // namespace tobrel

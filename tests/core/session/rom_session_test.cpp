@@ -1,0 +1,151 @@
+#include "core/session/rom_session.h"
+
+#include <gtest/gtest.h>
+
+#include "core/session/possession.h"
+#include "support/recording_feedback.h"
+#include "support/rom_fixture.h"
+
+namespace tobrel {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::RecordingFeedback;
+using testing::RomFixture;
+using testing::TempDir;
+
+TEST(LoadRom, LoadsARecognisedImageQuietly) {
+  TempDir dir;
+  std::string path = RomFixture().EarthBound().WriteTo(dir.File("eb.smc"));
+  Workspace workspace;
+  RecordingFeedback feedback;
+  ASSERT_TRUE(LoadRom(workspace, path, feedback));
+  EXPECT_TRUE(workspace.rom.loaded);
+  EXPECT_EQ(workspace.rom.kind, RomKind::EarthBound);
+  EXPECT_EQ(workspace.rom.size, testing::kFixtureRomSize);
+  EXPECT_TRUE(feedback.warnings.empty());
+  EXPECT_EQ(feedback.sounds, std::vector<Sound>{Sound::RomLoaded});
+  EXPECT_EQ(workspace.recentRoms.Entry(1), path);
+}
+
+TEST(LoadRom, WarnsAboutUnrecognisedAndMother2Images) {
+  TempDir dir;
+  std::string other = RomFixture(100).WriteTo(dir.File("other.sfc"));
+  std::string mother = RomFixture().Title("MOTHER-2       ").WriteTo(dir.File("m2.smc"));
+  Workspace workspace;
+  RecordingFeedback feedback;
+  ASSERT_TRUE(LoadRom(workspace, other, feedback));
+  ASSERT_TRUE(LoadRom(workspace, mother, feedback));
+  ASSERT_EQ(feedback.warnings.size(), 2u);
+  EXPECT_EQ(feedback.warnings[0].text,
+            other + "\n\n This is an unrecognized ROM image.  Please be aware that editing this "
+                    "ROM will most likely make it unplayable.  Make sure to create a backup "
+                    "before editing.");
+  EXPECT_EQ(feedback.warnings[1].text.rfind("You have loaded a Mother 2 ROM.  However", 0), 0u);
+  EXPECT_NE(feedback.warnings[1].text.find("楽しみにして下さい!"), std::string::npos);
+  EXPECT_EQ(workspace.rom.kind, RomKind::Mother2);
+  // The second load closed the first image without the close sound.
+  EXPECT_EQ(feedback.sounds, (std::vector<Sound>{Sound::RomLoaded, Sound::RomLoaded}));
+}
+
+TEST(LoadRom, AFailedOpenLeavesNoRomAndTheRecentListAlone) {
+  TempDir dir;
+  std::string path = RomFixture().EarthBound().WriteTo(dir.File("eb.smc"));
+  Workspace workspace;
+  RecordingFeedback feedback;
+  ASSERT_TRUE(LoadRom(workspace, path, feedback));
+  const int refreshes = feedback.stateChanges;
+  EXPECT_FALSE(LoadRom(workspace, dir.File("missing.smc"), feedback));
+  EXPECT_EQ(feedback.stateChanges, refreshes);  // the status line keeps its old text
+  EXPECT_FALSE(workspace.rom.loaded);
+  EXPECT_EQ(workspace.rom.kind, RomKind::NoRom);
+  EXPECT_EQ(workspace.rom.size, 0u);
+  ASSERT_EQ(feedback.warnings.size(), 1u);
+  EXPECT_EQ(feedback.warnings[0].text, "Error reading file.");
+  EXPECT_EQ(workspace.recentRoms.Entry(1), path);
+  EXPECT_EQ(workspace.recentRoms.Entry(2), "");
+}
+
+TEST(CloseRom, SoundsOnlyWhenAnImageWasOpen) {
+  TempDir dir;
+  std::string path = RomFixture().EarthBound().WriteTo(dir.File("eb.smc"));
+  Workspace workspace;
+  RecordingFeedback feedback;
+  workspace.enemyListPosition = 3;
+  CloseRom(workspace, feedback);
+  EXPECT_TRUE(feedback.sounds.empty());
+  // Without an image the state is still reset and the status line refreshed.
+  EXPECT_EQ(feedback.stateChanges, 1);
+  EXPECT_EQ(workspace.enemyListPosition, 0);
+  ASSERT_TRUE(LoadRom(workspace, path, feedback));
+  workspace.enemyListPosition = 7;
+  CloseRom(workspace, feedback);
+  EXPECT_EQ(feedback.sounds.back(), Sound::RomClosed);
+  EXPECT_EQ(workspace.enemyListPosition, 0);
+  EXPECT_EQ(workspace.rom.kind, RomKind::NoRom);
+}
+
+TEST(Possession, QuizOutcomesMarkAndUnmarkTheFile) {
+  TempDir dir;
+  std::string path = RomFixture().EarthBound().WriteTo(dir.File("eb.smc"));
+  RomStream stream;
+  ASSERT_TRUE(stream.Open(path));
+  RecordingFeedback feedback;
+
+  EXPECT_FALSE(HasPossessionMark(stream));
+  CarryOutQuizOutcome(stream, QuizOutcomeFor(false, true), feedback);  // right answer, no mark
+  EXPECT_FALSE(HasPossessionMark(stream));
+  QuizOutcome possess = QuizOutcomeFor(false, false);
+  EXPECT_EQ(possess.title, "Boo!");
+  CarryOutQuizOutcome(stream, possess, feedback);
+  EXPECT_TRUE(HasPossessionMark(stream));
+  EXPECT_EQ(IdentifyRom(stream), RomKind::EarthBound);
+  CarryOutQuizOutcome(stream, QuizOutcomeFor(true, false), feedback);  // wrong answer, marked
+  EXPECT_TRUE(HasPossessionMark(stream));
+  QuizOutcome unpossess = QuizOutcomeFor(true, true);
+  EXPECT_EQ(unpossess.text, "Uaahg.  You got me!");
+  CarryOutQuizOutcome(stream, unpossess, feedback);
+  stream.Close();
+
+  std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 66000, bytes.begin() + 66004),
+            (std::vector<std::uint8_t>{0x20, 0x20, 0x20, 0x20}));
+  EXPECT_EQ(feedback.sounds, (std::vector<Sound>{Sound::RomPossessed, Sound::RomUnpossessed}));
+  EXPECT_FALSE(QuizApplies(RomKind::Unrecognized));
+  EXPECT_TRUE(QuizApplies(RomKind::Mother2));
+}
+
+TEST(Possession, EachAnswerHasItsOwnMessageActionAndSound) {
+  EXPECT_STREQ(kQuizQuestion,
+               "OK, Pop Quiz.  \"A Beatles song, XXXterday.\"\nCan you fill the blanks?");
+  EXPECT_STREQ(kQuizTitle, "Quiz");
+  struct Case {
+    bool marked;
+    bool yes;
+    const char* text;
+    const char* title;
+    QuizAction action;
+    std::optional<Sound> sound;
+  };
+  const Case cases[] = {
+      {true, true, "Uaahg.  You got me!", "Unpossessing...", QuizAction::Unpossess,
+       Sound::RomUnpossessed},
+      {true, false, "Buzzzzt. \"A Beatles song, Noterday.\"  Wrong!", "Boo!", QuizAction::None,
+       std::nullopt},
+      {false, true, "That's correct.  I'm impressed!", "Hehehe....", QuizAction::None,
+       std::nullopt},
+      {false, false, "Buzzzzt. \"A Beatles song, Noterday.\"  Wrong!  I will now possess your ROM!",
+       "Boo!", QuizAction::Possess, Sound::RomPossessed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.marked ? "marked" : "unmarked") + (c.yes ? ", yes" : ", no"));
+    const QuizOutcome outcome = QuizOutcomeFor(c.marked, c.yes);
+    EXPECT_EQ(outcome.text, c.text);
+    EXPECT_EQ(outcome.title, c.title);
+    EXPECT_EQ(outcome.action, c.action);
+    EXPECT_EQ(outcome.sound, c.sound);
+  }
+}
+
+}  // namespace
+}  // namespace tobrel

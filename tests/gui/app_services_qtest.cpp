@@ -1,0 +1,268 @@
+// The program's real services: file-dialog setups, help, the worker-safe feedback,
+// sounds, and the bundled pictures.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextBrowser>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <thread>
+
+#include "gui/app_fonts.h"
+#include "gui/file_dialogs.h"
+#include "gui/gui_feedback.h"
+#include "gui/help_window.h"
+#include "gui/sound_player.h"
+#include "support/gui_recorders.h"
+#include "support/rom_fixture.h"
+
+using namespace tobrel;
+using namespace tobrel::gui;
+using tobrel::testing::TempDir;
+
+Q_DECLARE_METATYPE(tobrel::gui::FileDialogKind)
+
+class AppServicesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void FileDialogSetups_data();
+  void FileDialogSetups();
+  void FileDialogsRememberTheChosenPath();
+  void HelpShowsThePagesThenTheProgramFolder();
+  void WorkerFeedbackRunsOnTheUiThread();
+  void YesNoQuestionsAnswerOnlyByTheirButtons();
+  void SoundsNeverBlock();
+  void PicturesAndSoundsAreBundled();
+  void ProgramFontsFitTheirCellsAndButtons();
+};
+
+void AppServicesTest::FileDialogSetups_data() {
+  QTest::addColumn<FileDialogKind>("kind");
+  QTest::addColumn<bool>("save");
+  QTest::addColumn<QString>("filter");
+  QTest::addColumn<QString>("shown");  // what the user reads in the dialog
+  QTest::addColumn<QString>("suffix");
+  QTest::newRow("ROM") << FileDialogKind::Rom << false
+                       << "SNES ROM (*.smc, *.sfc, *.fig) (*.smc *.sfc *.fig)"
+                       << "SNES ROM (*.smc, *.sfc, *.fig)"
+                       << "smc";
+  QTest::newRow("text report") << FileDialogKind::Text << true << "Text files (*.txt)"
+                               << "Text files"
+                               << "txt";
+  QTest::newRow("IPS patch") << FileDialogKind::Ips << true << "IPS files (*.ips)"
+                             << "IPS files"
+                             << "ips";
+}
+
+void AppServicesTest::FileDialogSetups() {
+  QFETCH(FileDialogKind, kind);
+  QFETCH(bool, save);
+  QFETCH(QString, filter);
+  QFETCH(QString, shown);
+  QFETCH(QString, suffix);
+  QtFileDialogs dialogs;
+  std::unique_ptr<QFileDialog> dialog = dialogs.MakeDialog(nullptr, kind, save);
+  QCOMPARE(dialog->nameFilters(), (QStringList{filter, "All files (*)"}));
+  QCOMPARE(dialog->selectedNameFilter(), shown);
+  QCOMPARE(dialog->defaultSuffix(), suffix);
+  QCOMPARE(dialog->acceptMode(), save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  // Saving must accept a name that doesn't exist yet; opening wants an existing file.
+  QCOMPARE(dialog->fileMode(), save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+}
+
+void AppServicesTest::FileDialogsRememberTheChosenPath() {
+  TempDir dir;
+  std::string newest = testing::RomFixture(16).WriteTo(dir.File("newest.smc"));
+  std::string chosen = testing::RomFixture(16).WriteTo(dir.File("chosen.sfc"));
+  QtFileDialogs dialogs;
+  QStringList shownAt;
+  auto answer = [&](const QString& path) {
+    QTimer::singleShot(0, [&shownAt, path] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      QVERIFY(dialog);
+      shownAt << dialog->selectedFiles().value(0);
+      if (path.isEmpty()) {
+        dialog->reject();
+      } else {
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open/Save button does
+      }
+    });
+  };
+
+  // Load ROM presets the newest ROM; the choice is kept for the next dialog of the setup.
+  answer(QString::fromStdString(chosen));
+  QCOMPARE(dialogs.Open(nullptr, FileDialogKind::Rom, QString::fromStdString(newest)),
+           QString::fromStdString(chosen));
+  answer(QString());
+  QCOMPARE(dialogs.Open(nullptr, FileDialogKind::Rom), QString());
+  QCOMPARE(shownAt, (QStringList{QString::fromStdString(newest), QString::fromStdString(chosen)}));
+  QCOMPARE(dialogs.Setup(FileDialogKind::Rom).lastPath, QString::fromStdString(chosen));
+  // Each setup remembers its own path.
+  QVERIFY(dialogs.Setup(FileDialogKind::Ips).lastPath.isEmpty());
+
+  // A save dialog takes a new file's name and adds the setup's suffix.
+  answer(QString::fromStdString(dir.File("patch")));
+  QCOMPARE(dialogs.Save(nullptr, FileDialogKind::Ips),
+           QString::fromStdString(dir.File("patch.ips")));
+}
+
+void AppServicesTest::HelpShowsThePagesThenTheProgramFolder() {
+  std::vector<QUrl> opened;
+  DesktopHelpLauncher launcher(
+      [&opened](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+      },
+      QStringLiteral("/opt/tobrel"));
+  launcher.ShowHelp(nullptr);
+  HelpWindow* window = launcher.Window();
+  QVERIFY(window && window->isVisible());
+  QCOMPARE(opened, std::vector<QUrl>{QUrl::fromLocalFile("/opt/tobrel")});
+
+  // Every page of the contents is bundled and has its title.
+  auto* contents = qobject_cast<QTreeWidget*>(window->Sidebar()->widget(0));
+  QVERIFY(contents);
+  auto* browser = window->findChild<QTextBrowser*>();
+  QCOMPARE(contents->topLevelItemCount(), 11);
+  for (int i = 0; i < contents->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = contents->topLevelItem(i);
+    QTest::mouseClick(contents->viewport(), Qt::LeftButton, {},
+                      contents->visualItemRect(item).center());
+    QCOMPARE(browser->documentTitle(), item->text(0));
+  }
+
+  // The index narrows to the typed keyword and leads to its page.
+  auto* filter = window->Sidebar()->widget(1)->findChild<QLineEdit*>();
+  auto* index = window->Sidebar()->widget(1)->findChild<QListWidget*>();
+  QTest::keyClicks(filter, "ips");
+  QStringList shown;
+  for (int i = 0; i < index->count(); ++i) {
+    if (!index->item(i)->isHidden()) shown << index->item(i)->text();
+  }
+  QCOMPARE(shown, QStringList{"IPS patch"});
+  QTest::keyClick(filter, Qt::Key_Return);
+  QCOMPARE(browser->documentTitle(), QStringLiteral("Making IPS patches"));
+
+  // Asking again shows the same window at its contents page.
+  launcher.ShowHelp(nullptr);
+  QCOMPARE(launcher.Window(), window);
+  QCOMPARE(browser->documentTitle(), QStringLiteral("Tobrel help"));
+  QCOMPARE(opened.size(), std::size_t{2});
+}
+
+void AppServicesTest::WorkerFeedbackRunsOnTheUiThread() {
+  testing::RecordingSoundPlayer player;
+  testing::RecordingGuiFeedback inner(player);
+  std::vector<QThread*> threads;
+  inner.onWarn = [&threads](const auto&) { threads.push_back(QThread::currentThread()); };
+  UiThreadFeedback feedback(inner);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    feedback.Warn("text", "Warning");
+    feedback.PlaySound(Sound::IpsWritten);
+    done = true;
+  });
+  QTRY_VERIFY(done.load());
+  worker.join();
+  QCOMPARE(threads, std::vector<QThread*>{qApp->thread()});
+  QCOMPARE(inner.warnings.size(), std::size_t{1});
+  QCOMPARE(player.played, std::vector<Sound>{Sound::IpsWritten});
+
+  // On the user-interface thread itself it calls straight through.
+  feedback.Warn("again", "Warning");
+  QCOMPARE(inner.warnings.size(), std::size_t{2});
+}
+
+void AppServicesTest::YesNoQuestionsAnswerOnlyByTheirButtons() {
+  MessageBoxQuestions questions;
+  QString shownText;
+  QString shownTitle;
+  bool stayedOnEscapeAndClose = false;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    shownText = box->text();
+    shownTitle = box->windowTitle();
+    QCOMPARE(box->icon(), QMessageBox::Question);
+    QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    box->close();
+    stayedOnEscapeAndClose = box->isVisible();
+    QTest::keyClick(focus, Qt::Key_Return);  // Yes is the default
+  });
+  QVERIFY(questions.AskYesNo(nullptr, "Can you fill the blanks?", "Quiz"));
+  QVERIFY(stayedOnEscapeAndClose);
+  QCOMPARE(shownText, QStringLiteral("Can you fill the blanks?"));
+  QCOMPARE(shownTitle, QStringLiteral("Quiz"));
+
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    box->button(QMessageBox::No)->click();
+  });
+  QVERIFY(!questions.AskYesNo(nullptr, "Find Next?", "Search found"));
+}
+
+void AppServicesTest::SoundsNeverBlock() {
+  QtSoundPlayer player;
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < 3; ++i) player.Play(Sound::Splash);
+  QVERIFY(!PlaySoundFileToEnd(QStringLiteral("/nonexistent/tobrel.wav")));
+  QVERIFY(clock.elapsed() < 1000);
+  // A real file plays to its end, or is skipped at once without an audio output.
+  PlaySoundFileToEnd(QStringLiteral(":/sounds/1004.wav"), 2000);
+  QVERIFY(clock.elapsed() < 3000);
+}
+
+void AppServicesTest::PicturesAndSoundsAreBundled() {
+  for (int icon = 1; icon <= 18; ++icon) {
+    QImage image(QStringLiteral(":/icons/%1.png").arg(icon));
+    QCOMPARE(image.size(), icon == 1 ? QSize(32, 32) : QSize(16, 16));
+  }
+  const std::pair<int, QSize> bitmaps[] = {
+      {99, {16, 16}},  {100, {500, 250}}, {101, {20, 20}}, {102, {20, 20}}, {103, {20, 20}},
+      {104, {20, 20}}, {105, {20, 20}},   {106, {16, 24}}, {107, {16, 24}}, {108, {20, 20}},
+      {109, {20, 20}}, {110, {20, 20}},   {111, {20, 20}}, {112, {20, 20}}};
+  for (const auto& [number, size] : bitmaps) {
+    QCOMPARE(QImage(QStringLiteral(":/bitmaps/%1.png").arg(number)).size(), size);
+  }
+  for (int sound = 1000; sound <= 1006; ++sound) {
+    QFile file(QStringLiteral(":/sounds/%1.wav").arg(sound));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray header = file.read(12);
+    QVERIFY(header.startsWith("RIFF") && header.endsWith("WAVE"));
+  }
+}
+
+void AppServicesTest::ProgramFontsFitTheirCellsAndButtons() {
+  const AppFonts fonts = MakeAppFonts();
+  const std::pair<const QFont*, int> cells[] = {
+      {&fonts.small, 13}, {&fonts.normal, 15}, {&fonts.large, 36}};
+  for (const auto& [font, cell] : cells) {
+    const QFontMetrics metrics(*font);
+    QVERIFY2(metrics.ascent() + metrics.descent() <= cell, qPrintable(QString::number(cell)));
+    QVERIFY2(font->pixelSize() >= cell * 4 / 5, qPrintable(QString::number(cell)));
+  }
+  // The editors' 100-pixel Apply button shows its text whole.
+  QPushButton apply(QStringLiteral("Apply Changes"));
+  apply.setFont(fonts.normal);
+  QVERIFY2(apply.sizeHint().width() <= 100, qPrintable(QString::number(apply.sizeHint().width())));
+}
+
+QTEST_MAIN(AppServicesTest)
+#include "app_services_qtest.moc"

@@ -1,0 +1,588 @@
+// The main window on real widgets, with recorders for dialogs, sounds and help.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <functional>
+
+#include "gui/about_box.h"
+#include "gui/main_window.h"
+#include "core/session/possession.h"
+#include "gui/splash_screen.h"
+#include "support/gui_recorders.h"
+#include "support/rom_fixture.h"
+
+using namespace tobrel;
+using namespace tobrel::gui;
+using tobrel::testing::GuiRecorders;
+using tobrel::testing::ReadFileBytes;
+using tobrel::testing::ReadFileText;
+using tobrel::testing::RomFixture;
+using tobrel::testing::TempDir;
+
+Q_DECLARE_METATYPE(tobrel::TreeNode)
+
+namespace {
+
+const std::vector<std::uint8_t> kMark = {'B', 'o', 'o', '!'};
+// What a removed mark leaves: the header's padding, four blanks.
+const std::vector<std::uint8_t> kUnmarked = {0x20, 0x20, 0x20, 0x20};
+
+// Runs `action` on the next modal window that opens, from inside its event loop. It
+// stops looking when it goes out of scope, so a test that fails early leaves nothing
+// behind that could act on a later test's window.
+class OnNextModal {
+ public:
+  explicit OnNextModal(std::function<void(QWidget*)> action) : m_action(std::move(action)) {
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        m_timer.stop();
+        m_action(modal);
+      }
+    });
+    m_timer.start();
+  }
+
+ private:
+  std::function<void(QWidget*)> m_action;
+  QTimer m_timer;
+};
+
+// A test's window over recorders, with its settings file in a temporary folder.
+struct Harness {
+  TempDir dir;
+  GuiRecorders recorders;
+  MainWindow window{recorders.context,
+                    {QString::fromStdString(dir.File("tobrel.ini")),
+                     QString::fromStdString(dir.File("config/tobrel.ini"))}};
+  std::vector<TreeNode> opened;
+
+  Harness() {
+    for (TreeNode node : {TreeNode::Enemies, TreeNode::Items, TreeNode::Names, TreeNode::Teleport,
+                          TreeNode::Text}) {
+      window.SetEditorLauncher(node,
+                               [this, node](AppContext&, QWidget*) { opened.push_back(node); });
+    }
+  }
+
+  void Show() {
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+  }
+
+  std::string Rom(const std::string& name, bool possessed = false) {
+    RomFixture fixture;
+    fixture.EarthBound();
+    if (possessed) fixture.PutBytes(kPossessionMarkOffset, kMark);
+    return fixture.WriteTo(dir.File(name));
+  }
+
+  void Load(const std::string& path) { window.LoadRomFile(QString::fromStdString(path)); }
+
+  void DoubleClick(TreeNode node) {
+    QTreeWidget* tree = window.Tree();
+    QTreeWidgetItem* item = window.Node(node);
+    QPoint at = tree->visualItemRect(item).center();
+    // A double-click arrives after the press and release of its first click.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+  }
+
+  QString StatusFor(TreeNode node) {
+    window.Tree()->setCurrentItem(window.Node(node));
+    return window.StatusLineText();
+  }
+
+  std::vector<std::uint8_t> MarkBytes(const std::string& path) {
+    std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    return {bytes.begin() + kPossessionMarkOffset, bytes.begin() + kPossessionMarkOffset + 4};
+  }
+};
+
+QString ScreenshotPath(const QString& name) {
+  QDir().mkpath(QStringLiteral(TOBREL_SCREENSHOT_DIR));
+  return QStringLiteral(TOBREL_SCREENSHOT_DIR "/") + name;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void LaysOutMenusToolbarAndTree();
+  void EditorNodesOpenOnlyWithARom();
+  void AboutAndHelpOpenWithoutARom();
+  void StatusLineFollowsTheSelection_data();
+  void StatusLineFollowsTheSelection();
+  void StatusLineFollowsLoadAndClose();
+  void StatusLineWaitsForASelection();
+  void RecentEntriesFollowTheLoads();
+  void LoadRomPresetsTheNewestPathAndCancelKeepsTheRom();
+  void ExitWritesTheSettingsFile_data();
+  void ExitWritesTheSettingsFile();
+  void QuizOutcomes_data();
+  void QuizOutcomes();
+  void QuizSkipsUnrecognisedImages();
+  void RomCommandsDoNothingWithoutARom();
+  void MenuCommandsOpenTheirWindows();
+  void DroppedFileIsLoaded();
+  void AboutBoxClosesOnClickOrCloseBoxOnly();
+  void SplashClosesOnClickOrAfterItsTime();
+  void SavesScreenshots();
+};
+
+void MainWindowTest::LaysOutMenusToolbarAndTree() {
+  Harness h;
+  MainWindow& w = h.window;
+  QCOMPARE(w.windowTitle(), QStringLiteral("Tobrel!"));
+  QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+  QCOMPARE(w.minimumSize(), w.maximumSize());
+  QCOMPARE(w.centralWidget()->height() + MainWindow::kStatusBarHeight, MainWindow::kClientHeight);
+
+  // File menu: Load, Close, separator, five recent entries, separator, Make IPS, separator, Exit.
+  QStringList fileItems;
+  for (QAction* action : w.FileMenu()->actions()) {
+    fileItems << (action->isSeparator() ? QStringLiteral("-")
+                                        : action->text() + "=" + action->data().toString());
+  }
+  QCOMPARE(fileItems,
+           (QStringList{"&Load ROM=1", "&Close ROM=2", "-", "&1 - =100", "&2 - =101", "&3 - =102",
+                        "&4 - =103", "&5 - =104", "-", "&Make IPS=19", "-", "&Exit=3"}));
+  QStringList helpItems;
+  for (QAction* action : w.HelpMenu()->actions())
+    helpItems << action->text() + "=" + action->data().toString();
+  QCOMPARE(helpItems, (QStringList{"&Help=5", "&About=4"}));
+  QCOMPARE(w.menuBar()->actions().size(), 2);
+
+  QStringList toolbar;
+  for (QAction* action : w.Toolbar()->actions()) {
+    toolbar << (action->isSeparator() ? QStringLiteral("-")
+                                      : action->toolTip() + ":" + action->data().toString());
+  }
+  QCOMPARE(toolbar, (QStringList{"-", "Load ROM:1", "Close ROM:2", "Create IPS:19", "-", "???:21",
+                                 "-", "Help:5"}));
+  QCOMPARE(w.Toolbar()->iconSize(), QSize(20, 20));
+
+  QTreeWidgetItem* root = w.Node(TreeNode::Root);
+  QCOMPARE(w.Tree()->topLevelItemCount(), 1);
+  QStringList children;
+  for (int i = 0; i < root->childCount(); ++i) children << root->child(i)->text(0);
+  QCOMPARE(children, (QStringList{"Enemies", "Items", "PSI", "Text", "About", "Help"}));
+  QTreeWidgetItem* psi = w.Node(TreeNode::Psi);
+  QCOMPARE(psi->childCount(), 2);
+  QCOMPARE(psi->child(0)->text(0), QStringLiteral("Names"));
+  QCOMPARE(psi->child(1)->text(0), QStringLiteral("Teleport"));
+  QVERIFY(root->isExpanded());
+  QVERIFY(!psi->isExpanded());
+  QCOMPARE(w.Tree()->geometry(), QRect(5, 40, 200, 290));
+  QCOMPARE(w.StatusLineText(), QStringLiteral("Tobrel"));
+}
+
+void MainWindowTest::EditorNodesOpenOnlyWithARom() {
+  Harness h;
+  h.Show();
+  h.window.Node(TreeNode::Psi)->setExpanded(true);
+  const std::vector<TreeNode> editors = {TreeNode::Enemies, TreeNode::Items, TreeNode::Names,
+                                         TreeNode::Teleport, TreeNode::Text};
+  for (TreeNode node : editors) h.DoubleClick(node);
+  QVERIFY(h.opened.empty());
+  QVERIFY(h.recorders.feedback.warnings.empty());
+
+  h.Load(h.Rom("eb.smc"));
+  for (TreeNode node : editors) h.DoubleClick(node);
+  QCOMPARE(h.opened, editors);
+
+  // Root and PSI only fold; empty space does nothing.
+  h.opened.clear();
+  h.DoubleClick(TreeNode::Psi);
+  QVERIFY(!h.window.Node(TreeNode::Psi)->isExpanded());
+  QTest::mouseClick(h.window.Tree()->viewport(), Qt::LeftButton, {}, QPoint(150, 280));
+  QTest::mouseDClick(h.window.Tree()->viewport(), Qt::LeftButton, {}, QPoint(150, 280));
+  QVERIFY(h.opened.empty());
+
+  h.window.RunCommand(MainCommand::CloseRom);
+  h.DoubleClick(TreeNode::Enemies);
+  QVERIFY(h.opened.empty());
+}
+
+void MainWindowTest::AboutAndHelpOpenWithoutARom() {
+  Harness h;
+  h.Show();
+  for (int round = 0; round < 2; ++round) {
+    bool aboutShown = false;
+    OnNextModal closer([&](QWidget* modal) {
+      aboutShown = qobject_cast<AboutBox*>(modal) != nullptr;
+      modal->close();
+    });
+    h.DoubleClick(TreeNode::About);
+    QVERIFY(aboutShown);
+    h.DoubleClick(TreeNode::Help);
+    QCOMPARE(h.recorders.help.shown, 2 * round + 1);
+    h.window.RunCommand(MainCommand::Help);
+    QCOMPARE(h.recorders.help.shown, 2 * round + 2);
+    if (round == 0) h.Load(h.Rom("eb.smc"));
+  }
+}
+
+void MainWindowTest::StatusLineFollowsTheSelection_data() {
+  QTest::addColumn<TreeNode>("node");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("root") << TreeNode::Root << "Tobrel! - EarthBound ROM - 3146240 bytes";
+  QTest::newRow("enemies") << TreeNode::Enemies << "Modify Enemy Attributes";
+  QTest::newRow("items") << TreeNode::Items << "Modify Item Attributes";
+  QTest::newRow("psi") << TreeNode::Psi << "Modify PSI and PSI-related attributes";
+  QTest::newRow("names") << TreeNode::Names << "Modify PSI names";
+  QTest::newRow("teleport") << TreeNode::Teleport << "Modify teleport location and names";
+  QTest::newRow("text") << TreeNode::Text << "Modify game text";
+  QTest::newRow("about") << TreeNode::About << "About Tobrel";
+  QTest::newRow("help") << TreeNode::Help << "View the Tobrel help file";
+}
+
+void MainWindowTest::StatusLineFollowsTheSelection() {
+  QFETCH(TreeNode, node);
+  QFETCH(QString, text);
+  Harness h;
+  h.Load(h.Rom("plain.smc"));
+  QCOMPARE(h.StatusFor(node), text);
+  h.Load(h.Rom("possessed.smc", true));
+  QCOMPARE(h.StatusFor(node), text + " - Possessed!");
+}
+
+void MainWindowTest::StatusLineFollowsLoadAndClose() {
+  Harness h;
+  QCOMPARE(h.StatusFor(TreeNode::Root), QStringLiteral("Tobrel! - No ROM loaded - 0 bytes"));
+  h.Load(h.Rom("possessed.smc", true));
+  QCOMPARE(h.window.StatusLineText(),
+           QStringLiteral("Tobrel! - EarthBound ROM - 3146240 bytes - Possessed!"));
+  h.window.RunCommand(MainCommand::CloseRom);
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Tobrel! - No ROM loaded - 0 bytes"));
+  QCOMPARE(h.recorders.sounds.played, (std::vector<Sound>{Sound::RomLoaded, Sound::RomClosed}));
+
+  // A failed load leaves no ROM, and the status line says so.
+  h.Load(h.Rom("again.smc"));
+  h.Load(h.dir.File("missing.smc"));
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Tobrel! - No ROM loaded - 0 bytes"));
+  QCOMPARE(h.recorders.feedback.warnings.back().text, std::string("Error reading file."));
+}
+
+void MainWindowTest::StatusLineWaitsForASelection() {
+  Harness h;
+  h.Show();
+  h.window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&h.window));
+  // The tree takes the focus when the window comes up; that selects nothing.
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Tobrel"));
+  h.Load(h.Rom("eb.smc"));
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Tobrel!"));
+  // The keyboard selects as it moves.
+  QTest::keyClick(h.window.Tree(), Qt::Key_Down);
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Modify Enemy Attributes"));
+}
+
+void MainWindowTest::RecentEntriesFollowTheLoads() {
+  Harness h;
+  auto entries = [&h] {
+    QStringList texts;
+    for (int i = 1; i <= 5; ++i) texts << h.window.RecentEntry(i)->text();
+    return texts;
+  };
+  std::vector<std::string> paths;
+  for (const char* name : {"a.smc", "b.smc", "c.smc", "d.smc", "e.smc", "f.smc"}) {
+    paths.push_back(RomFixture(1024).WriteTo(h.dir.File(name)));
+  }
+  auto q = [&paths](int i) { return QString::fromStdString(paths[static_cast<std::size_t>(i)]); };
+  for (int i = 0; i < 6; ++i) h.Load(paths[static_cast<std::size_t>(i)]);
+  // Six loads: the first path has dropped off.
+  QCOMPARE(entries(), (QStringList{"&1 - " + q(5), "&2 - " + q(4), "&3 - " + q(3), "&4 - " + q(2),
+                                   "&5 - " + q(1)}));
+
+  // Entry 3 loads its ROM and moves to the front; 4 and 5 stay.
+  h.window.RecentEntry(3)->trigger();
+  QCOMPARE(h.recorders.workspace.rom.stream.Path(), paths[3]);
+  QCOMPARE(entries(), (QStringList{"&1 - " + q(3), "&2 - " + q(5), "&3 - " + q(4), "&4 - " + q(2),
+                                   "&5 - " + q(1)}));
+}
+
+void MainWindowTest::LoadRomPresetsTheNewestPathAndCancelKeepsTheRom() {
+  Harness h;
+  std::string first = h.Rom("first.smc");
+  std::string second = h.Rom("second.smc");
+  h.recorders.fileDialogs.answers = {QString::fromStdString(first), QString()};
+  h.window.RunCommand(MainCommand::LoadRom);
+  h.Load(second);
+  h.window.RunCommand(MainCommand::LoadRom);  // cancelled
+
+  auto& calls = h.recorders.fileDialogs.calls;
+  QCOMPARE(calls.size(), std::size_t{2});
+  QVERIFY(calls[0].kind == FileDialogKind::Rom && !calls[0].save);
+  QCOMPARE(calls[0].presetPath, QString());
+  QCOMPARE(calls[1].presetPath, QString::fromStdString(second));
+  QVERIFY(h.recorders.workspace.rom.loaded);
+  QCOMPARE(h.recorders.workspace.rom.stream.Path(), second);
+
+  // An empty recent entry does nothing.
+  h.window.RunCommand(104);
+  QCOMPARE(h.recorders.workspace.rom.stream.Path(), second);
+  QVERIFY(h.recorders.feedback.warnings.empty());
+}
+
+void MainWindowTest::ExitWritesTheSettingsFile_data() {
+  QTest::addColumn<bool>("closeBox");
+  QTest::newRow("File Exit") << false;
+  QTest::newRow("close box") << true;
+}
+
+void MainWindowTest::ExitWritesTheSettingsFile() {
+  QFETCH(bool, closeBox);
+  Harness h;
+  h.Show();
+  std::string older = h.Rom("older.smc");
+  std::string newer = h.Rom("newer.smc");
+  h.Load(older);
+  h.Load(newer);
+  QSignalSpy exits(&h.window, &MainWindow::exitRequested);
+  if (closeBox) {
+    h.window.close();
+  } else {
+    h.window.RunCommand(MainCommand::Exit);
+  }
+  QCOMPARE(exits.count(), 1);
+  QVERIFY(!h.window.isVisible());
+  QCOMPARE(ReadFileText(h.dir.File("tobrel.ini")), newer + "\n" + older + "\n\n\n\n");
+  // The ROM is closed quietly.
+  QVERIFY(!h.recorders.workspace.rom.loaded);
+  QCOMPARE(h.recorders.sounds.played, (std::vector<Sound>{Sound::RomLoaded, Sound::RomLoaded}));
+}
+
+void MainWindowTest::QuizOutcomes_data() {
+  QTest::addColumn<bool>("possessed");
+  QTest::addColumn<bool>("answerYes");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<bool>("possessedAfter");
+  QTest::addColumn<int>("sound");  // 0: none
+  QTest::newRow("possessed, Yes") << true << true << "Uaahg.  You got me!"
+                                  << "Unpossessing..." << false
+                                  << static_cast<int>(Sound::RomUnpossessed);
+  QTest::newRow("possessed, No") << true << false
+                                 << "Buzzzzt. \"A Beatles song, Noterday.\"  Wrong!"
+                                 << "Boo!" << true << 0;
+  QTest::newRow("free, Yes") << false << true << "That's correct.  I'm impressed!"
+                             << "Hehehe...." << false << 0;
+  QTest::newRow("free, No")
+      << false << false
+      << "Buzzzzt. \"A Beatles song, Noterday.\"  Wrong!  I will now possess your ROM!"
+      << "Boo!" << true << static_cast<int>(Sound::RomPossessed);
+}
+
+void MainWindowTest::QuizOutcomes() {
+  QFETCH(bool, possessed);
+  QFETCH(bool, answerYes);
+  QFETCH(QString, text);
+  QFETCH(QString, title);
+  QFETCH(bool, possessedAfter);
+  QFETCH(int, sound);
+  Harness h;
+  std::string path = h.Rom("quiz.smc", possessed);
+  std::vector<std::uint8_t> before = h.MarkBytes(path);
+  h.Load(path);
+  h.window.Tree()->setCurrentItem(h.window.Node(TreeNode::Enemies));
+  h.recorders.sounds.played.clear();
+  h.recorders.questions.answers = {answerYes};
+
+  h.window.RunCommand(MainCommand::Prank);
+
+  QCOMPARE(h.recorders.questions.asked.size(), std::size_t{1});
+  QCOMPARE(
+      h.recorders.questions.asked[0].text,
+      QStringLiteral("OK, Pop Quiz.  \"A Beatles song, XXXterday.\"\nCan you fill the blanks?"));
+  QCOMPARE(h.recorders.questions.asked[0].title, QStringLiteral("Quiz"));
+  QCOMPARE(h.recorders.feedback.warnings.size(), std::size_t{1});
+  QCOMPARE(QString::fromStdString(h.recorders.feedback.warnings[0].text), text);
+  QCOMPARE(QString::fromStdString(h.recorders.feedback.warnings[0].title), title);
+
+  std::vector<std::uint8_t> after = h.MarkBytes(path);
+  if (possessedAfter == possessed) {
+    QCOMPARE(after, before);
+  } else {
+    QCOMPARE(after, possessedAfter ? kMark : kUnmarked);
+  }
+  std::vector<Sound> expectedSounds;
+  if (sound != 0) expectedSounds.push_back(static_cast<Sound>(sound));
+  QCOMPARE(h.recorders.sounds.played, expectedSounds);
+  QCOMPARE(h.window.StatusLineText(),
+           QStringLiteral("Modify Enemy Attributes") + (possessedAfter ? " - Possessed!" : ""));
+  QCOMPARE(h.recorders.workspace.rom.kind, RomKind::EarthBound);
+}
+
+void MainWindowTest::QuizSkipsUnrecognisedImages() {
+  Harness h;
+  // An unrecognised image that happens to carry the mark: no quiz, only a refresh.
+  std::string path =
+      RomFixture().PutBytes(kPossessionMarkOffset, kMark).WriteTo(h.dir.File("other.smc"));
+  h.Load(path);
+  h.window.Tree()->setCurrentItem(h.window.Node(TreeNode::Items));
+  h.recorders.feedback.warnings.clear();
+  h.window.RunCommand(MainCommand::Prank);
+  QVERIFY(h.recorders.questions.asked.empty());
+  QVERIFY(h.recorders.feedback.warnings.empty());
+  QCOMPARE(h.MarkBytes(path), kMark);
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Modify Item Attributes - Possessed!"));
+}
+
+void MainWindowTest::RomCommandsDoNothingWithoutARom() {
+  Harness h;
+  h.Show();
+  QString status = h.window.StatusLineText();
+  bool modalOpened = false;
+  for (MainCommand command : {MainCommand::MakeIps, MainCommand::Prank}) {
+    h.window.RunCommand(command);
+    QTest::qWait(30);
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      modalOpened = true;
+      modal->close();
+    }
+  }
+  QVERIFY(!modalOpened);
+  QVERIFY(h.recorders.questions.asked.empty());
+  QVERIFY(h.recorders.feedback.warnings.empty());
+  QVERIFY(h.recorders.sounds.played.empty());
+  QCOMPARE(h.window.StatusLineText(), status);
+}
+
+void MainWindowTest::MenuCommandsOpenTheirWindows() {
+  Harness h;
+  h.Show();
+  h.Load(h.Rom("eb.smc"));
+  auto openedBy = [&h](MainCommand command) {
+    QString shown;
+    OnNextModal closer([&shown](QWidget* modal) {
+      shown = QString::fromLatin1(modal->metaObject()->className()) + ":" + modal->windowTitle();
+      if (modal->parentWidget() != nullptr) shown += ":owned";
+      modal->close();
+    });
+    h.window.RunCommand(command);
+    return shown;
+  };
+  QCOMPARE(openedBy(MainCommand::About), QStringLiteral("tobrel::gui::AboutBox:About:owned"));
+  QCOMPARE(openedBy(MainCommand::MakeIps),
+           QStringLiteral("tobrel::gui::CreateIpsDialog:Create IPS:owned"));
+  QVERIFY(h.recorders.workspace.rom.loaded);
+}
+
+void MainWindowTest::DroppedFileIsLoaded() {
+  Harness h;
+  h.Show();
+  std::string path = h.Rom("dropped.smc");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+  QPoint at(100, 100);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(&h.window, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(&h.window, &drop);
+  QTRY_VERIFY(h.recorders.workspace.rom.loaded);
+  QCOMPARE(h.recorders.workspace.rom.stream.Path(), path);
+}
+
+void MainWindowTest::AboutBoxClosesOnClickOrCloseBoxOnly() {
+  GuiRecorders recorders;
+  {
+    AboutBox box(recorders.fonts);
+    QCOMPARE(box.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(box.VersionLine()->text(), QStringLiteral("Tobrel, version 0.20"));
+    QCOMPARE(box.VersionLine()->font(), recorders.fonts.large);  // LargeFont
+    QCOMPARE(box.VersionLine()->geometry(), QRect(0, 0, 400, 50));
+    QCOMPARE(box.size(), QSize(500, 300));
+    QCOMPARE(box.findChildren<QLabel*>().size(), 5);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+      QTest::keyClick(&box, key);
+      QVERIFY(box.isVisible());
+    }
+    // A click on a text goes through to the box.
+    QLabel* paragraph = box.findChildren<QLabel*>().front();
+    QTest::mouseClick(paragraph, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), 5);
+  }
+  {
+    AboutBox box(recorders.fonts);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(480, 280));
+    QVERIFY(!box.isVisible());
+  }
+  {
+    AboutBox box(recorders.fonts);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.close();
+    QVERIFY(!box.isVisible());
+  }
+  QVERIFY(recorders.sounds.played.empty());
+}
+
+void MainWindowTest::SplashClosesOnClickOrAfterItsTime() {
+  GuiRecorders recorders;
+  {
+    SplashScreen splash(recorders.sounds);
+    QCOMPARE(splash.size(), QSize(500, 250));
+    QCOMPARE(splash.Timer()->interval(), 3000);
+    bool stayedOnEscape = false;
+    OnNextModal clicker([&stayedOnEscape](QWidget* modal) {
+      QTest::keyClick(modal, Qt::Key_Escape);  // keys don't end it
+      stayedOnEscape = modal->isVisible();
+      QTest::mouseClick(modal, Qt::LeftButton, {}, QPoint(250, 125));
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(splash.exec(), 5);
+    QVERIFY(clock.elapsed() < 2000);
+    QVERIFY(stayedOnEscape);
+    QCOMPARE(recorders.sounds.played, std::vector<Sound>{Sound::Splash});
+  }
+  {
+    SplashScreen splash(recorders.sounds);
+    splash.Timer()->setInterval(50);
+    QCOMPARE(splash.exec(), 5);
+  }
+}
+
+void MainWindowTest::SavesScreenshots() {
+  Harness h;
+  h.Show();
+  h.Load(h.Rom("shot.smc"));
+  h.window.Tree()->setCurrentItem(h.window.Node(TreeNode::Root));
+  QTest::qWait(50);
+  QVERIFY(h.window.grab().save(ScreenshotPath("main_window.png")));
+
+  SplashScreen splash(h.recorders.sounds);
+  splash.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&splash));
+  QVERIFY(splash.grab().save(ScreenshotPath("splash_screen.png")));
+  splash.done(5);
+
+  AboutBox about(h.recorders.fonts);
+  about.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&about));
+  QVERIFY(about.grab().save(ScreenshotPath("about_box.png")));
+  about.done(5);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_qtest.moc"
