@@ -1,11 +1,13 @@
 #include "core/enemies/enemy_find.h"
 
+#include "core/text/search_text.h"
+
 namespace tobrel {
 
 std::vector<int> FindEnemies(const EnemyTable& table, std::string_view text) {
   std::vector<int> positions;
   for (int p = 0; p < kEnemyCount; ++p) {
-    if (std::string_view(table[static_cast<std::size_t>(p)].name).find(text) != std::string_view::npos) {
+    if (NameContains(table[static_cast<std::size_t>(p)].name, text)) {
       positions.push_back(p);
     }
   }

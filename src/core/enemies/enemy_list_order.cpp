@@ -1,7 +1,8 @@
 #include "core/enemies/enemy_list_order.h"
 
-#include <algorithm>
 #include <utility>
+
+#include "core/text/name_order.h"
 
 namespace tobrel {
 
@@ -23,34 +24,11 @@ namespace {
 
 EnemyRecord& At(EnemyTable& table, int position) { return table[static_cast<std::size_t>(position)]; }
 
-unsigned char UpperAscii(char c) {
-  auto byte = static_cast<unsigned char>(c);
-  return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
-// Negative, zero or positive as `a` sorts before, with or after `b`.
-int CompareNames(const std::string& a, const std::string& b) {
-  std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t k = 0; k < common; ++k) {
-    unsigned char x = UpperAscii(a[k]);
-    unsigned char y = UpperAscii(b[k]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 // Selection sort over all positions: `before(j, m)` says whether the record at j
 // should take the place of the smallest so far.
 template <typename Before>
 void SelectionSort(EnemyTable& table, Before before) {
-  for (int i = 0; i < kEnemyCount - 1; ++i) {
-    int m = i;
-    for (int j = i; j < kEnemyCount; ++j) {
-      if (before(At(table, j), At(table, m))) m = j;
-    }
-    if (m != i) SwapEnemyRecords(table, i, m);
-  }
+  SelectionSortRecords(table, before, SwapEnemyRecords);
 }
 
 }  // namespace
@@ -62,7 +40,7 @@ void SwapEnemyRecords(EnemyTable& table, int a, int b) {
 
 void SortEnemiesByName(EnemyTable& table) {
   SelectionSort(table, [](const EnemyRecord& j, const EnemyRecord& m) {
-    int order = CompareNames(j.name, m.name);
+    int order = CompareNamesUpperCased(j.name, m.name);
     return order < 0 || (order == 0 && j.index < m.index);
   });
 }

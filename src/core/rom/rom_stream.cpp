@@ -83,8 +83,6 @@ std::uint8_t RomStream::ReadByte() {
   return value == EOF ? 255 : static_cast<std::uint8_t>(value);
 }
 
-bool RomStream::AtEnd() const { return m_file == nullptr || std::feof(m_file) != 0; }
-
 void RomStream::WriteByte(std::uint8_t value) {
   if (m_file == nullptr) {
     NoteWriteFailure(EBADF);

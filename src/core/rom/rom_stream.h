@@ -34,8 +34,6 @@ class RomStream {
   std::uint64_t SeekEnd();
   // One byte at the current position; 255 when the read meets the end (or fails).
   std::uint8_t ReadByte();
-  // True once a read has met the end of the file (cleared by Seek).
-  bool AtEnd() const;
 
   // Writes one byte at the current position. A failure is remembered.
   void WriteByte(std::uint8_t value);

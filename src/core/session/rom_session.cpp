@@ -22,14 +22,10 @@ constexpr const char* kMother2Text =
 
 void ReadAllTables(Workspace& workspace) {
   RomStream& stream = workspace.rom.stream;
-  (void)stream;
-  // (enemy table and its list order)
   ReadEnemyTable(stream, workspace.enemies);
   ApplyListOrder(workspace.enemies, workspace.enemyListOrder);
-  // (item table and its list order)
   ReadItemTable(stream, workspace.items);
   ApplyItemListOrder(workspace.items, workspace.itemListOrder);
-  // (PSI names, teleports, phone list, ailment names, battle menu)
   ReadPsiNames(stream, workspace.psiNames);
   ReadTeleports(stream, workspace.teleports);
   ReadPhoneList(stream, workspace.phoneList);

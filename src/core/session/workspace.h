@@ -19,12 +19,9 @@ namespace tobrel {
 struct Workspace {
   RomImage rom;
 
-  // Tables read at load, in the enemy and item list orders.
-  // (enemy table here)
+  // Tables read at load; the enemy and item tables stand in their list orders.
   EnemyTable enemies;
-  // (item table here)
   ItemTable items;
-  // (PSI names, teleports, phone list, ailment names, battle menu here)
   PsiNameTable psiNames;
   TeleportTable teleports;
   PhoneList phoneList;

@@ -25,7 +25,6 @@ TEST(RomStream, ReadsPastTheEndGive255) {
   stream.Seek(3);
   EXPECT_EQ(stream.ReadByte(), 7);
   EXPECT_EQ(stream.ReadByte(), 255);
-  EXPECT_TRUE(stream.AtEnd());
   stream.Seek(1000);
   EXPECT_EQ(stream.ReadByte(), 255);
 }
