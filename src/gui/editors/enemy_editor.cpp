@@ -23,19 +23,8 @@
 namespace tobrel::gui {
 namespace {
 
-constexpr int kChoiceHeight = 22;
-constexpr int kChoiceItemHeight = 18;
-
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 std::string ToUtf8(const QString& text) { return text.toStdString(); }
-
-// A drop-down list of `width` whose opened list reaches `dropHeight` below its top.
-QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
-  auto* box = new QComboBox(parent);
-  box->setGeometry(at.x(), at.y(), width, kChoiceHeight);
-  box->setMaxVisibleItems(std::max(1, (dropHeight - kChoiceHeight) / kChoiceItemHeight));
-  return box;
-}
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, QRect rect) {
   auto* label = new QLabel(text, parent);
@@ -83,13 +72,11 @@ void RunEnemyEditor(AppContext& context, QWidget* parent) {
 }
 
 EnemyEditor::EnemyEditor(AppContext& context, QWidget* parent)
-    : EditorWindow(context, EnemyEditorFrame(), parent) {
+    : RecordEditorWindow(context, EnemyEditorFrame(), parent) {
   CreateWidgets();
   ConnectWidgets();
   FillChoices();
-  const int position = m_context.workspace.enemyListPosition;
-  m_enemyChoice->setCurrentIndex(position);
-  ShowEnemy(position);
+  StartWithRecordChoice(m_enemyChoice);
 }
 
 QLineEdit* EnemyEditor::AddEdit(QWidget* parent, const QString& label, QRect labelRect,
@@ -205,8 +192,6 @@ void EnemyEditor::CreateWidgets() {
 }
 
 void EnemyEditor::ConnectWidgets() {
-  connect(m_enemyChoice, &QComboBox::activated, this,
-          [this](int position) { OnEnemySelected(position); });
   for (int slot = 0; slot < 4; ++slot) {
     connect(m_actionBoxes[static_cast<std::size_t>(slot)], &QComboBox::activated, this,
             [this, slot](int action) { OnActionChanged(slot, action); });
@@ -239,12 +224,6 @@ void EnemyEditor::OnTabChanged(int tab) {
   ApplyButton()->show();
 }
 
-void EnemyEditor::OnEnemySelected(int position) {
-  if (position < 0) return;
-  ShowEnemy(position);
-  m_context.workspace.enemyListPosition = position;
-}
-
 void EnemyEditor::FillChoices() {
   const Workspace& workspace = m_context.workspace;
   FillTexts(m_itemFrequency, Texts(kItemFrequencyTexts));
@@ -252,17 +231,18 @@ void EnemyEditor::FillChoices() {
   FillTexts(m_type, Texts(kEnemyTypeTexts));
   FillNames(m_music, MusicNames);
   FillTexts(m_item, GameTexts(ItemChoiceTexts(workspace.items)));
-  FillEnemyChoice(m_enemyChoice);
   for (QComboBox* box : m_actionBoxes) FillNames(box, ActionNames);
   FillNames(m_finalAction, ActionNames);
   FillTexts(m_actionOrder, Texts(kActionOrderTexts));
 }
 
-void EnemyEditor::FillEnemyChoice(QComboBox* box) const {
-  FillTexts(box, GameTexts(EnemyChoiceTexts(m_context.workspace.enemies)));
+QStringList EnemyEditor::RecordChoiceTexts() const {
+  return GameTexts(EnemyChoiceTexts(m_context.workspace.enemies));
 }
 
-void EnemyEditor::ShowEnemy(int position) { ShowForm(tobrel::ShowEnemy(m_context.workspace.enemies, m_context.workspace.items, position)); }
+void EnemyEditor::ShowRecord(int position) {
+  ShowForm(tobrel::ShowEnemy(m_context.workspace.enemies, m_context.workspace.items, position));
+}
 
 void EnemyEditor::ShowForm(const EnemyForm& form) {
   m_name->setText(FromUtf8(form.name));
@@ -347,18 +327,10 @@ EnemyForm EnemyEditor::ReadForm() const {
   return form;
 }
 
-void EnemyEditor::SelectAndShow(int position) {
-  m_enemyChoice->setCurrentIndex(position);
-  ShowEnemy(position);
-}
-
-void EnemyEditor::OnApply() {
-  const int position = m_enemyChoice->currentIndex();
-  if (position < 0) return;
-  const int shown = ApplyEnemyChanges(m_context.workspace.rom, m_context.workspace.enemies, m_context.workspace.items, m_context.workspace.enemyListOrder, position, ReadForm(), m_context.feedback);
-  if (shown < 0) return;
-  FillEnemyChoice(m_enemyChoice);
-  SelectAndShow(shown);
+int EnemyEditor::ApplyRecord(int position) {
+  Workspace& workspace = m_context.workspace;
+  return ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, position,
+                           ReadForm(), m_context.feedback);
 }
 
 void EnemyEditor::OnActionChanged(int slot, int action) {
@@ -367,33 +339,30 @@ void EnemyEditor::OnActionChanged(int slot, int action) {
                                                 slot, static_cast<std::uint32_t>(action)));
 }
 
-void EnemyEditor::OnFind() {
-  RunFind(
-      SearchKind::EnemyNames, tr("Find Next?"),
-      [this](const std::string& text) { return FindEnemies(m_context.workspace.enemies, text); },
-      [this](int position) { SelectAndShow(position); });
+std::vector<int> EnemyEditor::FindRecords(const std::string& searchText) const {
+  return FindEnemies(m_context.workspace.enemies, searchText);
 }
 
-void EnemyEditor::OnListOrder(ListOrder order) {
-  const int shown = ChangeEnemyListOrder(m_context.workspace.enemies, m_context.workspace.enemyListOrder, order, m_enemyChoice->currentIndex(),
-                                         m_context.feedback);
-  FillEnemyChoice(m_enemyChoice);
-  if (m_context.editorMenus != nullptr) {
-    std::array<ViewMenuItem, 3> items;
-    const auto entries = EnemyViewMenuEntries(order);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      items[i] = {entries[i].commandId, FromUtf8(std::string(entries[i].text)), entries[i].checked};
-    }
-    EditorMenus::SetOrderItems(m_context.editorMenus->EnemyViewMenu(), items);
+int EnemyEditor::ChangeRecordOrder(ListOrder order, int shownPosition) {
+  Workspace& workspace = m_context.workspace;
+  return ChangeEnemyListOrder(workspace.enemies, workspace.enemyListOrder, order, shownPosition, m_context.feedback);
+}
+
+QMenu* EnemyEditor::ViewMenu() const { return m_context.editorMenus->EnemyViewMenu(); }
+
+std::array<ViewMenuItem, 3> EnemyEditor::ViewMenuItems(ListOrder order) const {
+  std::array<ViewMenuItem, 3> items;
+  const auto entries = EnemyViewMenuEntries(order);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i] = {entries[i].commandId, FromUtf8(std::string(entries[i].text)), entries[i].checked};
   }
-  if (shown >= 0) SelectAndShow(shown);
+  return items;
 }
 
-void EnemyEditor::OnDumpToText() {
-  const QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
-  if (path.isEmpty()) return;
-  DumpEnemies(m_context.workspace.enemies, path.toStdString(), EnemyDumpSections{},
-              m_context.feedback);
+void EnemyEditor::DumpRecords(const std::string& path) {
+  DumpEnemies(m_context.workspace.enemies, path, EnemyDumpSections{}, m_context.feedback);
 }
+
+int& EnemyEditor::RememberedPosition() { return m_context.workspace.enemyListPosition; }
 
 }  // namespace tobrel::gui

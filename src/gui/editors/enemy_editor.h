@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "gui/app_context.h"
-#include "gui/editors/editor_window.h"
+#include "gui/editors/record_editor_window.h"
 
 class QCheckBox;
 class QComboBox;
@@ -25,7 +25,7 @@ void RunEnemyEditor(AppContext& context, QWidget* parent);
 // The window in which the user views and edits one enemy at a time: the enemy choice
 // floats above three tabs of fields ("Stats", "Actions", "Gfx / Sound"). The fields are
 // filled from the core's enemy form and read back into it on Apply Changes.
-class EnemyEditor final : public EditorWindow {
+class EnemyEditor final : public RecordEditorWindow {
   Q_OBJECT
 
  public:
@@ -44,28 +44,32 @@ class EnemyEditor final : public EditorWindow {
   QWidget* Field(const QString& labelText) const;
 
   // Fills every field from the enemy at list `position`.
-  void ShowEnemy(int position);
+  void ShowEnemy(int position) { ShowRecord(position); }
   // The fields as the core's form.
   EnemyForm ReadForm() const;
 
  protected:
-  void OnApply() override;
   void OnTabChanged(int tab) override;
 
  private:
   void CreateWidgets();
   void ConnectWidgets();
   void FillChoices();
-  void FillEnemyChoice(QComboBox* box) const;
   void FillArgumentBox(int slot, const ArgumentChoice& choice);
   void ShowForm(const EnemyForm& form);
-  void SelectAndShow(int position);
-
-  void OnEnemySelected(int position);
   void OnActionChanged(int slot, int action);
-  void OnFind() override;
-  void OnListOrder(ListOrder order) override;
-  void OnDumpToText() override;
+
+  QStringList RecordChoiceTexts() const override;
+  void ShowRecord(int position) override;
+  int ApplyRecord(int position) override;
+  std::vector<int> FindRecords(const std::string& searchText) const override;
+  int ChangeRecordOrder(ListOrder order, int shownPosition) override;
+  QMenu* ViewMenu() const override;
+  std::array<ViewMenuItem, 3> ViewMenuItems(ListOrder order) const override;
+  void DumpRecords(const std::string& path) override;
+  int& RememberedPosition() override;
+  SearchKind FindKind() const override { return SearchKind::EnemyNames; }
+  QString FindNextQuestion() const override { return tr("Find Next?"); }
 
   QLineEdit* AddEdit(QWidget* parent, const QString& label, QRect labelRect, QRect editRect,
                      bool tabStop = true);

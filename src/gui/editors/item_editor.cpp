@@ -25,19 +25,8 @@
 namespace tobrel::gui {
 namespace {
 
-constexpr int kChoiceHeight = 22;
-constexpr int kChoiceItemHeight = 18;
-
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 std::string ToUtf8(const QString& text) { return text.toStdString(); }
-
-// A drop-down list of `width` whose opened list reaches `dropHeight` below its top.
-QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
-  auto* box = new QComboBox(parent);
-  box->setGeometry(at.x(), at.y(), width, kChoiceHeight);
-  box->setMaxVisibleItems(std::max(1, (dropHeight - kChoiceHeight) / kChoiceItemHeight));
-  return box;
-}
 
 }  // namespace
 
@@ -47,17 +36,14 @@ void RunItemEditor(AppContext& context, QWidget* parent) {
 }
 
 ItemEditor::ItemEditor(AppContext& context, QWidget* parent)
-    : EditorWindow(context, ItemEditorFrame(), parent) {
+    : RecordEditorWindow(context, ItemEditorFrame(), parent) {
   CreateWidgets();
-  ConnectWidgets();
-  FillItemChoice();
   QStringList actions;
   for (std::string_view name : ActionNames) {
     actions << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
   }
   m_effect->addItems(actions);
-  const int position = m_context.workspace.itemListPosition;
-  SelectAndShow(position);
+  StartWithRecordChoice(m_itemChoice);
 }
 
 QLabel* ItemEditor::AddLabel(QWidget* parent, const QString& text, QRect rect) {
@@ -138,11 +124,6 @@ void ItemEditor::CreateWidgets() {
   ApplyButton()->raise();
 }
 
-void ItemEditor::ConnectWidgets() {
-  connect(m_itemChoice, &QComboBox::activated, this,
-          [this](int position) { OnItemSelected(position); });
-}
-
 QWidget* ItemEditor::Field(const QString& labelText) const {
   for (const auto& [label, field] : m_labelledFields) {
     if (label == labelText) return field;
@@ -157,22 +138,15 @@ QLabel* ItemEditor::Label(const QString& labelText) const {
   return nullptr;
 }
 
-void ItemEditor::OnItemSelected(int position) {
-  if (position < 0) return;
-  ShowItem(position);
-  m_context.workspace.itemListPosition = position;
-}
-
-void ItemEditor::FillItemChoice() {
+QStringList ItemEditor::RecordChoiceTexts() const {
   QStringList texts;
   for (const std::string& text : ItemChoiceTexts(m_context.workspace.items)) {
     texts << FromUtf8(GameTextToUtf8(text));
   }
-  m_itemChoice->clear();
-  m_itemChoice->addItems(texts);
+  return texts;
 }
 
-void ItemEditor::ShowItem(int position) {
+void ItemEditor::ShowRecord(int position) {
   ShowForm(tobrel::ShowItem(m_context.workspace.items, position));
 }
 
@@ -217,46 +191,36 @@ ItemForm ItemEditor::ReadForm() const {
   return form;
 }
 
-void ItemEditor::SelectAndShow(int position) {
-  m_itemChoice->setCurrentIndex(position);
-  ShowItem(position);
+int ItemEditor::ApplyRecord(int position) {
+  Workspace& workspace = m_context.workspace;
+  return ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, position, ReadForm(),
+                          m_context.feedback);
 }
 
-void ItemEditor::OnApply() {
-  const int position = m_itemChoice->currentIndex();
-  if (position < 0) return;
-  const int shown = ApplyItemChanges(m_context.workspace.rom, m_context.workspace.items, m_context.workspace.itemListOrder, position, ReadForm(), m_context.feedback);
-  if (shown < 0) return;
-  FillItemChoice();
-  SelectAndShow(shown);
+std::vector<int> ItemEditor::FindRecords(const std::string& searchText) const {
+  return FindItems(m_context.workspace.items, searchText);
 }
 
-void ItemEditor::OnFind() {
-  RunFind(
-      SearchKind::ItemNames, tr("Continue Search?"),
-      [this](const std::string& text) { return FindItems(m_context.workspace.items, text); },
-      [this](int position) { SelectAndShow(position); });
+int ItemEditor::ChangeRecordOrder(ListOrder order, int shownPosition) {
+  Workspace& workspace = m_context.workspace;
+  return ChangeItemListOrder(workspace.items, workspace.itemListOrder, order, shownPosition, m_context.feedback);
 }
 
-void ItemEditor::OnListOrder(ListOrder order) {
-  const int shown = ChangeItemListOrder(m_context.workspace.items, m_context.workspace.itemListOrder, order, m_itemChoice->currentIndex(),
-                                        m_context.feedback);
-  FillItemChoice();
-  if (m_context.editorMenus != nullptr) {
-    std::array<ViewMenuItem, 3> items;
-    const auto entries = ItemViewMenuEntries(order);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-      items[i] = {entries[i].commandId, FromUtf8(std::string(entries[i].text)), entries[i].checked};
-    }
-    EditorMenus::SetOrderItems(m_context.editorMenus->ItemViewMenu(), items);
+QMenu* ItemEditor::ViewMenu() const { return m_context.editorMenus->ItemViewMenu(); }
+
+std::array<ViewMenuItem, 3> ItemEditor::ViewMenuItems(ListOrder order) const {
+  std::array<ViewMenuItem, 3> items;
+  const auto entries = ItemViewMenuEntries(order);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    items[i] = {entries[i].commandId, FromUtf8(std::string(entries[i].text)), entries[i].checked};
   }
-  if (shown >= 0) SelectAndShow(shown);
+  return items;
 }
 
-void ItemEditor::OnDumpToText() {
-  const QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
-  if (path.isEmpty()) return;
-  DumpItems(m_context.workspace.items, path.toStdString(), m_context.feedback);
+void ItemEditor::DumpRecords(const std::string& path) {
+  DumpItems(m_context.workspace.items, path, m_context.feedback);
 }
+
+int& ItemEditor::RememberedPosition() { return m_context.workspace.itemListPosition; }
 
 }  // namespace tobrel::gui

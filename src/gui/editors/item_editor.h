@@ -2,11 +2,13 @@
 
 #include <QString>
 
+#include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "gui/app_context.h"
-#include "gui/editors/editor_window.h"
+#include "gui/editors/record_editor_window.h"
 #include "core/items/item_form.h"
 
 class QCheckBox;
@@ -24,7 +26,7 @@ void RunItemEditor(AppContext& context, QWidget* parent);
 // The window in which the user views and edits one item at a time: the item choice
 // above one "Stats" tab of fields. The fields are filled from the core's item form and
 // read back into it on Apply Changes.
-class ItemEditor final : public EditorWindow {
+class ItemEditor final : public RecordEditorWindow {
   Q_OBJECT
 
  public:
@@ -40,24 +42,25 @@ class ItemEditor final : public EditorWindow {
   QLabel* Label(const QString& labelText) const;
 
   // Fills every field from the item at list `position`.
-  void ShowItem(int position);
+  void ShowItem(int position) { ShowRecord(position); }
   // The fields as the core's form.
   ItemForm ReadForm() const;
 
- protected:
-  void OnApply() override;
-
  private:
   void CreateWidgets();
-  void ConnectWidgets();
-  void FillItemChoice();
   void ShowForm(const ItemForm& form);
-  void SelectAndShow(int position);
 
-  void OnItemSelected(int position);
-  void OnFind() override;
-  void OnListOrder(ListOrder order) override;
-  void OnDumpToText() override;
+  QStringList RecordChoiceTexts() const override;
+  void ShowRecord(int position) override;
+  int ApplyRecord(int position) override;
+  std::vector<int> FindRecords(const std::string& searchText) const override;
+  int ChangeRecordOrder(ListOrder order, int shownPosition) override;
+  QMenu* ViewMenu() const override;
+  std::array<ViewMenuItem, 3> ViewMenuItems(ListOrder order) const override;
+  void DumpRecords(const std::string& path) override;
+  int& RememberedPosition() override;
+  SearchKind FindKind() const override { return SearchKind::ItemNames; }
+  QString FindNextQuestion() const override { return tr("Continue Search?"); }
 
   QLabel* AddLabel(QWidget* parent, const QString& text, QRect rect);
   QLineEdit* AddEdit(QWidget* parent, const QString& label, QRect editRect, QRect labelRect);

@@ -1,0 +1,78 @@
+#include "gui/editors/record_editor_window.h"
+
+#include <QComboBox>
+#include <algorithm>
+
+
+namespace tobrel::gui {
+namespace {
+
+constexpr int kChoiceHeight = 22;
+constexpr int kChoiceItemHeight = 18;
+
+}  // namespace
+
+RecordEditorWindow::RecordEditorWindow(AppContext& context, EditorFrameSpec spec, QWidget* parent)
+    : EditorWindow(context, std::move(spec), parent) {}
+
+QComboBox* RecordEditorWindow::MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
+  auto* box = new QComboBox(parent);
+  box->setGeometry(at.x(), at.y(), width, kChoiceHeight);
+  box->setMaxVisibleItems(std::max(1, (dropHeight - kChoiceHeight) / kChoiceItemHeight));
+  return box;
+}
+
+void RecordEditorWindow::StartWithRecordChoice(QComboBox* choice) {
+  m_recordChoice = choice;
+  connect(m_recordChoice, &QComboBox::activated, this,
+          [this](int position) { OnRecordSelected(position); });
+  FillRecordChoice();
+  SelectAndShow(RememberedPosition());
+}
+
+void RecordEditorWindow::FillRecordChoice() {
+  m_recordChoice->clear();
+  m_recordChoice->addItems(RecordChoiceTexts());
+}
+
+void RecordEditorWindow::SelectAndShow(int position) {
+  m_recordChoice->setCurrentIndex(position);
+  ShowRecord(position);
+}
+
+void RecordEditorWindow::OnRecordSelected(int position) {
+  if (position < 0) return;
+  ShowRecord(position);
+  RememberedPosition() = position;
+}
+
+void RecordEditorWindow::OnApply() {
+  const int position = m_recordChoice->currentIndex();
+  if (position < 0) return;
+  const int shown = ApplyRecord(position);
+  if (shown < 0) return;
+  FillRecordChoice();
+  SelectAndShow(shown);
+}
+
+void RecordEditorWindow::OnFind() {
+  RunFind(
+      FindKind(), FindNextQuestion(),
+      [this](const std::string& text) { return FindRecords(text); },
+      [this](int position) { SelectAndShow(position); });
+}
+
+void RecordEditorWindow::OnListOrder(ListOrder order) {
+  const int shown = ChangeRecordOrder(order, m_recordChoice->currentIndex());
+  FillRecordChoice();
+  if (m_context.editorMenus != nullptr) EditorMenus::SetOrderItems(ViewMenu(), ViewMenuItems(order));
+  if (shown >= 0) SelectAndShow(shown);
+}
+
+void RecordEditorWindow::OnDumpToText() {
+  const QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
+  if (path.isEmpty()) return;
+  DumpRecords(path.toStdString());
+}
+
+}  // namespace tobrel::gui

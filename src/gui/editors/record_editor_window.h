@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QStringList>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/text/list_order.h"
+#include "gui/editors/editor_menus.h"
+#include "gui/editors/editor_window.h"
+#include "gui/editors/search_dialog.h"
+
+class QComboBox;
+class QMenu;
+
+namespace tobrel::gui {
+
+// An editor of one record of a sorted table (the enemy and the item editor): a record
+// choice above the fields, Apply Changes that writes the shown record and shows it
+// again in its new place, Find, the three list orders and Dump To Text. The subclass
+// says what its table is; the course of each command is here.
+class RecordEditorWindow : public EditorWindow {
+  Q_OBJECT
+
+ public:
+  RecordEditorWindow(AppContext& context, EditorFrameSpec spec, QWidget* parent);
+
+  QComboBox* RecordChoice() const { return m_recordChoice; }
+
+ protected:
+  // A drop-down list of `width` whose opened list reaches `dropHeight` below its top.
+  static QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight);
+
+  // Takes the record choice the subclass made, connects it, fills it and shows the
+  // remembered list position. Call at the end of the subclass's constructor.
+  void StartWithRecordChoice(QComboBox* choice);
+  void FillRecordChoice();
+  void SelectAndShow(int position);
+
+  // What the subclass tells about its table.
+  virtual QStringList RecordChoiceTexts() const = 0;
+  virtual void ShowRecord(int position) = 0;
+  // Writes the fields into the record at `position`; its position afterwards, or -1.
+  virtual int ApplyRecord(int position) = 0;
+  virtual std::vector<int> FindRecords(const std::string& searchText) const = 0;
+  virtual int ChangeRecordOrder(ListOrder order, int shownPosition) = 0;
+  virtual QMenu* ViewMenu() const = 0;
+  virtual std::array<ViewMenuItem, 3> ViewMenuItems(ListOrder order) const = 0;
+  virtual void DumpRecords(const std::string& path) = 0;
+  virtual int& RememberedPosition() = 0;
+  virtual SearchKind FindKind() const = 0;
+  virtual QString FindNextQuestion() const = 0;
+
+ private:
+  void OnRecordSelected(int position);
+  void OnApply() override;
+  void OnFind() override;
+  void OnListOrder(ListOrder order) override;
+  void OnDumpToText() override;
+
+  QComboBox* m_recordChoice = nullptr;
+};
+
+}  // namespace tobrel::gui
