@@ -87,7 +87,7 @@ int ChangeEnemyListOrder(EnemyTable& enemies, ListOrder& current, ListOrder orde
   return hasShown ? FindEnemyPosition(enemies, shownIndex) : -1;
 }
 
-std::array<EnemyViewMenuEntry, 3> EnemyViewMenuEntries(ListOrder order) {
+std::array<ViewMenuEntry, 3> EnemyViewMenuEntries(ListOrder order) {
   return {{
       {2, static_cast<int>(ListOrder::Original), "List by &Original Order", order == ListOrder::Original},
       {3, static_cast<int>(ListOrder::ByName), "List by Enemy &Name", order == ListOrder::ByName},

@@ -62,17 +62,9 @@ int FindEnemyPosition(const EnemyTable& table, int index);
 // menu with EnemyViewMenuEntries and shows the returned position.
 int ChangeEnemyListOrder(EnemyTable& enemies, ListOrder& current, ListOrder order, int shownPosition, Feedback& feedback);
 
-// One order item of the enemy editor's View menu, rewritten by position.
-struct EnemyViewMenuEntry {
-  int position;  // in the View popup
-  int commandId;
-  std::string_view text;
-  bool checked;
-};
-
 // The order items at positions 2, 3 and 4 of the View menu once `order` is chosen:
 // ids 18, 16 and 17, the chosen one checked. After the original order the game-order
 // item reads "&List by Game &Order", as the menu always has had it.
-std::array<EnemyViewMenuEntry, 3> EnemyViewMenuEntries(ListOrder order);
+std::array<ViewMenuEntry, 3> EnemyViewMenuEntries(ListOrder order);
 
 }  // namespace tobrel

@@ -64,7 +64,7 @@ int ChangeItemListOrder(ItemTable& items, ListOrder& current, ListOrder order, i
   return hasShown ? ItemPositionOfIndex(items, shownIndex) : -1;
 }
 
-std::array<ItemViewMenuEntry, 3> ItemViewMenuEntries(ListOrder order) {
+std::array<ViewMenuEntry, 3> ItemViewMenuEntries(ListOrder order) {
   return {{
       {2, static_cast<int>(ListOrder::Original), "List by &Original Order", order == ListOrder::Original},
       {3, static_cast<int>(ListOrder::ByName), "List by Item &Name", order == ListOrder::ByName},

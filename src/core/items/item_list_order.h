@@ -33,17 +33,9 @@ int ItemPositionOfIndex(const ItemTable& table, int index);
 // ItemViewMenuEntries and shows the returned position.
 int ChangeItemListOrder(ItemTable& items, ListOrder& current, ListOrder order, int shownPosition, Feedback& feedback);
 
-// One order item of the item editor's View menu, rewritten by position.
-struct ItemViewMenuEntry {
-  int position;  // in the View popup
-  int commandId;
-  std::string_view text;
-  bool checked;
-};
-
 // The three order items at positions 2, 3 and 4 of the View menu with `order`
 // chosen. ByName gives the menu as it is built at start-up: only then does the type
 // item read "&List by &Type".
-std::array<ItemViewMenuEntry, 3> ItemViewMenuEntries(ListOrder order);
+std::array<ViewMenuEntry, 3> ItemViewMenuEntries(ListOrder order);
 
 }  // namespace tobrel

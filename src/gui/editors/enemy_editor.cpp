@@ -350,13 +350,8 @@ int EnemyEditor::ChangeRecordOrder(ListOrder order, int shownPosition) {
 
 QMenu* EnemyEditor::ViewMenu() const { return m_context.editorMenus->EnemyViewMenu(); }
 
-std::array<ViewMenuItem, 3> EnemyEditor::ViewMenuItems(ListOrder order) const {
-  std::array<ViewMenuItem, 3> items;
-  const auto entries = EnemyViewMenuEntries(order);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    items[i] = {entries[i].commandId, FromUtf8(std::string(entries[i].text)), entries[i].checked};
-  }
-  return items;
+std::array<ViewMenuEntry, 3> EnemyEditor::ViewMenuEntries(ListOrder order) const {
+  return EnemyViewMenuEntries(order);
 }
 
 void EnemyEditor::DumpRecords(const std::string& path) {

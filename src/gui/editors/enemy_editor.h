@@ -65,7 +65,7 @@ class EnemyEditor final : public RecordEditorWindow {
   std::vector<int> FindRecords(const std::string& searchText) const override;
   int ChangeRecordOrder(ListOrder order, int shownPosition) override;
   QMenu* ViewMenu() const override;
-  std::array<ViewMenuItem, 3> ViewMenuItems(ListOrder order) const override;
+  std::array<ViewMenuEntry, 3> ViewMenuEntries(ListOrder order) const override;
   void DumpRecords(const std::string& path) override;
   int& RememberedPosition() override;
   SearchKind FindKind() const override { return SearchKind::EnemyNames; }

@@ -208,13 +208,8 @@ int ItemEditor::ChangeRecordOrder(ListOrder order, int shownPosition) {
 
 QMenu* ItemEditor::ViewMenu() const { return m_context.editorMenus->ItemViewMenu(); }
 
-std::array<ViewMenuItem, 3> ItemEditor::ViewMenuItems(ListOrder order) const {
-  std::array<ViewMenuItem, 3> items;
-  const auto entries = ItemViewMenuEntries(order);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    items[i] = {entries[i].commandId, FromUtf8(std::string(entries[i].text)), entries[i].checked};
-  }
-  return items;
+std::array<ViewMenuEntry, 3> ItemEditor::ViewMenuEntries(ListOrder order) const {
+  return ItemViewMenuEntries(order);
 }
 
 void ItemEditor::DumpRecords(const std::string& path) {

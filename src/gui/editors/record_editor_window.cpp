@@ -65,7 +65,15 @@ void RecordEditorWindow::OnFind() {
 void RecordEditorWindow::OnListOrder(ListOrder order) {
   const int shown = ChangeRecordOrder(order, m_recordChoice->currentIndex());
   FillRecordChoice();
-  if (m_context.editorMenus != nullptr) EditorMenus::SetOrderItems(ViewMenu(), ViewMenuItems(order));
+  if (m_context.editorMenus != nullptr) {
+    std::array<ViewMenuItem, 3> items;
+    const auto entries = ViewMenuEntries(order);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const QString text = QString::fromUtf8(entries[i].text.data(), static_cast<qsizetype>(entries[i].text.size()));
+      items[i] = {entries[i].commandId, text, entries[i].checked};
+    }
+    EditorMenus::SetOrderItems(ViewMenu(), items);
+  }
   if (shown >= 0) SelectAndShow(shown);
 }
 

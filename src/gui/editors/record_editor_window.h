@@ -46,7 +46,7 @@ class RecordEditorWindow : public EditorWindow {
   virtual std::vector<int> FindRecords(const std::string& searchText) const = 0;
   virtual int ChangeRecordOrder(ListOrder order, int shownPosition) = 0;
   virtual QMenu* ViewMenu() const = 0;
-  virtual std::array<ViewMenuItem, 3> ViewMenuItems(ListOrder order) const = 0;
+  virtual std::array<ViewMenuEntry, 3> ViewMenuEntries(ListOrder order) const = 0;
   virtual void DumpRecords(const std::string& path) = 0;
   virtual int& RememberedPosition() = 0;
   virtual SearchKind FindKind() const = 0;
