@@ -10,6 +10,7 @@
 
 #include "gui/app_context.h"
 #include "gui/app_fonts.h"
+#include "gui/data_files.h"
 #include "gui/file_dialogs.h"
 #include "gui/gui_feedback.h"
 #include "gui/help_window.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tobrel"));
   QApplication::setApplicationVersion(QStringLiteral("0.20"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(TOBREL_APP_ID));
 
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Tobrel, an editor for EarthBound ROM images"));
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
       QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
           .filePath(QString::fromLatin1(kSettingsFileName));
 
-  PlaySoundFileToEnd(programFolder.filePath(QStringLiteral("tobrel.wav")));
+  PlaySoundFileToEnd(FindDataFile(programFolder.path(), QStringLiteral("tobrel.wav")));
 
   AppFonts fonts = MakeAppFonts();
   EditorMenus editorMenus;
