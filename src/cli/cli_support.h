@@ -11,6 +11,7 @@
 #include "core/rom/feedback.h"
 #include "core/session/rom_session.h"
 #include "core/session/workspace.h"
+#include "core/text/escaped_text.h"
 
 namespace tobrel::cli {
 
@@ -65,12 +66,5 @@ void RefuseSameFile(const std::string& output, const std::string& input,
 
 // "KEY=TEXT" split at the first "="; a usage error without one.
 std::pair<std::string, std::string> SplitAssignment(std::string_view operand);
-
-// Game text may hold any byte, control characters included, and a terminal must never
-// receive those raw. Texts are printed with each C0 or C1 control character and DEL
-// as "\xHH" (its game character number) and a backslash as "\\"; texts typed into
-// a field read those two escapes back, so a printed text can be typed in again.
-std::string EscapeText(std::string_view utf8);
-std::string UnescapeText(std::string_view typed);
 
 }  // namespace tobrel::cli

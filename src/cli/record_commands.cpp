@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <ostream>
+#include <span>
 
 #include "cli/commands.h"
 #include "core/enemies/enemy_form.h"
@@ -13,42 +14,36 @@
 #include "core/misc/misc_text_form.h"
 #include "core/misc/psi_names_form.h"
 #include "core/misc/teleports_form.h"
+#include "core/session/record_fields.h"
 
 namespace tobrel::cli {
 namespace {
 
-// One field of an editor form under the name the command line gives it. `show` gives
-// the text the field shows, `set` takes what the user assigned (throwing UsageError
-// for a value the field can't take). Fields marked late are set after the others:
-// an argument box's list depends on the action chosen in the same command.
+// One field of an editor form under the name the command line gives it: `set` takes
+// what the user assigned (throwing UsageError for a value the field can't take).
+// Fields marked late are set after the others: an argument box's list depends on the
+// action chosen in the same command. What a field shows comes from the core's record
+// field listing, which names the same keys.
 template <typename Form>
 struct FormField {
   std::string key;
-  std::function<std::string(const Workspace&, const Form&)> show;
   std::function<void(const Workspace&, Form&, const std::string&)> set;
   bool late = false;
 };
 
 template <typename Form>
 FormField<Form> TextField(std::string key, std::string Form::*member) {
-  return {key, [member](const Workspace&, const Form& form) { return EscapeText(form.*member); },
-          [member](const Workspace&, Form& form, const std::string& value) {
+  return {key, [member](const Workspace&, Form& form, const std::string& value) {
             form.*member = UnescapeText(value);
           }};
 }
 
 template <typename Form>
 FormField<Form> CheckField(std::string key, bool Form::*member) {
-  return {key,
-          [member](const Workspace&, const Form& form) {
-            return std::string(form.*member ? "1" : "0");
-          },
-          [member, key](const Workspace&, Form& form, const std::string& value) {
+  return {key, [member, key](const Workspace&, Form& form, const std::string& value) {
             form.*member = ParseWholeNumber(value, 0, 1, key) == 1;
           }};
 }
-
-std::string ChoiceText(int value) { return value < 0 ? "none" : std::to_string(value); }
 
 // A choice whose position is the value it stands for.
 int ParseChoice(const std::string& value, int count, const std::string& key) {
@@ -57,20 +52,12 @@ int ParseChoice(const std::string& value, int count, const std::string& key) {
 
 template <typename Form>
 FormField<Form> ValueChoiceField(std::string key, int Form::*member, int count) {
-  return {key, [member](const Workspace&, const Form& form) { return ChoiceText(form.*member); },
-          [member, count, key](const Workspace&, Form& form, const std::string& value) {
+  return {key, [member, count, key](const Workspace&, Form& form, const std::string& value) {
             form.*member = ParseChoice(value, count, key);
           }};
 }
 
 std::string Numbered(const char* stem, int slot) { return stem + std::to_string(slot + 1); }
-
-// The number an argument box's selection names: an enemy's index or an item number.
-int ArgumentShown(const Workspace& workspace, const ArgumentChoice& choice) {
-  int value = ArgumentValue(workspace.enemies, workspace.items, choice.kind, choice.selection);
-  if (value < 0) return -1;
-  return choice.kind == ArgumentKind::ArgEnemy ? value - 1 : value;
-}
 
 // The enemy being edited: what ArgumentChoiceForAction needs to know of it.
 struct EnemyBeingSet {
@@ -94,11 +81,6 @@ std::vector<FormField<EnemyForm>> EnemyFields(const EnemyBeingSet& enemy) {
       TextField<F>("iq", &F::iq),
       TextField<F>("movement", &F::movement),
       {"item",
-       [](const Workspace& w, const F& form) {
-         return ChoiceText(form.item >= 0 && form.item < kItemCount
-                               ? w.items[static_cast<std::size_t>(form.item)].index
-                               : -1);
-       },
        [](const Workspace& w, F& form, const std::string& value) {
          form.item = ItemPositionOfIndex(w.items, ParseChoice(value, kItemCount, "item"));
        }},
@@ -117,8 +99,7 @@ std::vector<FormField<EnemyForm>> EnemyFields(const EnemyBeingSet& enemy) {
     auto slot = static_cast<std::size_t>(s);
     std::string key = Numbered("action", s);
     fields.push_back(
-        {key, [slot](const Workspace&, const F& form) { return ChoiceText(form.actions[slot]); },
-         [slot, s, key, &enemy](const Workspace& w, F& form, const std::string& value) {
+        {key, [slot, s, key, &enemy](const Workspace& w, F& form, const std::string& value) {
            int action = ParseChoice(value, kActionChoiceCount, key);
            // As picking the action in its box: the argument box is
            // filled anew for it.
@@ -131,9 +112,6 @@ std::vector<FormField<EnemyForm>> EnemyFields(const EnemyBeingSet& enemy) {
     auto slot = static_cast<std::size_t>(s);
     std::string key = Numbered("argument", s);
     fields.push_back({key,
-                      [slot](const Workspace& w, const F& form) {
-                        return ChoiceText(ArgumentShown(w, form.arguments[slot]));
-                      },
                       [slot, key](const Workspace& w, F& form, const std::string& value) {
                         ArgumentChoice& choice = form.arguments[slot];
                         if (value == "none") {
@@ -182,11 +160,9 @@ std::vector<FormField<ItemForm>> ItemFields() {
   };
 }
 
-template <typename Form>
-void PrintFields(std::ostream& out, const std::vector<FormField<Form>>& fields,
-                 const Workspace& workspace, const Form& form) {
-  for (const FormField<Form>& field : fields)
-    out << field.key << ": " << field.show(workspace, form) << '\n';
+void PrintFields(std::ostream& out, std::span<const FieldSpec> specs,
+                 const std::vector<std::string>& shown) {
+  for (std::size_t i = 0; i < specs.size(); ++i) out << specs[i].key << ": " << shown[i] << '\n';
 }
 
 // The KEY=TEXT operands, checked against the known keys before anything is loaded,
@@ -206,13 +182,6 @@ std::vector<std::pair<std::string, std::string>> Assignments(
     assignments.push_back(std::move(assignment));
   }
   return assignments;
-}
-
-template <typename Form>
-std::vector<std::string> KeysOf(const std::vector<FormField<Form>>& fields) {
-  std::vector<std::string> keys;
-  for (const auto& field : fields) keys.push_back(field.key);
-  return keys;
 }
 
 template <typename Form>
@@ -241,7 +210,7 @@ int ShowEnemyCommand(const CommandLine& line, CliIo& io, bool setting) {
   std::vector<FormField<EnemyForm>> fields = EnemyFields(enemy);
   std::vector<std::pair<std::string, std::string>> assignments;
   if (setting)
-    assignments = Assignments(line.operands, 3, KeysOf(fields));
+    assignments = Assignments(line.operands, 3, FieldKeys(EnemyFieldSpecs()));
   else if (line.operands.size() > 3)
     throw UsageError("show enemy expects ROM INDEX");
 
@@ -253,9 +222,9 @@ int ShowEnemyCommand(const CommandLine& line, CliIo& io, bool setting) {
   if (setting) {
     SetFields(fields, assignments, workspace, form);
     enemy.position = ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, enemy.position, form, feedback);
-    form = ShowEnemy(workspace.enemies, workspace.items, enemy.position);
   }
-  PrintFields(io.out, fields, workspace, form);
+  PrintFields(io.out, EnemyFieldSpecs(),
+              ShownEnemyFields(workspace.enemies, workspace.items, enemy.position));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
 
@@ -265,7 +234,7 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
   std::vector<FormField<ItemForm>> fields = ItemFields();
   std::vector<std::pair<std::string, std::string>> assignments;
   if (setting)
-    assignments = Assignments(line.operands, 3, KeysOf(fields));
+    assignments = Assignments(line.operands, 3, FieldKeys(ItemFieldSpecs()));
   else if (line.operands.size() > 3)
     throw UsageError("show item expects ROM INDEX");
 
@@ -277,33 +246,31 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
   if (setting) {
     SetFields(fields, assignments, workspace, form);
     position = ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, position, form, feedback);
-    form = ShowItem(workspace.items, position);
   }
-  PrintFields(io.out, fields, workspace, form);
+  PrintFields(io.out, ItemFieldSpecs(), ShownItemFields(workspace.items, position));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
 
-void PrintPsiNames(std::ostream& out, const PsiNamesForm& form) {
-  for (std::size_t i = 0; i < form.names.size(); ++i)
-    out << i << ": " << EscapeText(form.names[i]) << '\n';
+void PrintPsiNames(std::ostream& out, const PsiNameTable& names) {
+  for (int i = 0; i < kPsiNameCount; ++i) out << i << ": " << ShownPsiNameFields(names, i)[0] << '\n';
 }
 
-void PrintTeleport(std::ostream& out, const TeleportsForm& form, std::size_t n) {
-  const TeleportsForm::Row& row = form.rows[n];
-  out << "teleport " << n << "\nname: " << EscapeText(row.name) << "\nx: " << EscapeText(row.x)
-      << "\ny: " << EscapeText(row.y) << '\n';
+void PrintTeleport(std::ostream& out, const TeleportTable& teleports, int n) {
+  out << "teleport " << n << '\n';
+  PrintFields(out, TeleportFieldSpecs(), ShownTeleportFields(teleports, n));
 }
 
-void PrintPhone(std::ostream& out, const MiscTextForm& form) {
-  out << "phone " << form.phoneSelection << "\nname: " << EscapeText(form.phoneName)
-      << "\npointer: " << EscapeText(form.pointer) << '\n';
+void PrintPhone(std::ostream& out, const PhoneList& phones, int n) {
+  out << "phone " << n << '\n';
+  PrintFields(out, PhoneFieldSpecs(), ShownPhoneFields(phones, n));
 }
-void PrintAilment(std::ostream& out, const MiscTextForm& form) {
-  out << "ailment " << form.ailmentSelection << "\ntext: " << EscapeText(form.ailmentName) << '\n';
+void PrintAilment(std::ostream& out, const AilmentNames& names, int n) {
+  out << "ailment " << n << '\n';
+  PrintFields(out, ShortTextFieldSpecs(), ShownAilmentFields(names, n));
 }
-void PrintBattleMenu(std::ostream& out, const MiscTextForm& form) {
-  out << "battlemenu " << form.battleMenuSelection << "\ntext: " << EscapeText(form.battleMenuText)
-      << '\n';
+void PrintBattleMenu(std::ostream& out, const BattleMenuTexts& texts, int n) {
+  out << "battlemenu " << n << '\n';
+  PrintFields(out, ShortTextFieldSpecs(), ShownBattleMenuFields(texts, n));
 }
 
 int ShowTableCommand(const CommandLine& line, CliIo& io, Target target) {
@@ -312,17 +279,13 @@ int ShowTableCommand(const CommandLine& line, CliIo& io, Target target) {
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
   if (target == Target::Psi) {
-    PrintPsiNames(io.out, ShowPsiNames(workspace.psiNames));
+    PrintPsiNames(io.out, workspace.psiNames);
   } else if (target == Target::Teleports) {
-    TeleportsForm form = ShowTeleports(workspace.teleports);
-    for (std::size_t n = 0; n < form.rows.size(); ++n) PrintTeleport(io.out, form, n);
+    for (int n = 0; n < kTeleportCount; ++n) PrintTeleport(io.out, workspace.teleports, n);
   } else {
-    for (int n = 0; n < kPhoneEntryCount; ++n)
-      PrintPhone(io.out, ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, n, -1, -1));
-    for (int n = 0; n < kAilmentNameCount; ++n)
-      PrintAilment(io.out, ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, -1, n, -1));
-    for (int n = 0; n < kBattleMenuCount; ++n)
-      PrintBattleMenu(io.out, ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, -1, -1, n));
+    for (int n = 0; n < kPhoneEntryCount; ++n) PrintPhone(io.out, workspace.phoneList, n);
+    for (int n = 0; n < kAilmentNameCount; ++n) PrintAilment(io.out, workspace.ailmentNames, n);
+    for (int n = 0; n < kBattleMenuCount; ++n) PrintBattleMenu(io.out, workspace.battleMenu, n);
   }
   CloseRom(workspace, feedback);
   return kExitOk;
@@ -340,14 +303,14 @@ int SetPsiCommand(const CommandLine& line, CliIo& io) {
   for (const auto& [key, value] : assignments)
     form.names[static_cast<std::size_t>(std::stoi(key))] = UnescapeText(value);
   ApplyPsiNamesChanges(workspace.rom, workspace.psiNames, form, feedback);
-  PrintPsiNames(io.out, ShowPsiNames(workspace.psiNames));
+  PrintPsiNames(io.out, workspace.psiNames);
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
 
 int SetTeleportCommand(const CommandLine& line, CliIo& io) {
   if (line.operands.size() < 3) throw UsageError("expected teleport ROM N KEY=TEXT...");
   std::size_t n = ParseIndex(line.operands[2], kTeleportCount, "the teleport number");
-  auto assignments = Assignments(line.operands, 3, {"name", "x", "y"});
+  auto assignments = Assignments(line.operands, 3, FieldKeys(TeleportFieldSpecs()));
 
   Workspace workspace;
   CliFeedback feedback(io.err);
@@ -358,7 +321,7 @@ int SetTeleportCommand(const CommandLine& line, CliIo& io) {
     (key == "name" ? row.name : key == "x" ? row.x : row.y) = UnescapeText(value);
   }
   ApplyTeleportsChanges(workspace.rom, workspace.teleports, form, feedback);
-  PrintTeleport(io.out, ShowTeleports(workspace.teleports), n);
+  PrintTeleport(io.out, workspace.teleports, static_cast<int>(n));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
 
@@ -371,8 +334,7 @@ int SetMiscCommand(const CommandLine& line, CliIo& io, Target target) {
   int n = static_cast<int>(ParseIndex(line.operands[2], count, "the entry number"));
   auto assignments =
       Assignments(line.operands, 3,
-                  target == Target::Phone ? std::vector<std::string>{"name", "pointer"}
-                                          : std::vector<std::string>{"text"});
+                  FieldKeys(target == Target::Phone ? PhoneFieldSpecs() : ShortTextFieldSpecs()));
 
   Workspace workspace;
   CliFeedback feedback(io.err);
@@ -390,10 +352,9 @@ int SetMiscCommand(const CommandLine& line, CliIo& io, Target target) {
     if (target == Target::BattleMenu) form.battleMenuText = text;
   }
   ApplyMiscTextChanges(workspace.rom, workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, form, feedback);
-  form = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, phone, ailment, battleMenu);
-  if (target == Target::Phone) PrintPhone(io.out, form);
-  if (target == Target::Ailment) PrintAilment(io.out, form);
-  if (target == Target::BattleMenu) PrintBattleMenu(io.out, form);
+  if (target == Target::Phone) PrintPhone(io.out, workspace.phoneList, n);
+  if (target == Target::Ailment) PrintAilment(io.out, workspace.ailmentNames, n);
+  if (target == Target::BattleMenu) PrintBattleMenu(io.out, workspace.battleMenu, n);
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
 
