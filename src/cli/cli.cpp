@@ -26,6 +26,7 @@ struct CommandEntry {
   bool takesOrder;
   bool takesOutput;
   CommandFunction run;
+  bool takesJson = false;
 };
 
 const CommandEntry kCommands[] = {
@@ -45,6 +46,10 @@ const CommandEntry kCommands[] = {
     {"make-ips", "EDITED UNEDITED PATCH",
      "Write the differences of EDITED from UNEDITED as an IPS patch", 3, 3, false, false,
      MakeIpsCommand},
+    {"diff", "EDITED UNEDITED",
+     "Print what differs in EDITED from UNEDITED, by record and field; exit status 0 when "
+     "equal, 1 when different, 2 on trouble",
+     2, 2, false, false, DiffCommand, true},
     {"apply-ips", "ROM PATCH", "Apply an IPS patch to ROM, in place or to --output", 2, 2, false,
      true, ApplyIpsCommand},
     {"sprite", "ROM NUMBER OUT.png", "Write the 64 x 80 preview of overworld sprite NUMBER", 3, 3,
@@ -95,6 +100,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (entry.takesOutput) {
       sub->add_option("--output", line.output, "Write the patched image here, not over ROM");
+    }
+    if (entry.takesJson) {
+      sub->add_flag("--json", line.json, "Print one JSON document instead of lines of text");
     }
     if (std::string_view(entry.name) == "show" || std::string_view(entry.name) == "set") {
       sub->footer(kRecordKeys);

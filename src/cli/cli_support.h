@@ -20,6 +20,7 @@ struct CommandLine {
   std::vector<std::string> operands;
   std::optional<std::string> order;   // --order
   std::optional<std::string> output;  // --output
+  bool json = false;                   // --json
 };
 
 struct CliIo {

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli_test_support.h"
+
+namespace tobrel::cli::testing {
+namespace {
+
+using tobrel::testing::RomFixture;
+using tobrel::testing::TempDir;
+
+class DiffCommand : public ::testing::Test {
+ protected:
+  void SetUp() override { m_unedited = FixtureRom().WriteTo(m_dir.File("unedited.smc")); }
+
+  // The fixture image with enemy 3 renamed and given more HP, and two changed bytes
+  // outside every table (file offsets 0x2F0000 and 0x2F0004).
+  std::string Edited() {
+    RomFixture rom = FixtureRom();
+    rom.PutGameString(EnemyAt(3) + 1, "Star\\man", kEnemyNameWidth)
+        .Put16(EnemyAt(3) + 33, 900)
+        .Put8(0x2F0000, 1)
+        .Put8(0x2F0004, 2);
+    return rom.WriteTo(m_dir.File("edited.smc"));
+  }
+
+  TempDir m_dir;
+  std::string m_unedited;
+};
+
+TEST_F(DiffCommand, PrintsOneLinePerDifferenceAndTheCount) {
+  CliResult result = RunCliArgs({"diff", Edited(), m_unedited});
+  EXPECT_EQ(result.code, 1) << result.err;
+  EXPECT_EQ(result.out,
+            "enemy 3 \"Star\\\\man\": name \"Starman Jr\" -> \"Star\\\\man\"\n"
+            "enemy 3 \"Star\\\\man\": hp 1234 -> 900\n"
+            "bytes $2EFE00-$2EFE04: 2 differ\n"
+            "3 differences\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(DiffCommand, EqualImagesExitWithZero) {
+  std::string copy = FixtureRom().WriteTo(m_dir.File("copy.smc"));
+  CliResult result = RunCliArgs({"diff", copy, m_unedited});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.out, "no differences\n");
+  result = RunCliArgs({"diff", "--json", copy, m_unedited});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::parse(R"({"differences": []})"));
+}
+
+TEST_F(DiffCommand, JsonGivesTheSameDifferencesAsOneDocument) {
+  CliResult result = RunCliArgs({"diff", Edited(), m_unedited, "--json"});
+  EXPECT_EQ(result.code, 1) << result.err;
+  EXPECT_EQ(nlohmann::json::parse(result.out), nlohmann::json::parse(R"({"differences": [
+      {"table": "enemy", "index": 3, "name": "Star\\\\man", "field": "name",
+       "old": "Starman Jr", "new": "Star\\\\man"},
+      {"table": "enemy", "index": 3, "name": "Star\\\\man", "field": "hp",
+       "old": "1234", "new": "900"},
+      {"table": "bytes", "start": 3079680, "end": 3079684, "count": 2}]})"));
+}
+
+TEST_F(DiffCommand, TroubleExitsWithTwo) {
+  std::string other = RomFixture().Title("SOMETHING ELSE ").WriteTo(m_dir.File("other.smc"));
+  struct Trouble {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  for (const Trouble& t : std::vector<Trouble>{
+           {{"diff", m_dir.File("gone.smc"), m_unedited},
+            "tobrel-cli: " + m_dir.File("gone.smc") + ": No such file or directory\n"},
+           {{"diff", m_unedited, other}, "tobrel-cli: " + other + ": not an EarthBound image\n"},
+           {{"diff", m_unedited}, "tobrel-cli: diff expects EDITED UNEDITED\n"},
+       }) {
+    CliResult result = RunCliArgs(t.args);
+    EXPECT_EQ(result.code, 2) << t.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, t.err);
+  }
+}
+
+}  // namespace
+}  // namespace tobrel::cli::testing
