@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "core/enemies/enemy_list_order.h"
-#include "core/files/replacing_file.h"
 #include "core/gfx/sprite_table.h"
 #include "core/items/item_list_order.h"
+#include "core/rom/field_io.h"
 #include "core/session/possession.h"
 #include "core/session/record_fields.h"
 #include "core/session/rom_session.h"
@@ -23,51 +23,46 @@ constexpr std::uint64_t kHeaderedStart = 512;
 // The cartridge header's checksum word follows the title, the mark and the
 // checksum complement.
 constexpr std::uint32_t kChecksumOffset = kTitleOffset + 30;
-// Large enough for any expanded image; a larger file is no EarthBound image.
-constexpr std::size_t kLargestImage = 64u << 20;
+// Both images are read side by side in pieces of this size.
+constexpr std::size_t kPiece = 256 * 1024;
 
-// One image: its bytes and its tables as the editors read them.
+// A cartridge offset from an offset of the table constants.
+constexpr std::uint64_t FromHeadered(std::uint64_t offset) { return offset - kHeaderedStart; }
+
+// One image: its tables as the editors read them, and the few header bytes compared
+// by value. The stream stays open for the byte comparison.
 struct ComparedImage {
-  std::vector<std::uint8_t> file;
-  std::uint64_t cartridgeStart = kHeaderedStart;
   Workspace tables;
+  std::uint64_t cartridgeStart = kHeaderedStart;
+  std::uint64_t cartridgeSize = 0;
+  bool marked = false;
+  std::uint16_t checksum = 0;
 
-  std::uint64_t CartridgeSize() const {
-    return file.size() > cartridgeStart ? file.size() - cartridgeStart : 0;
-  }
-  const std::uint8_t* Cartridge() const { return file.data() + cartridgeStart; }
-  // A byte of the cartridge data; 255 past the end, as the table readers see it.
-  std::uint8_t At(std::uint64_t offset) const {
-    return offset < CartridgeSize() ? Cartridge()[offset] : 255;
-  }
-  // A cartridge offset from an offset of the table constants.
-  static std::uint64_t FromHeadered(std::uint64_t offset) { return offset - kHeaderedStart; }
   std::uint64_t FromFile(std::uint64_t fileOffset) const { return fileOffset - cartridgeStart; }
 };
 
 bool LoadImage(const std::string& path, ComparedImage& image, std::string& error) {
-  std::string reason;
-  if (!ReadWholeFile(path, kLargestImage, image.file, reason)) {
-    error = path + ": " + reason;
-    return false;
-  }
   RomImage& rom = image.tables.rom;
   if (!rom.stream.OpenForReading(path)) {
     error = path + ": " + rom.stream.ErrorText();
     return false;
   }
   rom.kind = IdentifyRom(rom.stream);
+  std::uint64_t fileSize = rom.stream.SeekEnd();
+  // A folder opens but reads nothing: it is no image either.
   if (rom.kind != RomKind::EarthBound) {
     error = path + ": not an EarthBound image";
     return false;
   }
   rom.loaded = true;
+  rom.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize, 0xFFFFFFFFu));
+  image.cartridgeSize = fileSize > image.cartridgeStart ? fileSize - image.cartridgeStart : 0;
   // In ROM order, so a record's position is its index.
   image.tables.enemyListOrder = ListOrder::Original;
   image.tables.itemListOrder = ListOrder::Original;
   ReadAllTables(image.tables);
-  rom.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(image.file.size(), 0xFFFFFFFFu));
-  rom.stream.Close();
+  image.marked = HasPossessionMark(rom.stream);
+  image.checksum = static_cast<std::uint16_t>(ReadField(rom.stream, kChecksumOffset, 2));
   return true;
 }
 
@@ -76,10 +71,62 @@ struct Range {
   std::uint64_t end;  // one past the last byte
 };
 
+// The runs of differing bytes over the length both images have, in order. False
+// with a reason when a read fails.
+bool DifferingRuns(ComparedImage& edited, ComparedImage& unedited, std::vector<Range>& runs,
+                   std::string& error) {
+  const std::uint64_t common = std::min(edited.cartridgeSize, unedited.cartridgeSize);
+  std::vector<std::uint8_t> a(kPiece);
+  std::vector<std::uint8_t> b(kPiece);
+  std::FILE* fileA = edited.tables.rom.stream.Handle();
+  std::FILE* fileB = unedited.tables.rom.stream.Handle();
+  edited.tables.rom.stream.Seek(edited.cartridgeStart);
+  unedited.tables.rom.stream.Seek(unedited.cartridgeStart);
+  for (std::uint64_t done = 0; done < common;) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, common - done));
+    if (std::fread(a.data(), 1, want, fileA) != want) {
+      error = edited.tables.rom.stream.Path() + ": the file could not be read to its end";
+      return false;
+    }
+    if (std::fread(b.data(), 1, want, fileB) != want) {
+      error = unedited.tables.rom.stream.Path() + ": the file could not be read to its end";
+      return false;
+    }
+    std::size_t at = 0;
+    while (at < want) {
+      if (at + 8 <= want) {
+        std::uint64_t wordA;
+        std::uint64_t wordB;
+        std::memcpy(&wordA, a.data() + at, 8);
+        std::memcpy(&wordB, b.data() + at, 8);
+        if (wordA == wordB) {
+          at += 8;
+          continue;
+        }
+      }
+      if (a[at] != b[at]) {
+        std::uint64_t offset = done + at;
+        if (!runs.empty() && runs.back().end == offset) {
+          ++runs.back().end;
+        } else {
+          runs.push_back({offset, offset + 1});
+        }
+      }
+      ++at;
+    }
+    done += want;
+  }
+  return true;
+}
+
 class Comparison {
  public:
-  Comparison(const ComparedImage& edited, const ComparedImage& unedited)
-      : m_edited(edited), m_unedited(unedited) {}
+  Comparison(const ComparedImage& edited, const ComparedImage& unedited,
+             std::vector<Range> differing)
+      : m_edited(edited),
+        m_unedited(unedited),
+        m_differing(std::move(differing)),
+        m_common(std::min(edited.cartridgeSize, unedited.cartridgeSize)) {}
 
   std::vector<Difference> Run() {
     CompareTables();
@@ -91,15 +138,14 @@ class Comparison {
   }
 
  private:
+  // Whether any byte of [start, start + size) differs. Past the end of the shorter
+  // image a byte exists in one image only, which is a difference too.
   bool RangeDiffers(std::uint64_t start, std::uint64_t size) const {
     std::uint64_t end = start + size;
-    if (end <= m_edited.CartridgeSize() && end <= m_unedited.CartridgeSize()) {
-      return std::memcmp(m_edited.Cartridge() + start, m_unedited.Cartridge() + start, size) != 0;
-    }
-    for (std::uint64_t at = start; at < end; ++at) {
-      if (m_edited.At(at) != m_unedited.At(at)) return true;
-    }
-    return false;
+    if (end > m_common && m_edited.cartridgeSize != m_unedited.cartridgeSize) return true;
+    auto run = std::partition_point(m_differing.begin(), m_differing.end(),
+                                    [start](const Range& r) { return r.end <= start; });
+    return run != m_differing.end() && run->start < end;
   }
 
   // Compares one record field by field. `show` gives the shown texts of the record in
@@ -108,14 +154,14 @@ class Comparison {
   template <typename Show>
   void CompareRecord(const char* table, int index, bool named, std::uint64_t entry,
                      std::span<const FieldSpec> specs, Show show) {
+    std::uint64_t last = 0;
+    for (const FieldSpec& spec : specs) last = std::max<std::uint64_t>(last, spec.offset + spec.width);
+    if (!RangeDiffers(entry, last)) return;
     std::vector<bool> bytesDiffer(specs.size());
-    bool any = false;
     for (std::size_t i = 0; i < specs.size(); ++i) {
       m_claimed.push_back({entry + specs[i].offset, entry + specs[i].offset + specs[i].width});
       bytesDiffer[i] = RangeDiffers(entry + specs[i].offset, specs[i].width);
-      any = any || bytesDiffer[i];
     }
-    if (!any) return;
     std::vector<std::string> now = show(m_edited.tables);
     std::vector<std::string> before = show(m_unedited.tables);
     std::vector<bool> reported(specs.size());
@@ -153,42 +199,50 @@ class Comparison {
   std::uint64_t EntryAt(std::uint32_t fileOffset) const { return m_edited.FromFile(fileOffset); }
 
   void CompareTables() {
+    const Workspace& tables = m_edited.tables;
     for (int index = 0; index < kEnemyCount; ++index) {
-      int position = FindEnemyPosition(m_edited.tables.enemies, index);
-      std::uint64_t entry = EntryAt(m_edited.tables.enemies[static_cast<std::size_t>(position)].romOffset);
-      CompareRecord("enemy", index, true, entry, EnemyFieldSpecs(), [index](const Workspace& w) {
-        return ShownEnemyFields(w.enemies, w.items, FindEnemyPosition(w.enemies, index));
-      });
+      int position = FindEnemyPosition(tables.enemies, index);
+      CompareRecord("enemy", index, true,
+                    EntryAt(tables.enemies[static_cast<std::size_t>(position)].romOffset),
+                    EnemyFieldSpecs(), [index](const Workspace& w) {
+                      return ShownEnemyFields(w.enemies, w.items,
+                                              FindEnemyPosition(w.enemies, index));
+                    });
     }
     for (int index = 0; index < kItemCount; ++index) {
-      int position = ItemPositionOfIndex(m_edited.tables.items, index);
-      std::uint64_t entry = EntryAt(m_edited.tables.items[static_cast<std::size_t>(position)].romOffset);
-      CompareRecord("item", index, true, entry, ItemFieldSpecs(), [index](const Workspace& w) {
-        return ShownItemFields(w.items, ItemPositionOfIndex(w.items, index));
-      });
+      int position = ItemPositionOfIndex(tables.items, index);
+      CompareRecord("item", index, true,
+                    EntryAt(tables.items[static_cast<std::size_t>(position)].romOffset),
+                    ItemFieldSpecs(), [index](const Workspace& w) {
+                      return ShownItemFields(w.items, ItemPositionOfIndex(w.items, index));
+                    });
     }
     for (int n = 0; n < kPsiNameCount; ++n) {
-      CompareRecord("psi", n, false, EntryAt(m_edited.tables.psiNames[static_cast<std::size_t>(n)].fileOffset),
+      CompareRecord("psi", n, false, EntryAt(tables.psiNames[static_cast<std::size_t>(n)].fileOffset),
                     PsiNameFieldSpecs(),
                     [n](const Workspace& w) { return ShownPsiNameFields(w.psiNames, n); });
     }
     for (int n = 0; n < kTeleportCount; ++n) {
-      CompareRecord("teleport", n, true, EntryAt(m_edited.tables.teleports[static_cast<std::size_t>(n)].fileOffset),
+      CompareRecord("teleport", n, true,
+                    EntryAt(tables.teleports[static_cast<std::size_t>(n)].fileOffset),
                     TeleportFieldSpecs(),
                     [n](const Workspace& w) { return ShownTeleportFields(w.teleports, n); });
     }
     for (int n = 0; n < kPhoneEntryCount; ++n) {
-      CompareRecord("phone", n, true, EntryAt(m_edited.tables.phoneList[static_cast<std::size_t>(n)].fileOffset),
+      CompareRecord("phone", n, true,
+                    EntryAt(tables.phoneList[static_cast<std::size_t>(n)].fileOffset),
                     PhoneFieldSpecs(),
                     [n](const Workspace& w) { return ShownPhoneFields(w.phoneList, n); });
     }
     for (int n = 0; n < kAilmentNameCount; ++n) {
-      CompareRecord("ailment", n, true, EntryAt(m_edited.tables.ailmentNames[static_cast<std::size_t>(n)].fileOffset),
+      CompareRecord("ailment", n, true,
+                    EntryAt(tables.ailmentNames[static_cast<std::size_t>(n)].fileOffset),
                     ShortTextFieldSpecs(),
                     [n](const Workspace& w) { return ShownAilmentFields(w.ailmentNames, n); });
     }
     for (int n = 0; n < kBattleMenuCount; ++n) {
-      CompareRecord("battlemenu", n, true, EntryAt(m_edited.tables.battleMenu[static_cast<std::size_t>(n)].fileOffset),
+      CompareRecord("battlemenu", n, true,
+                    EntryAt(tables.battleMenu[static_cast<std::size_t>(n)].fileOffset),
                     ShortTextFieldSpecs(),
                     [n](const Workspace& w) { return ShownBattleMenuFields(w.battleMenu, n); });
     }
@@ -197,10 +251,10 @@ class Comparison {
   void CompareSprites() {
     for (int n = 0; n < kSpriteTableSize; ++n) {
       const SpriteEntry& sprite = SpriteTable[static_cast<std::size_t>(n)];
-      std::uint64_t start = ComparedImage::FromHeadered(sprite.fileOffset);
+      std::uint64_t start = FromHeadered(sprite.fileOffset);
       std::uint64_t size = 32u * sprite.width * sprite.height;
-      m_claimed.push_back({start, start + size});
       if (!RangeDiffers(start, size)) continue;
+      m_claimed.push_back({start, start + size});
       Difference d;
       d.kind = DifferenceKind::Sprite;
       d.table = "sprite";
@@ -209,43 +263,32 @@ class Comparison {
     }
   }
 
-  static bool HasMark(const ComparedImage& image) {
-    std::uint64_t at = ComparedImage::FromHeadered(kPossessionMarkOffset);
-    const char* mark = "Boo!";
-    for (std::uint64_t i = 0; i < 4; ++i) {
-      if (image.At(at + i) != static_cast<std::uint8_t>(mark[i])) return false;
-    }
-    return true;
-  }
-
   void CompareMark() {
-    bool now = HasMark(m_edited);
-    if (now == HasMark(m_unedited)) return;
-    std::uint64_t at = ComparedImage::FromHeadered(kPossessionMarkOffset);
+    if (m_edited.marked == m_unedited.marked) return;
+    std::uint64_t at = FromHeadered(kPossessionMarkOffset);
     m_claimed.push_back({at, at + 4});
     Difference d;
     d.kind = DifferenceKind::PossessionMark;
     d.table = "possession mark";
-    d.markAdded = now;
+    d.markAdded = m_edited.marked;
     m_differences.push_back(std::move(d));
   }
 
-  static std::string ChecksumText(const ComparedImage& image) {
-    std::uint64_t at = ComparedImage::FromHeadered(kChecksumOffset);
+  static std::string ChecksumText(std::uint16_t checksum) {
     char text[8];
-    std::snprintf(text, sizeof text, "$%02X%02X", image.At(at + 1), image.At(at));
+    std::snprintf(text, sizeof text, "$%04X", checksum);
     return text;
   }
 
   void CompareChecksum() {
-    std::uint64_t at = ComparedImage::FromHeadered(kChecksumOffset);
-    m_claimed.push_back({at, at + 2});
+    std::uint64_t at = FromHeadered(kChecksumOffset);
     if (!RangeDiffers(at, 2)) return;
+    m_claimed.push_back({at, at + 2});
     Difference d;
     d.kind = DifferenceKind::Checksum;
     d.table = "checksum";
-    d.oldText = ChecksumText(m_unedited);
-    d.newText = ChecksumText(m_edited);
+    d.oldText = ChecksumText(m_unedited.checksum);
+    d.newText = ChecksumText(m_edited.checksum);
     m_differences.push_back(std::move(d));
   }
 
@@ -263,64 +306,61 @@ class Comparison {
     return merged;
   }
 
-  // Differing bytes no line above names, in runs; runs less than 16 equal bytes apart
-  // are one run.
-  void CompareOtherBytes() {
+  // Adds the differing bytes [start, end), none of them named by a line above, to the
+  // open run, or opens a new one: runs less than 16 equal bytes apart are one run.
+  void AddOtherBytes(std::uint64_t start, std::uint64_t end, bool& open, Difference& run) {
     constexpr std::uint64_t kRunGap = 16;
+    if (open && start - run.end <= kRunGap) {
+      run.end = end - 1;
+      run.count += end - start;
+      return;
+    }
+    if (open) m_differences.push_back(run);
+    run = Difference{};
+    run.kind = DifferenceKind::Bytes;
+    run.table = "bytes";
+    run.start = start;
+    run.end = end - 1;
+    run.count = end - start;
+    open = true;
+  }
+
+  void CompareOtherBytes() {
     const std::vector<Range> claimed = MergedClaims();
     auto claim = claimed.begin();
-    const std::uint64_t common = std::min(m_edited.CartridgeSize(), m_unedited.CartridgeSize());
-    const std::uint8_t* a = m_edited.Cartridge();
-    const std::uint8_t* b = m_unedited.Cartridge();
     bool open = false;
     Difference run;
-    std::uint64_t at = 0;
-    while (at < common) {
-      if (at + 8 <= common) {
-        std::uint64_t wordA;
-        std::uint64_t wordB;
-        std::memcpy(&wordA, a + at, 8);
-        std::memcpy(&wordB, b + at, 8);
-        if (wordA == wordB) {
-          at += 8;
+    for (const Range& differing : m_differing) {
+      std::uint64_t at = differing.start;
+      while (at < differing.end) {
+        while (claim != claimed.end() && claim->end <= at) ++claim;
+        if (claim != claimed.end() && claim->start <= at) {
+          at = std::min(claim->end, differing.end);
           continue;
         }
+        std::uint64_t stop = claim != claimed.end() ? std::min(claim->start, differing.end)
+                                                    : differing.end;
+        AddOtherBytes(at, stop, open, run);
+        at = stop;
       }
-      if (a[at] != b[at]) {
-        while (claim != claimed.end() && claim->end <= at) ++claim;
-        bool named = claim != claimed.end() && claim->start <= at;
-        if (!named) {
-          if (open && at - run.end <= kRunGap) {
-            run.end = at;
-            ++run.count;
-          } else {
-            if (open) m_differences.push_back(run);
-            run = Difference{};
-            run.kind = DifferenceKind::Bytes;
-            run.table = "bytes";
-            run.start = run.end = at;
-            run.count = 1;
-            open = true;
-          }
-        }
-      }
-      ++at;
     }
     if (open) m_differences.push_back(run);
 
-    if (m_edited.CartridgeSize() != m_unedited.CartridgeSize()) {
+    if (m_edited.cartridgeSize != m_unedited.cartridgeSize) {
       Difference tail;
       tail.kind = DifferenceKind::OnlyInOne;
       tail.table = "bytes";
-      tail.onlyInEdited = m_edited.CartridgeSize() > m_unedited.CartridgeSize();
-      tail.start = common;
-      tail.end = std::max(m_edited.CartridgeSize(), m_unedited.CartridgeSize()) - 1;
+      tail.onlyInEdited = m_edited.cartridgeSize > m_unedited.cartridgeSize;
+      tail.start = m_common;
+      tail.end = std::max(m_edited.cartridgeSize, m_unedited.cartridgeSize) - 1;
       m_differences.push_back(std::move(tail));
     }
   }
 
   const ComparedImage& m_edited;
   const ComparedImage& m_unedited;
+  const std::vector<Range> m_differing;
+  const std::uint64_t m_common;
   std::vector<Range> m_claimed;
   std::vector<Difference> m_differences;
 };
@@ -342,11 +382,13 @@ RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedP
   // The tables are large; keep them off the stack.
   auto edited = std::make_unique<ComparedImage>();
   auto unedited = std::make_unique<ComparedImage>();
+  std::vector<Range> differing;
   if (!LoadImage(editedPath, *edited, result.error) ||
-      !LoadImage(uneditedPath, *unedited, result.error)) {
+      !LoadImage(uneditedPath, *unedited, result.error) ||
+      !DifferingRuns(*edited, *unedited, differing, result.error)) {
     return result;
   }
-  result.differences = Comparison(*edited, *unedited).Run();
+  result.differences = Comparison(*edited, *unedited, std::move(differing)).Run();
   result.ok = true;
   return result;
 }
