@@ -19,6 +19,9 @@
 #include <QTreeWidget>
 
 #include "gui/about_box.h"
+#include "gui/changes_window.h"
+#include "core/enemies/enemy_list_order.h"
+#include "core/items/item_list_order.h"
 #include "core/session/possession.h"
 #include "core/session/rom_session.h"
 #include "gui/screen_layout.h"
@@ -143,6 +146,9 @@ void MainWindow::CreateMenus() {
   RefreshRecentEntries();
   m_fileMenu->addSeparator();
   AddCommand(m_fileMenu, tr("&Make IPS"), MainCommand::MakeIps);
+  m_compareAction =
+      AddCommand(m_fileMenu, tr("Compare With Un-edited ROM…"), MainCommand::CompareWithUnedited);
+  m_compareAction->setEnabled(false);
   m_fileMenu->addSeparator();
   AddCommand(m_fileMenu, tr("&Exit"), MainCommand::Exit);
 
@@ -276,6 +282,9 @@ void MainWindow::RunCommand(int id) {
     case MainCommand::MakeIps:
       MakeIps();
       break;
+    case MainCommand::CompareWithUnedited:
+      CompareWithUnedited();
+      break;
     case MainCommand::Prank:
       RunPrank();
       break;
@@ -319,6 +328,7 @@ void MainWindow::RefreshStatusLine() {
                       ? TreeNode::None
                       : static_cast<TreeNode>(selected.front()->data(0, kNodeRole).toInt());
   m_statusLine->setText(QString::fromStdString(StatusLineFor(node, m_context.workspace.rom)));
+  if (m_compareAction) m_compareAction->setEnabled(m_context.workspace.rom.loaded);
 }
 
 QString MainWindow::StatusLineText() const { return m_statusLine->text(); }
@@ -332,6 +342,42 @@ void MainWindow::MakeIps() {
   if (!m_context.workspace.rom.loaded) return;
   CreateIpsDialog dialog(m_context, this);
   dialog.exec();
+}
+
+void MainWindow::CompareWithUnedited() {
+  Workspace& workspace = m_context.workspace;
+  if (!workspace.rom.loaded) return;
+  QString path = m_context.fileDialogs.Open(this, FileDialogKind::Rom);
+  if (path.isEmpty()) return;
+  std::string edited = workspace.rom.stream.Path();
+  std::string unedited = CorePath(path);
+  RomDiff first = DiffRomFiles(edited, unedited);
+  if (!first.ok) {
+    m_context.feedback.Warn(first.error, "Warning");
+    return;
+  }
+  ChangesWindow window(
+      m_context, [edited, unedited] { return DiffRomFiles(edited, unedited); },
+      [this](const Difference& difference) { OpenChangedRecord(difference); }, this);
+  window.exec();
+}
+
+void MainWindow::OpenChangedRecord(const Difference& difference) {
+  Workspace& workspace = m_context.workspace;
+  if (!workspace.rom.loaded) return;
+  TreeNode node = TreeNode::Text;
+  if (difference.table == "enemy") {
+    workspace.enemyListPosition = FindEnemyPosition(workspace.enemies, difference.index);
+    node = TreeNode::Enemies;
+  } else if (difference.table == "item") {
+    workspace.itemListPosition = ItemPositionOfIndex(workspace.items, difference.index);
+    node = TreeNode::Items;
+  } else if (difference.table == "psi") {
+    node = TreeNode::Names;
+  } else if (difference.table == "teleport") {
+    node = TreeNode::Teleport;
+  }
+  OpenNode(node);
 }
 
 bool MainWindow::AskYesNo(const QString& text, const QString& title) {

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "gui/app_context.h"
+#include "core/diff/rom_diff.h"
 #include "core/session/status_line.h"
 
 class QAction;
@@ -30,6 +31,7 @@ enum class MainCommand : int {
   Help = 5,
   MakeIps = 19,
   Prank = 21,
+  CompareWithUnedited = 24,
   Recent1 = 100,  // to 104: the five recent entries
 };
 
@@ -76,6 +78,7 @@ class MainWindow final : public QMainWindow {
   QToolBar* Toolbar() const { return m_toolbar; }
   QMenu* FileMenu() const { return m_fileMenu; }
   QMenu* HelpMenu() const { return m_helpMenu; }
+  QAction* CompareAction() const { return m_compareAction; }
   QAction* RecentEntry(int i) const { return m_recentEntries.at(static_cast<std::size_t>(i - 1)); }
   const QPixmap& Background() const { return m_background; }
 
@@ -99,6 +102,9 @@ class MainWindow final : public QMainWindow {
   void RunPrank();
   void ShowAbout();
   void MakeIps();
+  void CompareWithUnedited();
+  // Opens the editor of a changed record at that record.
+  void OpenChangedRecord(const Difference& difference);
   bool AskYesNo(const QString& text, const QString& title);
 
   AppContext& m_context;
@@ -107,6 +113,7 @@ class MainWindow final : public QMainWindow {
 
   QMenu* m_fileMenu = nullptr;
   QMenu* m_helpMenu = nullptr;
+  QAction* m_compareAction = nullptr;
   std::array<QAction*, 5> m_recentEntries{};
   QToolBar* m_toolbar = nullptr;
   QFrame* m_separator = nullptr;

@@ -1,0 +1,168 @@
+#include "gui/changes_window.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <map>
+#include <string>
+
+#include "core/files/replacing_file.h"
+#include "gui/main_window.h"
+
+namespace tobrel::gui {
+namespace {
+
+// Which difference a tree row stands for: its place in the report.
+constexpr int kDifferenceRole = Qt::UserRole;
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+// The tree's top rows, in report order.
+QString GroupTitle(const std::string& table) {
+  static const std::map<std::string, const char*> titles = {
+      {"enemy", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Enemies")},
+      {"item", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Items")},
+      {"psi", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "PSI names")},
+      {"teleport", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Teleports")},
+      {"phone", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Phone list")},
+      {"ailment", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Ailment names")},
+      {"battlemenu", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Battle menu")},
+      {"sprite", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Sprite pictures")},
+      {"possession mark", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Possession mark")},
+      {"checksum", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Checksum")},
+      {"bytes", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Other bytes")},
+  };
+  auto found = titles.find(table);
+  return found == titles.end() ? Text(table)
+                               : ChangesWindow::tr(found->second);
+}
+
+QString Quoted(const Difference& d, const std::string& text) {
+  return d.gameText ? Text("\"" + text + "\"") : Text(text);
+}
+
+}  // namespace
+
+ChangesWindow::ChangesWindow(AppContext& context, Compare compare, OpenRecord openRecord,
+                             QWidget* parent)
+    : QDialog(parent),
+      m_context(context),
+      m_compare(std::move(compare)),
+      m_openRecord(std::move(openRecord)) {
+  CreateWidgets();
+  ConnectWidgets();
+  Refresh();
+}
+
+void ChangesWindow::CreateWidgets() {
+  m_tree = new QTreeWidget(this);
+  m_tree->setColumnCount(3);
+  m_tree->setHeaderLabels({tr("Change"), tr("Old"), tr("New")});
+  m_tree->header()->setSectionResizeMode(QHeaderView::Interactive);
+  m_tree->setColumnWidth(0, 260);
+  m_tree->setColumnWidth(1, 170);
+  m_saveButton = new QPushButton(tr("Save As Text…"), this);
+  m_closeButton = new QPushButton(tr("Close"), this);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(m_saveButton);
+  buttons->addStretch();
+  buttons->addWidget(m_closeButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_tree);
+  layout->addLayout(buttons);
+  resize(640, 420);
+}
+
+void ChangesWindow::ConnectWidgets() {
+  connect(m_saveButton, &QPushButton::clicked, this, &ChangesWindow::OnSaveAsText);
+  connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(m_tree, &QTreeWidget::itemDoubleClicked, this,
+          [this](QTreeWidgetItem* item, int) { OnItemDoubleClicked(item); });
+}
+
+void ChangesWindow::Refresh() {
+  RomDiff diff = m_compare();
+  if (!diff.ok) m_context.feedback.Warn(diff.error, "Warning");
+  m_differences = std::move(diff.differences);
+  setWindowTitle(tr("Changes (%1)").arg(Text(DifferenceCountText(m_differences.size()))));
+
+  m_tree->clear();
+  QTreeWidgetItem* group = nullptr;
+  QTreeWidgetItem* record = nullptr;
+  std::string groupTable;
+  int recordIndex = -1;
+  for (std::size_t i = 0; i < m_differences.size(); ++i) {
+    const Difference& d = m_differences[i];
+    if (group == nullptr || d.table != groupTable) {
+      group = new QTreeWidgetItem(m_tree, {GroupTitle(d.table)});
+      group->setFirstColumnSpanned(true);
+      groupTable = d.table;
+      record = nullptr;
+    }
+    QStringList columns;
+    switch (d.kind) {
+      case DifferenceKind::Field: {
+        if (record == nullptr || d.index != recordIndex) {
+          QString title = QString::number(d.index);
+          if (!d.field.empty()) title += " \"" + Text(d.name) + "\"";
+          record = new QTreeWidgetItem(group, {title});
+          record->setData(0, kDifferenceRole, static_cast<int>(i));
+          recordIndex = d.index;
+        }
+        QString field = d.field.empty() ? tr("name") : Text(d.field);
+        if (d.bytesOnly) field += tr(" (bytes differ)");
+        auto* row = new QTreeWidgetItem(record, {field, Quoted(d, d.oldText), Quoted(d, d.newText)});
+        row->setData(0, kDifferenceRole, static_cast<int>(i));
+        continue;
+      }
+      case DifferenceKind::Sprite:
+        columns = {QString::number(d.index), QString(), tr("picture changed")};
+        break;
+      case DifferenceKind::PossessionMark:
+        columns = {d.markAdded ? tr("added") : tr("removed")};
+        break;
+      case DifferenceKind::Checksum:
+        columns = {tr("checksum"), Text(d.oldText), Text(d.newText)};
+        break;
+      case DifferenceKind::Bytes:
+      case DifferenceKind::OnlyInOne: {
+        // The report line after "bytes ": the offsets, then what differs.
+        QString line = Text(DifferenceLine(d)).mid(6);
+        int colon = line.indexOf(": ");
+        columns = {line.left(colon), QString(), line.mid(colon + 2)};
+        break;
+      }
+    }
+    auto* row = new QTreeWidgetItem(group, columns);
+    row->setData(0, kDifferenceRole, static_cast<int>(i));
+  }
+  m_tree->expandAll();
+}
+
+void ChangesWindow::OnSaveAsText() {
+  QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
+  if (path.isEmpty()) return;
+  const std::string text = DiffReportText(m_differences);
+  ReplacingFile file;
+  if (file.Open(CorePath(path))) {
+    file.Write(text.data(), text.size());
+    if (file.Commit()) return;
+  }
+  m_context.feedback.Warn(CorePath(path) + ": " + file.Reason(), "Warning");
+}
+
+void ChangesWindow::OnItemDoubleClicked(QTreeWidgetItem* item) {
+  QVariant data = item->data(0, kDifferenceRole);
+  if (!data.isValid() || !m_openRecord) return;
+  std::size_t i = static_cast<std::size_t>(data.toInt());
+  if (i >= m_differences.size() || m_differences[i].kind != DifferenceKind::Field) return;
+  m_openRecord(m_differences[i]);
+  // The editor may have changed the image.
+  Refresh();
+}
+
+}  // namespace tobrel::gui

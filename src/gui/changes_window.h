@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+#include <vector>
+
+#include "core/diff/rom_diff.h"
+#include "gui/app_context.h"
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace tobrel::gui {
+
+// The report of what differs between the loaded ROM and an un-edited copy: a tree of
+// tables, records and fields with the old and the new value side by side. Save As
+// Text writes the report as tobrel-cli diff prints it; a double-click on a record
+// opens its editor at that record, and the report is made again when it closes.
+class ChangesWindow final : public QDialog {
+  Q_OBJECT
+
+ public:
+  using Compare = std::function<RomDiff()>;
+  using OpenRecord = std::function<void(const Difference&)>;
+
+  ChangesWindow(AppContext& context, Compare compare, OpenRecord openRecord,
+                QWidget* parent = nullptr);
+
+  QTreeWidget* Tree() const { return m_tree; }
+  QPushButton* SaveButton() const { return m_saveButton; }
+  const std::vector<Difference>& Differences() const { return m_differences; }
+
+ private:
+  void CreateWidgets();
+  void ConnectWidgets();
+  void Refresh();
+  void OnSaveAsText();
+  void OnItemDoubleClicked(QTreeWidgetItem* item);
+
+  AppContext& m_context;
+  Compare m_compare;
+  OpenRecord m_openRecord;
+  std::vector<Difference> m_differences;
+  QTreeWidget* m_tree = nullptr;
+  QPushButton* m_saveButton = nullptr;
+  QPushButton* m_closeButton = nullptr;
+};
+
+}  // namespace tobrel::gui

@@ -1,0 +1,213 @@
+// The Changes window: its tree, Save As Text, and the main window's command that opens
+// it, with a double-click on a record opening that record's editor.
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+
+#include "core/diff/rom_diff.h"
+#include "core/enemies/enemy_list_order.h"
+#include "core/enemies/enemy_table.h"
+#include "core/items/item_table.h"
+#include "gui/changes_window.h"
+#include "gui/main_window.h"
+#include "support/gui_recorders.h"
+#include "support/rom_fixture.h"
+
+using namespace tobrel;
+using namespace tobrel::gui;
+using tobrel::testing::GuiRecorders;
+using tobrel::testing::ReadFileText;
+using tobrel::testing::RomFixture;
+using tobrel::testing::TempDir;
+
+namespace {
+
+std::uint32_t EnemyAt(int index) {
+  return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
+}
+std::uint32_t ItemAt(int index) {
+  return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index);
+}
+
+RomFixture Unedited() {
+  RomFixture rom;
+  rom.EarthBound()
+      .PutGameString(EnemyAt(5) + 1, "Spiteful Crow", kEnemyNameWidth)
+      .Put16(EnemyAt(5) + 33, 20)
+      .PutGameString(ItemAt(17), "Cracked Bat", kItemNameWidth)
+      .Put16(ItemAt(17) + kItemCostField, 18);
+  return rom;
+}
+
+// Enemy 5 renamed and given 900 HP, item 17 dearer, one byte outside the tables.
+RomFixture Edited() {
+  RomFixture rom = Unedited();
+  rom.PutGameString(EnemyAt(5) + 1, "Spiteful Cow", kEnemyNameWidth)
+      .Put16(EnemyAt(5) + 33, 900)
+      .Put16(ItemAt(17) + kItemCostField, 40)
+      .Put8(0x2F0000, 1);
+  return rom;
+}
+
+// A row's columns joined with " | ", its children indented below it.
+void Describe(QTreeWidgetItem* item, int depth, QStringList& lines) {
+  QStringList columns;
+  for (int c = 0; c < item->columnCount(); ++c) columns << item->text(c);
+  while (!columns.isEmpty() && columns.back().isEmpty()) columns.removeLast();
+  lines << QString(depth * 2, ' ') + columns.join(" | ");
+  for (int i = 0; i < item->childCount(); ++i) Describe(item->child(i), depth + 1, lines);
+}
+
+QStringList Describe(QTreeWidget* tree) {
+  QStringList lines;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) Describe(tree->topLevelItem(i), 0, lines);
+  return lines;
+}
+
+void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
+  QPoint at = tree->visualItemRect(item).center();
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Runs `action` on the next modal window that opens, from inside its event loop.
+class OnNextModal {
+ public:
+  explicit OnNextModal(std::function<void(QWidget*)> action) : m_action(std::move(action)) {
+    m_timer.setInterval(10);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        m_timer.stop();
+        m_action(modal);
+      }
+    });
+    m_timer.start();
+  }
+
+ private:
+  std::function<void(QWidget*)> m_action;
+  QTimer m_timer;
+};
+
+}  // namespace
+
+class ChangesWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ShowsTablesRecordsAndFieldsWithTheCountInTheTitle();
+  void SaveAsTextWritesTheCommandLineReport();
+  void CompareOpensTheWindowAndADoubleClickOpensTheRecord();
+};
+
+void ChangesWindowTest::ShowsTablesRecordsAndFieldsWithTheCountInTheTitle() {
+  TempDir dir;
+  GuiRecorders recorders;
+  std::string edited = Edited().WriteTo(dir.File("edited.smc"));
+  std::string unedited = Unedited().WriteTo(dir.File("unedited.smc"));
+  ChangesWindow window(recorders.context, [&] { return DiffRomFiles(edited, unedited); }, {});
+  QCOMPARE(window.windowTitle(), QString("Changes (4 differences)"));
+  QCOMPARE(Describe(window.Tree()),
+           QStringList({"Enemies",
+                        "  5 \"Spiteful Cow\"",
+                        "    name | \"Spiteful Crow\" | \"Spiteful Cow\"",
+                        "    hp | 20 | 900",
+                        "Items",
+                        "  17 \"Cracked Bat\"",
+                        "    cost | 18 | 40",
+                        "Other bytes",
+                        "  $2EFE00-$2EFE00 |  | 1 differ"}));
+
+  ChangesWindow same(recorders.context, [&] { return DiffRomFiles(unedited, unedited); }, {});
+  QCOMPARE(same.windowTitle(), QString("Changes (no differences)"));
+  QCOMPARE(same.Tree()->topLevelItemCount(), 0);
+}
+
+void ChangesWindowTest::SaveAsTextWritesTheCommandLineReport() {
+  TempDir dir;
+  GuiRecorders recorders;
+  std::string edited = Edited().WriteTo(dir.File("edited.smc"));
+  std::string unedited = Unedited().WriteTo(dir.File("unedited.smc"));
+  ChangesWindow window(recorders.context, [&] { return DiffRomFiles(edited, unedited); }, {});
+  std::string report = dir.File("changes.txt");
+  recorders.fileDialogs.answers.push_back(QString::fromStdString(report));
+  QTest::mouseClick(window.SaveButton(), Qt::LeftButton);
+
+  QCOMPARE(recorders.fileDialogs.calls.size(), std::size_t{1});
+  QVERIFY(recorders.fileDialogs.calls[0].save);
+  QVERIFY(recorders.fileDialogs.calls[0].kind == FileDialogKind::Text);
+  QCOMPARE(QString::fromStdString(ReadFileText(report)),
+           QString("enemy 5 \"Spiteful Cow\": name \"Spiteful Crow\" -> \"Spiteful Cow\"\n"
+                   "enemy 5 \"Spiteful Cow\": hp 20 -> 900\n"
+                   "item 17 \"Cracked Bat\": cost 18 -> 40\n"
+                   "bytes $2EFE00-$2EFE00: 1 differ\n"
+                   "4 differences\n"));
+  QVERIFY(recorders.feedback.warnings.empty());
+
+  // A place that can't be written is named in a warning.
+  recorders.fileDialogs.answers.push_back(QString::fromStdString(dir.File("no/such/folder.txt")));
+  QTest::mouseClick(window.SaveButton(), Qt::LeftButton);
+  QCOMPARE(recorders.feedback.warnings.size(), std::size_t{1});
+  QVERIFY(recorders.feedback.warnings[0].text.rfind(dir.File("no/such/folder.txt") + ": ", 0) == 0);
+}
+
+void ChangesWindowTest::CompareOpensTheWindowAndADoubleClickOpensTheRecord() {
+  TempDir dir;
+  GuiRecorders recorders;
+  MainWindow main(recorders.context, {QString::fromStdString(dir.File("tobrel.ini")),
+                                      QString::fromStdString(dir.File("config/tobrel.ini"))});
+  std::vector<int> enemyPositions;
+  main.SetEditorLauncher(TreeNode::Enemies, [&](AppContext& context, QWidget*) {
+    enemyPositions.push_back(context.workspace.enemyListPosition);
+  });
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QVERIFY(!main.CompareAction()->isEnabled());
+  QCOMPARE(main.CompareAction()->text(), QString("Compare With Un-edited ROM…"));
+
+  std::string edited = Edited().WriteTo(dir.File("edited.smc"));
+  std::string unedited = Unedited().WriteTo(dir.File("unedited.smc"));
+  main.LoadRomFile(QString::fromStdString(edited));
+  QVERIFY(main.CompareAction()->isEnabled());
+
+  recorders.fileDialogs.answers.push_back(QString::fromStdString(unedited));
+  QString title;
+  bool clicked = false;
+  OnNextModal act([&](QWidget* modal) {
+    auto* window = qobject_cast<ChangesWindow*>(modal);
+    if (window == nullptr) {
+      modal->close();
+      return;
+    }
+    title = window->windowTitle();
+    QTreeWidgetItem* record = window->Tree()->topLevelItem(0)->child(0);
+    DoubleClick(window->Tree(), record);
+    clicked = true;
+    window->accept();
+  });
+  main.CompareAction()->trigger();
+  QVERIFY(clicked);
+  QCOMPARE(title, QString("Changes (4 differences)"));
+  QCOMPARE(enemyPositions,
+           std::vector<int>{FindEnemyPosition(recorders.workspace.enemies, 5)});
+  QVERIFY(recorders.feedback.warnings.empty());
+
+  // An un-edited file that is no EarthBound image gets a warning and no window.
+  std::string other = RomFixture().Title("SOMETHING ELSE ").WriteTo(dir.File("other.smc"));
+  recorders.fileDialogs.answers.push_back(QString::fromStdString(other));
+  main.CompareAction()->trigger();
+  QCOMPARE(recorders.feedback.warnings.size(), std::size_t{1});
+  QCOMPARE(QString::fromStdString(recorders.feedback.warnings[0].text),
+           QString::fromStdString(other + ": not an EarthBound image"));
+
+  main.RunCommand(MainCommand::CloseRom);
+  QVERIFY(!main.CompareAction()->isEnabled());
+}
+
+QTEST_MAIN(ChangesWindowTest)
+#include "changes_window_qtest.moc"
