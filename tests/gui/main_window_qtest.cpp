@@ -151,7 +151,8 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   QCOMPARE(w.minimumSize(), w.maximumSize());
   QCOMPARE(w.centralWidget()->height() + MainWindow::kStatusBarHeight, MainWindow::kClientHeight);
 
-  // File menu: Load, Close, separator, five recent entries, separator, Make IPS, separator, Exit.
+  // File menu: Load, Close, separator, five recent entries, separator, Make IPS, Compare
+  // With Un-edited ROM, separator, Exit.
   QStringList fileItems;
   for (QAction* action : w.FileMenu()->actions()) {
     fileItems << (action->isSeparator() ? QStringLiteral("-")
@@ -159,7 +160,8 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   }
   QCOMPARE(fileItems,
            (QStringList{"&Load ROM=1", "&Close ROM=2", "-", "&1 - =100", "&2 - =101", "&3 - =102",
-                        "&4 - =103", "&5 - =104", "-", "&Make IPS=19", "-", "&Exit=3"}));
+                        "&4 - =103", "&5 - =104", "-", "&Make IPS=19",
+                        "Compare With Un-edited ROM…=24", "-", "&Exit=3"}));
   QStringList helpItems;
   for (QAction* action : w.HelpMenu()->actions())
     helpItems << action->text() + "=" + action->data().toString();
