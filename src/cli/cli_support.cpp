@@ -25,10 +25,14 @@ int Fail(CliIo& io, std::string_view message) {
   return 1;
 }
 
-bool OpenRom(Workspace& workspace, const std::string& path, CliFeedback& feedback, CliIo& io) {
-  if (LoadRom(workspace, path, feedback)) return true;
-  Fail(io, path + ": " + workspace.rom.stream.ErrorText());
-  return false;
+bool OpenRom(Workspace& workspace, const std::string& path, CliFeedback& feedback, RomUse use) {
+  return use == RomUse::Write ? LoadRom(workspace, path, feedback, kLockWaitMilliseconds)
+                              : LoadRomForReading(workspace, path, feedback);
+}
+
+int FailLoad(CliIo& io, const std::string& path, const std::string& reason) {
+  CliFeedback(io.err).Warn(LoadFailedMessage(path, reason), "Warning");
+  return 1;
 }
 
 bool CloseRomChecked(Workspace& workspace, CliFeedback& feedback) {

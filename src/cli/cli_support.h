@@ -51,8 +51,15 @@ class CliFeedback : public Feedback {
 // Prints "tobrel-cli: MESSAGE" and returns the failure exit code.
 int Fail(CliIo& io, std::string_view message);
 
-// Loads the ROM as the editor does. False, after saying why, when it can't be opened.
-bool OpenRom(Workspace& workspace, const std::string& path, CliFeedback& feedback, CliIo& io);
+enum class RomUse { Read, Write };
+
+// Loads the ROM as the editor does. A command that writes takes the lock, waiting a
+// while for another Tobrel to let go; one that only reads opens the file read-only and
+// takes no lock. False, after saying why, when it can't be opened.
+bool OpenRom(Workspace& workspace, const std::string& path, CliFeedback& feedback, RomUse use);
+// Says "Error reading file." with the path and the reason on the lines below; returns
+// the failure exit code.
+int FailLoad(CliIo& io, const std::string& path, const std::string& reason);
 // Closes the ROM and tells whether every write since the load reached the file.
 bool CloseRomChecked(Workspace& workspace, CliFeedback& feedback);
 

@@ -16,8 +16,7 @@ int MakeIpsCommand(const CommandLine& line, CliIo& io) {
   // The job only reads the edited image, so a read-only one will do.
   RomStream edited;
   if (!edited.OpenForReading(editedPath)) {
-    Fail(io, kLoadFailedText);
-    return Fail(io, editedPath + ": " + edited.ErrorText());
+    return FailLoad(io, editedPath, edited.ErrorText());
   }
   CliFeedback feedback(io.err);
   IpsProgress progress;

@@ -216,7 +216,9 @@ int ShowEnemyCommand(const CommandLine& line, CliIo& io, bool setting) {
 
   Workspace workspace;
   CliFeedback feedback(io.err);
-  if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
+  if (!OpenRom(workspace, line.operands[1], feedback, setting ? RomUse::Write : RomUse::Read)) {
+    return kExitFailed;
+  }
   enemy.position = FindEnemyPosition(workspace.enemies, index);
   EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, enemy.position);
   if (setting) {
@@ -240,7 +242,9 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
 
   Workspace workspace;
   CliFeedback feedback(io.err);
-  if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
+  if (!OpenRom(workspace, line.operands[1], feedback, setting ? RomUse::Write : RomUse::Read)) {
+    return kExitFailed;
+  }
   int position = ItemPositionOfIndex(workspace.items, index);
   ItemForm form = ShowItem(workspace.items, position);
   if (setting) {
@@ -277,7 +281,7 @@ int ShowTableCommand(const CommandLine& line, CliIo& io, Target target) {
   if (line.operands.size() != 2) throw UsageError("show " + line.operands[0] + " expects ROM");
   Workspace workspace;
   CliFeedback feedback(io.err);
-  if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
+  if (!OpenRom(workspace, line.operands[1], feedback, RomUse::Read)) return kExitFailed;
   if (target == Target::Psi) {
     PrintPsiNames(io.out, workspace.psiNames);
   } else if (target == Target::Teleports) {
@@ -298,7 +302,7 @@ int SetPsiCommand(const CommandLine& line, CliIo& io) {
 
   Workspace workspace;
   CliFeedback feedback(io.err);
-  if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
+  if (!OpenRom(workspace, line.operands[1], feedback, RomUse::Write)) return kExitFailed;
   PsiNamesForm form = ShowPsiNames(workspace.psiNames);
   for (const auto& [key, value] : assignments)
     form.names[static_cast<std::size_t>(std::stoi(key))] = UnescapeText(value);
@@ -314,7 +318,7 @@ int SetTeleportCommand(const CommandLine& line, CliIo& io) {
 
   Workspace workspace;
   CliFeedback feedback(io.err);
-  if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
+  if (!OpenRom(workspace, line.operands[1], feedback, RomUse::Write)) return kExitFailed;
   TeleportsForm form = ShowTeleports(workspace.teleports);
   TeleportsForm::Row& row = form.rows[n];
   for (const auto& [key, value] : assignments) {
@@ -338,7 +342,7 @@ int SetMiscCommand(const CommandLine& line, CliIo& io, Target target) {
 
   Workspace workspace;
   CliFeedback feedback(io.err);
-  if (!OpenRom(workspace, line.operands[1], feedback, io)) return kExitFailed;
+  if (!OpenRom(workspace, line.operands[1], feedback, RomUse::Write)) return kExitFailed;
   // Entry N selected in its list, the first entry in the other two, as the editor
   // opens; Apply writes the selected entry of every list.
   int phone = target == Target::Phone ? n : 0;

@@ -28,8 +28,7 @@ int InfoCommand(const CommandLine& line, CliIo& io) {
   const std::string& path = line.operands[0];
   RomStream stream;
   if (!stream.OpenForReading(path)) {
-    Fail(io, kLoadFailedText);
-    return Fail(io, path + ": " + stream.ErrorText());
+    return FailLoad(io, path, stream.ErrorText());
   }
   RomKind kind = IdentifyRom(stream);
   // The whole length, not RomSize's 32-bit one: a file of 4 GiB or more is no image,
@@ -48,7 +47,7 @@ int QuizCommand(const CommandLine& line, CliIo& io) {
 
   Workspace workspace;
   CliFeedback feedback(io.err);
-  if (!OpenRom(workspace, line.operands[0], feedback, io)) return kExitFailed;
+  if (!OpenRom(workspace, line.operands[0], feedback, RomUse::Write)) return kExitFailed;
   RomStream& stream = workspace.rom.stream;
   if (!QuizApplies(IdentifyRom(stream))) {
     CloseRom(workspace, feedback);

@@ -17,8 +17,7 @@ int SpriteCommand(const CommandLine& line, CliIo& io) {
   // Drawing only reads the image, so a read-only one will do.
   RomStream stream;
   if (!stream.OpenForReading(romPath)) {
-    Fail(io, kLoadFailedText);
-    return Fail(io, romPath + ": " + stream.ErrorText());
+    return FailLoad(io, romPath, stream.ErrorText());
   }
   SpritePreview preview = RenderSpritePreview(stream, number);
   std::string error = WritePng(pngPath, preview.width, preview.height, preview.pixels.data());

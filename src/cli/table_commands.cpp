@@ -39,8 +39,8 @@ ListOrder ParseOrder(TableKind kind, const std::optional<std::string>& order) {
 // Loads the ROM and puts the chosen table into the chosen order, as the user would
 // by picking it from the editor's View menu after the load.
 bool LoadInOrder(Workspace& workspace, const std::string& path, TableKind kind, ListOrder order,
-                 CliFeedback& feedback, CliIo& io) {
-  if (!OpenRom(workspace, path, feedback, io)) return false;
+                 CliFeedback& feedback) {
+  if (!OpenRom(workspace, path, feedback, RomUse::Read)) return false;
   if (kind == TableKind::Enemies) {
     workspace.enemyListOrder = order;
     ApplyListOrder(workspace.enemies, order);
@@ -61,7 +61,7 @@ int DumpCommand(const CommandLine& line, CliIo& io) {
 
   Workspace workspace;
   CliFeedback feedback(io.err);
-  if (!LoadInOrder(workspace, line.operands[1], kind, order, feedback, io)) return kExitFailed;
+  if (!LoadInOrder(workspace, line.operands[1], kind, order, feedback)) return kExitFailed;
   bool written = kind == TableKind::Enemies
                      ? DumpEnemies(workspace.enemies, outPath, EnemyDumpSections{}, feedback)
                      : DumpItems(workspace.items, outPath, feedback);
@@ -79,7 +79,7 @@ int FindCommand(const CommandLine& line, CliIo& io) {
 
   Workspace workspace;
   CliFeedback feedback(io.err);
-  if (!LoadInOrder(workspace, line.operands[1], kind, order, feedback, io)) return kExitFailed;
+  if (!LoadInOrder(workspace, line.operands[1], kind, order, feedback)) return kExitFailed;
   std::vector<int> hits = kind == TableKind::Enemies ? FindEnemies(workspace.enemies, text)
                                                      : FindItems(workspace.items, text);
   for (int position : hits) {

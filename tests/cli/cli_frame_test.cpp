@@ -128,14 +128,15 @@ TEST(InfoCommand, PrintsTheWholeSizeOfAFileOfFourGibibytesOrMore) {
   EXPECT_EQ(result.out, "kind: Unrecognized\nsize: 5368709127\npossessed: no\n");
 }
 
-TEST(InfoCommand, AFileThatCannotBeOpenedFailsNamingIt) {
+TEST(InfoCommand, AFileThatCannotBeOpenedFailsNamingItAndWhy) {
   TempDir dir;
   for (const std::string& path : {dir.File("missing.smc"), dir.Path().string()}) {
     CliResult result = RunCliArgs({"info", path});
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_NE(result.err.find("tobrel-cli: Error reading file."), std::string::npos) << result.err;
-    EXPECT_NE(result.err.find(path + ": "), std::string::npos) << result.err;
+    EXPECT_EQ(Lines(result.err).size(), 3u) << result.err;
+    EXPECT_EQ(result.err.rfind("tobrel-cli: Error reading file.\ntobrel-cli: " + path + "\ntobrel-cli: ", 0), 0u)
+        << result.err;
   }
 }
 

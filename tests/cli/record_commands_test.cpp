@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "cli_test_support.h"
+#include "core/rom/rom_stream.h"
 
 namespace tobrel::cli::testing {
 namespace {
@@ -218,20 +221,59 @@ TEST_F(RecordCommands, SetTheSmallTablesAsTheirEditorsApply) {
 }
 
 TEST(SetCommand, AWriteTheFileRefusesIsAFailureNotASuccess) {
-  // /dev/full opens for update and reads as zeros, but every write fails.
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  tobrel::testing::TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  tobrel::testing::WritesFail writesFail;
   const std::vector<std::vector<std::string>> cases = {
-      {"set", "enemy", "/dev/full", "3", "hp=5"},
-      {"set", "item", "/dev/full", "3", "cost=5"},
-      {"set", "psi", "/dev/full", "1=Zap"},
-      {"set", "teleport", "/dev/full", "1", "x=5"},
-      {"set", "ailment", "/dev/full", "1", "text=Zap"},
+      {"set", "enemy", rom, "3", "hp=5"},
+      {"set", "item", rom, "3", "cost=5"},
+      {"set", "psi", rom, "1=Zap"},
+      {"set", "teleport", rom, "1", "x=5"},
+      {"set", "ailment", rom, "1", "text=Zap"},
   };
   for (const auto& args : cases) {
     CliResult result = RunCliArgs(args);
     EXPECT_EQ(result.code, 1) << args[1];
-    EXPECT_NE(result.err.find("/dev/full\": "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(rom + "\": File too large"), std::string::npos) << result.err;
   }
+}
+
+}  // namespace
+}  // namespace tobrel::cli::testing
+
+namespace tobrel::cli::testing {
+namespace {
+
+TEST_F(RecordCommands, AWritingCommandWaitsForAnotherTobrelToLetGoOfTheRom) {
+  RomStream other;
+  ASSERT_TRUE(other.Open(m_rom));
+  ASSERT_TRUE(other.Lock(0));
+  // Commands that only read take no lock.
+  EXPECT_EQ(RunCliArgs({"show", "enemy", m_rom, "3"}).code, 0);
+  EXPECT_EQ(RunCliArgs({"find", "enemies", m_rom, "Star"}).code, 0);
+
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.Close();
+  });
+  CliResult waited = RunCliArgs({"set", "enemy", m_rom, "3", "hp=77"});
+  release.join();
+  EXPECT_EQ(waited.code, 0) << waited.err;
+  EXPECT_EQ(Shown(waited.out, "hp"), "77");
+}
+
+TEST_F(RecordCommands, AWritingCommandGivesUpOnARomHeldByAnotherTobrel) {
+  RomStream other;
+  ASSERT_TRUE(other.Open(m_rom));
+  ASSERT_TRUE(other.Lock(0));
+  Bytes before = ReadFileBytes(m_rom);
+  auto start = std::chrono::steady_clock::now();
+  CliResult result = RunCliArgs({"set", "psi", m_rom, "1=Zap"});
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+  EXPECT_EQ(result.code, 1);
+  EXPECT_EQ(result.err, "tobrel-cli: This ROM is open in another Tobrel. Close it there first.\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadFileBytes(m_rom), before);
 }
 
 }  // namespace

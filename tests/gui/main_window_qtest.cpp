@@ -276,7 +276,8 @@ void MainWindowTest::StatusLineFollowsLoadAndClose() {
   h.Load(h.Rom("again.smc"));
   h.Load(h.dir.File("missing.smc"));
   QCOMPARE(h.window.StatusLineText(), QStringLiteral("Tobrel! - No ROM loaded - 0 bytes"));
-  QCOMPARE(h.recorders.feedback.warnings.back().text, std::string("Error reading file."));
+  QCOMPARE(h.recorders.feedback.warnings.back().text,
+           "Error reading file.\n" + h.dir.File("missing.smc") + "\nNo such file or directory");
 }
 
 void MainWindowTest::StatusLineWaitsForASelection() {

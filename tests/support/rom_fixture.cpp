@@ -6,6 +6,9 @@
 #include <random>
 #include <stdexcept>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace tobrel::testing {
@@ -96,5 +99,23 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::ui
   file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!file) throw std::runtime_error("could not write " + path.string());
 }
+
+WritesFail::WritesFail() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  m_savedLimit = limit.rlim_cur;
+  limit.rlim_cur = 0;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+WritesFail::~WritesFail() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(m_savedLimit);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+std::string ZeroRom(const TempDir& dir) { return RomFixture().WriteTo(dir.File("zero.smc")); }
 
 }  // namespace tobrel::testing

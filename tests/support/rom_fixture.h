@@ -50,6 +50,23 @@ class TempDir {
   std::filesystem::path m_path;
 };
 
+// While it lives, every write of this process to a regular file fails as on a full
+// disk ("File too large"): a zero file size limit, with its signal ignored. Files the
+// test needs are written before it is made.
+class WritesFail {
+ public:
+  WritesFail();
+  ~WritesFail();
+  WritesFail(const WritesFail&) = delete;
+  WritesFail& operator=(const WritesFail&) = delete;
+
+ private:
+  std::uint64_t m_savedLimit;
+};
+
+// A fixture-sized image of zero bytes in `dir`, for tests whose writes fail.
+std::string ZeroRom(const TempDir& dir);
+
 std::vector<std::uint8_t> ReadFileBytes(const std::filesystem::path& path);
 std::string ReadFileText(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);

@@ -1,5 +1,8 @@
 #include "core/files/replacing_file.h"
 
+#include "core/files/platform.h"
+#include "core/files/shown_path.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,41 +20,46 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 bool ReplacingFile::Open(const std::string& target) {
   namespace fs = std::filesystem;
   Discard();
-  m_target = target;
   m_reason.clear();
+  m_target = target;
 
-  // An existing target must be writable by us: renaming over a read-only file or a
-  // folder would otherwise succeed or fail in surprising ways.
+  // A link is followed to the file it names, which is the one replaced: replacing the
+  // link itself would leave the real file unchanged.
   std::error_code ec;
-  fs::file_status status = fs::status(target, ec);
-  if (fs::exists(status)) {
-    if (fs::is_directory(status)) {
-      m_reason = ReasonFor(EISDIR);
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    fs::path real = fs::weakly_canonical(target, ec);
+    if (ec) {
+      m_reason = ec.message();
       return false;
     }
-    errno = 0;
-    std::FILE* probe = std::fopen(target.c_str(), "r+b");
+    m_target = real.string();
+  }
+
+  // An existing target must be a regular file we may write: renaming over a device, a
+  // pipe or a folder, or over a read-only file, must never happen.
+  fs::file_status status = fs::status(m_target, ec);
+  bool exists = fs::exists(status);
+  if (exists) {
+    bool notRegular = false;
+    std::error_code openError;
+    std::FILE* probe =
+        platform::OpenRegularFile(m_target, platform::OpenMode::ReadWrite, notRegular, openError);
     if (probe == nullptr) {
-      m_reason = ReasonFor(errno);
+      m_reason = notRegular ? ShownPath(target) + " is not a regular file." : openError.message();
       return false;
     }
     std::fclose(probe);
   }
 
-  // "x": never take over a file someone else left there.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = target + "." + std::to_string(attempt) + ".tmp";
-    errno = 0;
-    m_file = std::fopen(candidate.c_str(), "wbx");
-    if (m_file != nullptr) {
-      m_tempPath = candidate;
-      if (fs::exists(status)) fs::permissions(candidate, status.permissions(), ec);
-      return true;
-    }
-    if (errno != EEXIST) break;
+  std::string folder = fs::path(m_target).parent_path().string();
+  std::error_code createError;
+  m_file = platform::CreateUniqueFile(folder, m_tempPath, createError);
+  if (m_file == nullptr) {
+    m_reason = createError.message();
+    return false;
   }
-  m_reason = ReasonFor(errno);
-  return false;
+  if (exists) platform::CopyOwnerAndMode(m_file, m_target);
+  return true;
 }
 
 void ReplacingFile::Write(const void* data, std::size_t size) {
@@ -65,16 +73,20 @@ bool ReplacingFile::Commit() {
     if (m_reason.empty()) m_reason = ReasonFor(EBADF);
     return false;
   }
-  errno = 0;
-  if (std::fflush(m_file) != 0) Fail(errno);
+  // On the disk before the rename, so a crash leaves the old file or the whole new one.
+  std::error_code syncError;
+  if (m_reason.empty() && !platform::SyncFile(m_file, syncError)) m_reason = syncError.message();
   errno = 0;
   int closed = std::fclose(m_file);
   m_file = nullptr;
   if (closed != 0) Fail(errno);
   if (m_reason.empty()) {
-    std::error_code ec;
-    std::filesystem::rename(m_tempPath, m_target, ec);
-    if (ec) m_reason = ec.message();
+    std::error_code renameError;
+    if (platform::ReplaceByRename(m_tempPath, m_target, renameError)) {
+      platform::SyncFolder(std::filesystem::path(m_target).parent_path().string());
+    } else {
+      m_reason = renameError.message();
+    }
   }
   if (!m_reason.empty()) {
     Discard();
@@ -102,32 +114,44 @@ void ReplacingFile::Fail(int error) {
 bool ReadWholeFile(const std::string& path, std::size_t maxSize, std::vector<std::uint8_t>& bytes,
                    std::string& reason) {
   bytes.clear();
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  bool notRegular = false;
+  std::error_code openError;
+  std::FILE* file = platform::OpenRegularFile(path, platform::OpenMode::Read, notRegular, openError);
   if (file == nullptr) {
-    reason = ReasonFor(errno != 0 ? errno : ENOENT);
+    reason = notRegular ? ShownPath(path) + " is not a regular file." : openError.message();
     return false;
   }
-  constexpr std::size_t kChunk = 1 << 20;
-  bool ok = true;
-  for (;;) {
-    std::size_t start = bytes.size();
-    bytes.resize(start + kChunk);
+  platform::FileIdentity identity;
+  platform::IdentifyOpenFile(file, identity);
+  auto tooLarge = [&] {
+    reason = "the file is larger than " + std::to_string(maxSize >> 20) + " MiB";
+    return false;
+  };
+  bool ok = identity.size <= maxSize;
+  if (!ok) {
+    tooLarge();
+  } else {
+    // One buffer of the file's length, read at once; a file that grows meanwhile is
+    // read on in pieces.
+    bytes.resize(static_cast<std::size_t>(identity.size));
     errno = 0;
-    std::size_t got = std::fread(bytes.data() + start, 1, kChunk, file);
+    std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
     int error = errno;
-    bytes.resize(start + got);
-    if (bytes.size() > maxSize) {
-      reason = "the file is larger than " + std::to_string(maxSize >> 20) + " MiB";
-      ok = false;
-      break;
+    bytes.resize(got);
+    constexpr std::size_t kChunk = 1 << 16;
+    while (ok && !std::ferror(file) && !std::feof(file)) {
+      std::size_t start = bytes.size();
+      bytes.resize(start + kChunk);
+      errno = 0;
+      got = std::fread(bytes.data() + start, 1, kChunk, file);
+      error = errno;
+      bytes.resize(start + got);
+      if (bytes.size() > maxSize) ok = tooLarge();
     }
-    if (got == kChunk) continue;
-    if (std::ferror(file)) {
+    if (ok && std::ferror(file)) {
       reason = ReasonFor(error);
       ok = false;
     }
-    break;
   }
   std::fclose(file);
   if (!ok) bytes.clear();

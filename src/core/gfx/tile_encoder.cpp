@@ -51,7 +51,7 @@ bool PlaceSpritePicture(RomStream& stream, int spriteIndex, const SpritePixels& 
   const std::uint64_t pictureBytes = 32u * entry->width * entry->height;
   if (stream.SeekEnd() < entry->fileOffset + pictureBytes) return false;
   const int failuresBefore = stream.WriteFailureCount();
-  stream.Seek(entry->fileOffset);
+  if (!stream.SeekForWrite(entry->fileOffset, pictureBytes)) return false;
   ForEachTile(*entry, pixels, [&stream](int, const TileBytes& bytes) {
     for (std::uint8_t byte : bytes) stream.WriteByte(byte);
   });

@@ -11,8 +11,8 @@ std::uint32_t ReadField(RomStream& stream, std::uint32_t offset, int width) {
 
 std::uint32_t WriteField(RomStream& stream, std::uint32_t offset, std::uint32_t value, int width) {
   int failuresBefore = stream.WriteFailureCount();
-  stream.Seek(offset);
-  stream.Flush();
+  // A refused field writes nothing at all, not a part of its bytes.
+  if (stream.SeekForWrite(offset, static_cast<std::uint64_t>(width))) stream.Flush();
   for (int i = 0; i < width; ++i) stream.WriteByte(static_cast<std::uint8_t>(value >> (8 * i)));
   stream.Flush();
   if (stream.WriteFailureCount() != failuresBefore) return ReadField(stream, offset, width);

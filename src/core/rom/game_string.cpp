@@ -14,8 +14,7 @@ std::string GameText(std::string_view chars) {
 }
 
 void WriteGameChars(RomStream& stream, std::uint32_t offset, std::string_view text, int width) {
-  stream.Seek(offset);
-  stream.Flush();
+  if (stream.SeekForWrite(offset, static_cast<std::uint64_t>(width))) stream.Flush();
   for (int i = 0; i < width; ++i) {
     char c = static_cast<std::size_t>(i) < text.size() ? text[static_cast<std::size_t>(i)] : '\0';
     stream.WriteByte(EncodeGameChar(c));

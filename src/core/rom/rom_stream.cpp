@@ -4,18 +4,26 @@
 #include <cstring>
 #include <utility>
 
-#include <sys/stat.h>
+#include "core/files/shown_path.h"
 
 namespace tobrel {
+namespace {
+
+std::string Hex(std::uint64_t value) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  do {
+    text.insert(text.begin(), kDigits[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  return "0x" + text;
+}
+
+}  // namespace
 
 RomStream::~RomStream() { Close(); }
 
-RomStream::RomStream(RomStream&& other) noexcept
-    : m_file(std::exchange(other.m_file, nullptr)),
-      m_path(std::move(other.m_path)),
-      m_openError(std::move(other.m_openError)),
-      m_writeError(std::move(other.m_writeError)),
-      m_writeFailures(other.m_writeFailures) {}
+RomStream::RomStream(RomStream&& other) noexcept { *this = std::move(other); }
 
 RomStream& RomStream::operator=(RomStream&& other) noexcept {
   if (this != &other) {
@@ -25,32 +33,43 @@ RomStream& RomStream::operator=(RomStream&& other) noexcept {
     m_openError = std::move(other.m_openError);
     m_writeError = std::move(other.m_writeError);
     m_writeFailures = other.m_writeFailures;
+    m_identity = other.m_identity;
+    m_position = other.m_position;
+    m_writeStart = other.m_writeStart;
+    m_checkedOnDisk = other.m_checkedOnDisk;
+    m_changedOnDisk = other.m_changedOnDisk;
+    m_writesBlocked = other.m_writesBlocked;
   }
   return *this;
 }
 
-bool RomStream::Open(const std::string& path) { return OpenWithMode(path, "r+b"); }
+bool RomStream::Open(const std::string& path) {
+  return OpenWithMode(path, platform::OpenMode::ReadWrite);
+}
 
-bool RomStream::OpenForReading(const std::string& path) { return OpenWithMode(path, "rb"); }
+bool RomStream::OpenForReading(const std::string& path) {
+  return OpenWithMode(path, platform::OpenMode::Read);
+}
 
-bool RomStream::OpenWithMode(const std::string& path, const char* mode) {
+bool RomStream::OpenWithMode(const std::string& path, platform::OpenMode mode) {
   Close();
   m_openError.clear();
   m_writeError.clear();
   m_writeFailures = 0;
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), mode);
+  m_identity = {};
+  m_position = 0;
+  m_writeStart = 0;
+  m_checkedOnDisk = false;
+  m_changedOnDisk = false;
+  m_writesBlocked = false;
+  bool notRegular = false;
+  std::error_code error;
+  std::FILE* file = platform::OpenRegularFile(path, mode, notRegular, error);
   if (file == nullptr) {
-    m_openError = std::strerror(errno != 0 ? errno : ENOENT);
+    m_openError = notRegular ? ShownPath(path) + " is not a regular file." : error.message();
     return false;
   }
-  // Reading a folder "succeeds" on some systems; it is never an image.
-  struct stat status {};
-  if (::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-    std::fclose(file);
-    m_openError = std::strerror(EISDIR);
-    return false;
-  }
+  platform::IdentifyOpenFile(file, m_identity);
   m_file = file;
   m_path = path;
   return true;
@@ -63,24 +82,58 @@ void RomStream::Close() {
   m_file = nullptr;
 }
 
+bool RomStream::Lock(int waitMilliseconds) {
+  return m_file != nullptr && platform::LockFile(m_file, waitMilliseconds);
+}
+
 void RomStream::Seek(std::uint64_t offset) {
   if (m_file == nullptr) return;
   std::clearerr(m_file);
-  std::fseek(m_file, static_cast<long>(offset), SEEK_SET);
+  m_writeStart = offset;
+  errno = 0;
+  if (!platform::SeekFile(m_file, offset)) {
+    // Writing where the stream happens to be would put the bytes in the wrong place.
+    NoteWriteFailure(errno != 0 ? errno : EINVAL);
+    m_writesBlocked = true;
+    return;
+  }
+  m_position = offset;
+  m_writesBlocked = false;
+}
+
+bool RomStream::SeekForWrite(std::uint64_t offset, std::uint64_t count) {
+  Seek(offset);
+  if (m_file == nullptr) {
+    NoteWriteFailure(EBADF);
+    return false;
+  }
+  if (m_writesBlocked) return false;
+  if (!CheckFileUnchanged()) {
+    m_writesBlocked = true;
+    return false;
+  }
+  if (offset > m_identity.size || count > m_identity.size - offset) return RefuseWrite();
+  return true;
 }
 
 std::uint64_t RomStream::SeekEnd() {
   if (m_file == nullptr) return 0;
   std::clearerr(m_file);
   if (std::fseek(m_file, 0, SEEK_END) != 0) return 0;
-  long position = std::ftell(m_file);
-  return position < 0 ? 0 : static_cast<std::uint64_t>(position);
+  platform::FileIdentity now;
+  std::uint64_t size = platform::IdentifyOpenFile(m_file, now) ? now.size : 0;
+  m_position = size;
+  m_writeStart = size;
+  m_writesBlocked = false;
+  return size;
 }
 
 std::uint8_t RomStream::ReadByte() {
   if (m_file == nullptr) return 255;
   int value = std::fgetc(m_file);
-  return value == EOF ? 255 : static_cast<std::uint8_t>(value);
+  if (value == EOF) return 255;
+  ++m_position;
+  return static_cast<std::uint8_t>(value);
 }
 
 void RomStream::WriteByte(std::uint8_t value) {
@@ -88,8 +141,21 @@ void RomStream::WriteByte(std::uint8_t value) {
     NoteWriteFailure(EBADF);
     return;
   }
+  if (m_writesBlocked) return;
+  if (!CheckFileUnchanged()) {
+    m_writesBlocked = true;
+    return;
+  }
+  if (m_position >= m_identity.size) {
+    RefuseWrite();
+    return;
+  }
   errno = 0;
-  if (std::fputc(value, m_file) == EOF) NoteWriteFailure(errno);
+  if (std::fputc(value, m_file) == EOF) {
+    NoteWriteFailure(errno);
+    return;
+  }
+  ++m_position;
 }
 
 void RomStream::Flush() {
@@ -98,13 +164,46 @@ void RomStream::Flush() {
   if (std::fflush(m_file) != 0) NoteWriteFailure(errno);
 }
 
-std::string RomStream::TakeWriteError() { return std::exchange(m_writeError, std::string()); }
+std::string RomStream::TakeWriteError() {
+  m_checkedOnDisk = false;
+  return std::exchange(m_writeError, std::string());
+}
+
+bool RomStream::CheckFileUnchanged() {
+  if (!m_checkedOnDisk) {
+    m_checkedOnDisk = true;
+    platform::FileIdentity atPath;
+    platform::FileIdentity open;
+    m_changedOnDisk = !platform::IdentifyPath(m_path, atPath) ||
+                      !platform::IdentifyOpenFile(m_file, open) ||
+                      !platform::SameFile(atPath, m_identity) ||
+                      !platform::SameFile(open, m_identity) || atPath.size != m_identity.size;
+    // This says more than any failure it caused, so it replaces one already remembered.
+    if (m_changedOnDisk) m_writeError.clear();
+  }
+  if (m_changedOnDisk) {
+    NoteFailure("The ROM file \"" + ShownPath(m_path) +
+                "\" was changed on disk since it was loaded, so nothing was written. Load it again.");
+  }
+  return !m_changedOnDisk;
+}
+
+bool RomStream::RefuseWrite() {
+  m_writesBlocked = true;
+  NoteFailure("The ROM is only " + std::to_string(m_identity.size) + " bytes long, so the field at " +
+              Hex(m_writeStart) + " can't be written.");
+  return false;
+}
 
 void RomStream::NoteWriteFailure(int error) {
+  NoteFailure("Could not write to \"" + ShownPath(m_path) +
+              "\": " + std::strerror(error != 0 ? error : EIO));
+}
+
+void RomStream::NoteFailure(const std::string& message) {
   if (m_file != nullptr) std::clearerr(m_file);
   ++m_writeFailures;
-  if (!m_writeError.empty()) return;
-  m_writeError = "Could not write to \"" + m_path + "\": " + std::strerror(error != 0 ? error : EIO);
+  if (m_writeError.empty()) m_writeError = message;
 }
 
 }  // namespace tobrel

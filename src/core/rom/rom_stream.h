@@ -4,11 +4,17 @@
 #include <cstdio>
 #include <string>
 
+#include "core/files/platform.h"
+
 namespace tobrel {
 
 // The open ROM file as a byte stream read and written in place. Reads past the end
 // give 255. Writes are checked: the first failure since the last TakeWriteError()
 // is remembered with the file name and the system's reason.
+//
+// Writes never reach a file other than the one opened, nor grow it: the first write
+// after each TakeWriteError() checks that the path still names the open file with the
+// size it had when opened, and a write past that size is refused.
 class RomStream {
  public:
   RomStream() = default;
@@ -18,18 +24,29 @@ class RomStream {
   RomStream(RomStream&& other) noexcept;
   RomStream& operator=(RomStream&& other) noexcept;
 
-  // Opens an existing file for reading and updating ("r+b"). On failure returns
-  // false and ErrorText() says why.
+  // Opens an existing regular file for reading and updating. On failure returns false
+  // and ErrorText() says why.
   bool Open(const std::string& path);
-  // Opens an existing file for reading only ("rb"), e.g. an un-edited copy.
+  // Opens an existing regular file for reading only, e.g. an un-edited copy.
   bool OpenForReading(const std::string& path);
   void Close();
+
+  // Takes the advisory lock that keeps a second Tobrel from writing the same file,
+  // waiting up to `waitMilliseconds` for another holder to let go. The lock is held
+  // until Close().
+  bool Lock(int waitMilliseconds);
 
   bool IsOpen() const { return m_file != nullptr; }
   const std::string& Path() const { return m_path; }
   const std::string& ErrorText() const { return m_openError; }
+  // The file's length when it was opened; writes stay below it.
+  std::uint64_t SizeAtOpen() const { return m_identity.size; }
 
   void Seek(std::uint64_t offset);
+  // Seeks to `offset` for writing `count` bytes there. When the file was changed on
+  // disk, the bytes lie past its end, or the seek fails, the failure is remembered,
+  // every write up to the next seek does nothing, and false is returned.
+  bool SeekForWrite(std::uint64_t offset, std::uint64_t count);
   // Seeks to the end and returns the position there: the file's length.
   std::uint64_t SeekEnd();
   // One byte at the current position; 255 when the read meets the end (or fails).
@@ -44,20 +61,31 @@ class RomStream {
   // How many writes or flushes have failed since the file was opened.
   int WriteFailureCount() const { return m_writeFailures; }
   // The remembered write failure as a user message (empty if none), and forgets it.
+  // The next write checks the file on disk again.
   std::string TakeWriteError();
 
   // For bulk readers (the IPS comparison); the stream keeps ownership.
   std::FILE* Handle() const { return m_file; }
 
  private:
-  bool OpenWithMode(const std::string& path, const char* mode);
+  bool OpenWithMode(const std::string& path, platform::OpenMode mode);
+  // False (and remembered) when the path no longer names the file opened as it was.
+  bool CheckFileUnchanged();
+  bool RefuseWrite();
   void NoteWriteFailure(int error);
+  void NoteFailure(const std::string& message);
 
   std::FILE* m_file = nullptr;
   std::string m_path;
   std::string m_openError;
   std::string m_writeError;
   int m_writeFailures = 0;
+  platform::FileIdentity m_identity;
+  std::uint64_t m_position = 0;
+  std::uint64_t m_writeStart = 0;  // where the field being written begins
+  bool m_checkedOnDisk = false;
+  bool m_changedOnDisk = false;
+  bool m_writesBlocked = false;  // until the next seek
 };
 
 }  // namespace tobrel

@@ -4,8 +4,7 @@ namespace tobrel {
 namespace {
 
 void WriteMarkBytes(RomStream& stream, const char (&bytes)[5]) {
-  stream.Seek(kPossessionMarkOffset);
-  stream.Flush();
+  if (stream.SeekForWrite(kPossessionMarkOffset, 4)) stream.Flush();
   for (int i = 0; i < 4; ++i) stream.WriteByte(static_cast<std::uint8_t>(bytes[i]));
   stream.Flush();
 }

@@ -1,5 +1,7 @@
 #include "core/session/rom_session.h"
 
+#include "core/files/shown_path.h"
+
 #include "core/enemies/enemy_list_order.h"
 #include "core/items/item_list_order.h"
 
@@ -33,29 +35,61 @@ void ReadAllTables(Workspace& workspace) {
   ReadBattleMenu(stream, workspace.battleMenu);
 }
 
-bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback) {
-  RomImage& rom = workspace.rom;
-  if (rom.loaded) {
-    CloseRomStream(workspace);
-    ReportWriteFailure(rom.stream, feedback);
-  }
+std::string LoadFailedMessage(const std::string& path, const std::string& reason) {
+  return std::string(kLoadFailedText) + "\n" + ShownPath(path) + "\n" + reason;
+}
 
-  if (!rom.stream.Open(path)) {
+namespace {
+
+bool LoadOpened(Workspace& workspace, const std::string& path, Feedback& feedback,
+                bool opened, int lockWaitMilliseconds) {
+  RomImage& rom = workspace.rom;
+  bool locked = opened && (lockWaitMilliseconds < 0 || rom.stream.Lock(lockWaitMilliseconds));
+  if (!locked) {
+    // Two programs writing one image would each overwrite the other's edits.
+    std::string message = opened ? kRomLockedText : LoadFailedMessage(path, rom.stream.ErrorText());
+    rom.stream.Close();
     rom.kind = RomKind::NoRom;
     rom.size = 0;
-    feedback.Warn(kLoadFailedText, "Warning");
+    feedback.Warn(message, "Warning");
     return false;
   }
   feedback.PlaySound(Sound::RomLoaded);
 
   rom.kind = IdentifyRom(rom.stream);
-  if (rom.kind == RomKind::Unrecognized) feedback.Warn(path + kUnrecognizedText, "Warning");
+  if (rom.kind == RomKind::Unrecognized) feedback.Warn(ShownPath(path) + kUnrecognizedText, "Warning");
   if (rom.kind == RomKind::Mother2) feedback.Warn(kMother2Text, "Warning");
 
   rom.loaded = true;
   ReadAllTables(workspace);
   rom.size = RomSize(rom.stream);
+  return true;
+}
+
+void CloseLoaded(Workspace& workspace, Feedback& feedback) {
+  if (!workspace.rom.loaded) return;
+  CloseRomStream(workspace);
+  ReportWriteFailure(workspace.rom.stream, feedback);
+}
+
+}  // namespace
+
+bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback,
+             int lockWaitMilliseconds) {
+  CloseLoaded(workspace, feedback);
+  bool opened = workspace.rom.stream.Open(path);
+  if (!LoadOpened(workspace, path, feedback, opened, lockWaitMilliseconds < 0 ? 0 : lockWaitMilliseconds)) {
+    return false;
+  }
   workspace.recentRoms.Enter(path);
+  feedback.RomStateChanged();
+  return true;
+}
+
+bool LoadRomForReading(Workspace& workspace, const std::string& path, Feedback& feedback) {
+  CloseLoaded(workspace, feedback);
+  bool opened = workspace.rom.stream.OpenForReading(path);
+  if (!LoadOpened(workspace, path, feedback, opened, -1)) return false;
   feedback.RomStateChanged();
   return true;
 }

@@ -8,12 +8,24 @@
 namespace tobrel {
 
 inline constexpr const char* kLoadFailedText = "Error reading file.";
+inline constexpr const char* kRomLockedText =
+    "This ROM is open in another Tobrel. Close it there first.";
+// How long a command that writes the ROM waits for another Tobrel to let it go.
+inline constexpr int kLockWaitMilliseconds = 5000;
 
-// Opens `path` for reading and updating, identifies it, reads every table, puts the
-// enemy and item tables into their list orders, takes the size and enters the path
-// into the recent list. False (after the "Error reading file." warning) when the file
-// can't be opened; no ROM is loaded then.
-bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback);
+// "Error reading file." with the file and the system's reason on the lines below.
+std::string LoadFailedMessage(const std::string& path, const std::string& reason);
+
+// Opens `path` for reading and updating, locks it against a second Tobrel (waiting up
+// to `lockWaitMilliseconds`), identifies it, reads every table, puts the enemy and item
+// tables into their list orders, takes the size and enters the path into the recent
+// list. False (after the "Error reading file." warning, or the one that the ROM is open
+// in another Tobrel) when the file can't be opened or locked; no ROM is loaded then.
+bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback,
+             int lockWaitMilliseconds = 0);
+// Loads as LoadRom does, but opens the file for reading only and takes no lock: for
+// commands that only show what the image holds. Nothing is entered into the recent list.
+bool LoadRomForReading(Workspace& workspace, const std::string& path, Feedback& feedback);
 // Closes the open image (with the close sound when one was open) and resets the state.
 void CloseRom(Workspace& workspace, Feedback& feedback);
 // Closes the image without a sound, as at exit and from an editor's Close ROM.

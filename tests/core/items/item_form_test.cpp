@@ -16,6 +16,8 @@ using testing::ReadFileBytes;
 using testing::RecordingFeedback;
 using testing::RomFixture;
 using testing::TempDir;
+using testing::WritesFail;
+using testing::ZeroRom;
 
 constexpr std::uint32_t kTableEnd = kItemTableOffset + kItemEntrySize * kItemCount;
 
@@ -233,13 +235,16 @@ TEST_F(ItemFormTest, ApplySortsAgainAndReturnsTheItemsNewPosition) {
 TEST_F(ItemFormTest, ApplyReportsAFailedWriteAndKeepsWhatTheFileHolds) {
   workspace.items[0].romOffset = kItemTableOffset;
   workspace.items[0].cost = 7;
-  ASSERT_TRUE(workspace.rom.stream.Open("/dev/full"));  // writes fail, reads give 0
+  TempDir dir;
+  std::string path = ZeroRom(dir);
+  WritesFail writesFail;
+  ASSERT_TRUE(workspace.rom.stream.Open(path));  // writes fail, reads give 0
   ItemForm form = ShowItem(workspace.items, 0);
   form.cost = "500";
   ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 0, form, feedback);
   ASSERT_EQ(feedback.warnings.size(), 1u);
   EXPECT_EQ(feedback.warnings[0].title, "Warning");
-  EXPECT_NE(feedback.warnings[0].text.find("/dev/full"), std::string::npos);
+  EXPECT_NE(feedback.warnings[0].text.find(path), std::string::npos);
   EXPECT_EQ(workspace.items[0].cost, 0);
 }
 

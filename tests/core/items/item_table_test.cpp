@@ -15,6 +15,8 @@ using testing::ReadFileBytes;
 using testing::RecordingFeedback;
 using testing::RomFixture;
 using testing::TempDir;
+using testing::WritesFail;
+using testing::ZeroRom;
 
 constexpr std::uint32_t kTableEnd = kItemTableOffset + kItemEntrySize * kItemCount;
 
@@ -187,8 +189,11 @@ TEST(WriteItemName, WritesTheWholeFieldAndKeepsWhatTheFileHolds) {
 }
 
 TEST(ItemFieldWriters, AFailedWriteLeavesTheRecordWithWhatTheFileHolds) {
+  TempDir dir;
+  std::string path = ZeroRom(dir);
+  WritesFail writesFail;
   RomStream stream;
-  ASSERT_TRUE(stream.Open("/dev/full"));  // every write fails; reads give 0
+  ASSERT_TRUE(stream.Open(path));  // every write fails; reads give 0
   ItemRecord record;
   record.romOffset = kItemTableOffset;
   record.cost = 5;

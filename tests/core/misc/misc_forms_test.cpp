@@ -17,6 +17,8 @@ using testing::RecordingFeedback;
 using testing::RomFixture;
 using testing::StoredText;
 using testing::TempDir;
+using testing::WritesFail;
+using testing::ZeroRom;
 
 constexpr std::uint32_t Psi(int i) { return kPsiNamesOffset + 25u * static_cast<std::uint32_t>(i); }
 constexpr std::uint32_t Teleport(int i) {
@@ -319,8 +321,11 @@ TEST(MiscFormsWithoutRom, ApplyWritesNothingWithoutAnOpenRom) {
 }
 
 TEST(MiscFormsWithoutRom, ARefusedWriteIsReportedAndTheFormShowsWhatTheFileHolds) {
+  TempDir dir;
+  std::string path = ZeroRom(dir);
+  WritesFail writesFail;
   Workspace workspace;
-  ASSERT_TRUE(workspace.rom.stream.Open("/dev/full"));
+  ASSERT_TRUE(workspace.rom.stream.Open(path));
   workspace.rom.loaded = true;
   workspace.psiNames[0].name = "Kept in memory only";
   workspace.teleports[0].x = 9;
@@ -339,7 +344,7 @@ TEST(MiscFormsWithoutRom, ARefusedWriteIsReportedAndTheFormShowsWhatTheFileHolds
 
   ASSERT_EQ(feedback.warnings.size(), 3u);  // one per Apply
   for (const auto& warning : feedback.warnings) {
-    EXPECT_NE(warning.text.find("/dev/full"), std::string::npos);
+    EXPECT_NE(warning.text.find(path), std::string::npos);
     EXPECT_EQ(warning.title, "Warning");
   }
   EXPECT_EQ(ShowPsiNames(workspace.psiNames).names[0], "");

@@ -10,6 +10,9 @@ namespace {
 
 using testing::OpenFixture;
 using testing::RomFixture;
+using testing::TempDir;
+using testing::WritesFail;
+using testing::ZeroRom;
 using testing::StoredText;
 
 constexpr std::uint32_t Phone(int i) {
@@ -92,8 +95,11 @@ TEST(MiscText, WritersStoreExactBytesAndLeaveNeighboursAlone) {
 }
 
 TEST(MiscText, RefusedWritesLeaveWhatTheFileGivesBack) {
+  TempDir dir;
+  std::string path = ZeroRom(dir);
+  WritesFail writesFail;
   RomStream full;
-  ASSERT_TRUE(full.Open("/dev/full"));
+  ASSERT_TRUE(full.Open(path));
   PhoneEntry phone;
   phone.pointer = 99;
   ShortTextRecord text;

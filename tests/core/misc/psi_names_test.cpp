@@ -10,6 +10,9 @@ namespace {
 
 using testing::OpenFixture;
 using testing::RomFixture;
+using testing::TempDir;
+using testing::WritesFail;
+using testing::ZeroRom;
 using testing::StoredText;
 
 constexpr std::uint32_t Entry(int i) {
@@ -75,8 +78,11 @@ TEST(PsiNames, RecordKeepsWhatTheFileHolds) {
   EXPECT_EQ(again[0].name, table[0].name);
 
   // A refused write leaves the record with what the file gives back.
+  TempDir dir;
+  std::string path = ZeroRom(dir);
+  WritesFail writesFail;
   RomStream full;
-  ASSERT_TRUE(full.Open("/dev/full"));
+  ASSERT_TRUE(full.Open(path));
   WritePsiName(table[1], full, "Lost");
   EXPECT_TRUE(full.HasWriteError());
   EXPECT_EQ(table[1].name, std::string(25, '\0'));

@@ -10,6 +10,9 @@ namespace {
 
 using testing::OpenFixture;
 using testing::RomFixture;
+using testing::TempDir;
+using testing::WritesFail;
+using testing::ZeroRom;
 
 constexpr std::uint32_t Entry(int i) {
   return kTeleportsOffset + 31u * static_cast<std::uint32_t>(i);
@@ -76,8 +79,11 @@ TEST(Teleports, ARefusedWriteLeavesWhatTheFileGivesBack) {
   TeleportRecord record;
   record.fileOffset = Entry(0);
   record.x = 7;
+  TempDir dir;
+  std::string path = ZeroRom(dir);
+  WritesFail writesFail;
   RomStream full;
-  ASSERT_TRUE(full.Open("/dev/full"));
+  ASSERT_TRUE(full.Open(path));
   WriteTeleportX(record, full, 300);
   EXPECT_TRUE(full.HasWriteError());
   EXPECT_EQ(record.x, 0);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+
 #include "core/rom/feedback.h"
 #include "core/rom/field_io.h"
 #include "core/rom/game_string.h"
@@ -55,17 +61,140 @@ TEST(FieldIo, WritesLittleEndianAndLeavesNeighboursAlone) {
 }
 
 TEST(FieldIo, AFailedWriteIsReportedWithTheFileNameAndReason) {
+  TempDir dir;
+  std::string path = testing::ZeroRom(dir);
+  testing::WritesFail writesFail;
   RomStream stream;
-  ASSERT_TRUE(stream.Open("/dev/full"));
+  ASSERT_TRUE(stream.Open(path));
   WriteField(stream, 0, 5, 1);
   RecordingFeedback feedback;
   ReportWriteFailure(stream, feedback);
   ASSERT_EQ(feedback.warnings.size(), 1u);
-  EXPECT_NE(feedback.warnings[0].text.find("/dev/full"), std::string::npos);
-  EXPECT_NE(feedback.warnings[0].text.find("No space left on device"), std::string::npos);
+  EXPECT_EQ(feedback.warnings[0].text, "Could not write to \"" + path + "\": File too large");
   EXPECT_EQ(feedback.warnings[0].title, "Warning");
   ReportWriteFailure(stream, feedback);
   EXPECT_EQ(feedback.warnings.size(), 1u);  // reported once
+}
+
+std::string OnlyWarning(RomStream& stream) {
+  RecordingFeedback feedback;
+  ReportWriteFailure(stream, feedback);
+  return feedback.warnings.size() == 1 ? feedback.warnings[0].text : "(" + std::to_string(feedback.warnings.size()) + " warnings)";
+}
+
+TEST(RomStream, WritesNothingWhenThePathNoLongerNamesTheOpenFileAsItWas) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& path, const std::string& other)> change;
+  };
+  const Case cases[] = {
+      {"replaced by rename", [](auto& path, auto& other) { fs::rename(other, path); }},
+      {"deleted", [](auto& path, auto&) { fs::remove(path); }},
+      {"truncated", [](auto& path, auto&) { fs::resize_file(path, 8); }},
+      {"grown", [](auto& path, auto&) { fs::resize_file(path, 64); }},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = RomFixture(16, 0xAA).WriteTo(dir.File("rom.smc"));
+    std::string other = RomFixture(16, 0xBB).WriteTo(dir.File("other.smc"));
+    RomStream stream;
+    ASSERT_TRUE(stream.Open(path));
+    c.change(path, other);
+    std::vector<std::uint8_t> before = fs::exists(path) ? ReadFileBytes(path) : std::vector<std::uint8_t>{};
+
+    EXPECT_EQ(WriteField(stream, 2, 0x1234, 2), ReadField(stream, 2, 2)) << c.what;
+    WriteField(stream, 6, 7, 1);
+    EXPECT_EQ(stream.WriteFailureCount(), 2) << c.what;
+    EXPECT_EQ(OnlyWarning(stream), "The ROM file \"" + path +
+                                       "\" was changed on disk since it was loaded, so nothing was "
+                                       "written. Load it again.")
+        << c.what;
+    if (fs::exists(path)) {
+      EXPECT_EQ(ReadFileBytes(path), before) << c.what;
+    }
+    // The stream still holds the old file; nothing reached it either.
+    EXPECT_EQ(ReadField(stream, 2, 1), 0xAAu) << c.what;
+  }
+}
+
+TEST(RomStream, ChecksTheFileOnDiskAgainAfterEachReportedBatchOfWrites) {
+  TempDir dir;
+  std::string path = RomFixture(16, 0xAA).WriteTo(dir.File("rom.smc"));
+  RomStream stream;
+  ASSERT_TRUE(stream.Open(path));
+  WriteField(stream, 0, 1, 1);
+  EXPECT_EQ(stream.TakeWriteError(), "");
+  std::filesystem::resize_file(path, 4);
+  WriteField(stream, 1, 2, 1);
+  EXPECT_NE(stream.TakeWriteError().find("was changed on disk"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(path), (std::vector<std::uint8_t>{1, 0xAA, 0xAA, 0xAA}));
+}
+
+TEST(RomStream, AWritePastTheSizeAtOpenIsRefusedWhole) {
+  struct Case {
+    std::size_t size;
+    std::uint32_t offset;
+    int width;
+    std::string message;
+  };
+  const Case cases[] = {
+      {1, 1433, 2, "The ROM is only 1 bytes long, so the field at 0x599 can't be written."},
+      {4, 3, 2, "The ROM is only 4 bytes long, so the field at 0x3 can't be written."},
+      {4, 4, 1, "The ROM is only 4 bytes long, so the field at 0x4 can't be written."},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string path = RomFixture(c.size, 0xAA).WriteTo(dir.File("short.smc"));
+    RomStream stream;
+    ASSERT_TRUE(stream.Open(path));
+    WriteField(stream, c.offset, 0, c.width);
+    EXPECT_EQ(OnlyWarning(stream), c.message);
+    EXPECT_EQ(ReadFileBytes(path), std::vector<std::uint8_t>(c.size, 0xAA)) << c.message;
+  }
+}
+
+TEST(RomStream, AFailedSeekIsAFailedWriteThatWritesNothing) {
+  TempDir dir;
+  std::string path = RomFixture(8, 0xAA).WriteTo(dir.File("rom.smc"));
+  RomStream stream;
+  ASSERT_TRUE(stream.Open(path));
+  stream.Seek(2);
+  stream.Seek(UINT64_MAX);  // no system seeks there
+  stream.WriteByte(1);
+  stream.Flush();
+  EXPECT_EQ(stream.WriteFailureCount(), 1);
+  EXPECT_NE(OnlyWarning(stream).find("Could not write to \"" + path + "\""), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(path), std::vector<std::uint8_t>(8, 0xAA));
+  // A later good seek writes again.
+  EXPECT_EQ(WriteField(stream, 2, 1, 1), 1u);
+  EXPECT_EQ(ReadFileBytes(path)[2], 1);
+}
+
+TEST(RomStream, RefusesAnythingButARegularFileWithoutWaiting) {
+  TempDir dir;
+  std::string fifo = dir.File("pipe.smc");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir.Path().string()}) {
+    RomStream stream;
+    EXPECT_FALSE(stream.Open(path)) << path;
+    EXPECT_EQ(stream.ErrorText(), path + " is not a regular file.");
+    EXPECT_FALSE(stream.OpenForReading(path)) << path;
+    EXPECT_EQ(stream.ErrorText(), path + " is not a regular file.");
+  }
+}
+
+TEST(RomStream, ASecondLockOnTheSameFileIsRefusedUntilTheFirstIsClosed) {
+  TempDir dir;
+  std::string path = RomFixture(8).WriteTo(dir.File("rom.smc"));
+  RomStream first;
+  RomStream second;
+  ASSERT_TRUE(first.Open(path));
+  ASSERT_TRUE(second.Open(path));
+  EXPECT_TRUE(first.Lock(0));
+  EXPECT_FALSE(second.Lock(100));
+  first.Close();
+  EXPECT_TRUE(second.Lock(0));
 }
 
 TEST(GameString, DecodesAndEncodesEveryByte) {

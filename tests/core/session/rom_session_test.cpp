@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "core/session/possession.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
@@ -61,9 +63,38 @@ TEST(LoadRom, AFailedOpenLeavesNoRomAndTheRecentListAlone) {
   EXPECT_EQ(workspace.rom.kind, RomKind::NoRom);
   EXPECT_EQ(workspace.rom.size, 0u);
   ASSERT_EQ(feedback.warnings.size(), 1u);
-  EXPECT_EQ(feedback.warnings[0].text, "Error reading file.");
+  EXPECT_EQ(feedback.warnings[0].text,
+            "Error reading file.\n" + dir.File("missing.smc") + "\nNo such file or directory");
   EXPECT_EQ(workspace.recentRoms.Entry(1), path);
   EXPECT_EQ(workspace.recentRoms.Entry(2), "");
+}
+
+TEST(LoadRom, ARomLoadedByAnotherTobrelIsNotLoadedAgainUntilItIsClosed) {
+  TempDir dir;
+  std::string path = RomFixture().EarthBound().WriteTo(dir.File("eb.smc"));
+  Workspace first;
+  Workspace second;
+  RecordingFeedback feedback;
+  ASSERT_TRUE(LoadRom(first, path, feedback));
+  EXPECT_FALSE(LoadRom(second, path, feedback));
+  EXPECT_FALSE(second.rom.loaded);
+  ASSERT_EQ(feedback.warnings.size(), 1u);
+  EXPECT_EQ(feedback.warnings[0].text, "This ROM is open in another Tobrel. Close it there first.");
+  // Only reading takes no lock.
+  EXPECT_TRUE(LoadRomForReading(second, path, feedback));
+  CloseRom(first, feedback);
+  EXPECT_TRUE(LoadRom(second, path, feedback));
+}
+
+TEST(LoadRom, ANamedPipeIsRefusedAtOnce) {
+  TempDir dir;
+  std::string fifo = dir.File("eb.smc");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Workspace workspace;
+  RecordingFeedback feedback;
+  EXPECT_FALSE(LoadRom(workspace, fifo, feedback));
+  ASSERT_EQ(feedback.warnings.size(), 1u);
+  EXPECT_EQ(feedback.warnings[0].text, "Error reading file.\n" + fifo + "\n" + fifo + " is not a regular file.");
 }
 
 TEST(CloseRom, SoundsOnlyWhenAnImageWasOpen) {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+// The few file calls that differ between operating systems, so a port changes one file:
+// platform_posix.cpp or platform_windows.cpp, chosen when the core is built. Everything
+// else in the core uses standard C++ only.
+namespace tobrel::platform {
+
+// Which file an open handle or a path names, and how long it is.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+};
+
+inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.file == b.file;
+}
+
+enum class OpenMode { Read, ReadWrite };
+
+// Opens an existing regular file. A FIFO, device or folder is refused without ever
+// blocking on it: `notRegular` is set then. Null with `error` on failure.
+std::FILE* OpenRegularFile(const std::string& path, OpenMode mode, bool& notRegular,
+                           std::error_code& error);
+
+// The identity of an open file, or of what a path names (links followed).
+bool IdentifyOpenFile(std::FILE* file, FileIdentity& identity);
+bool IdentifyPath(const std::string& path, FileIdentity& identity);
+
+// Moves to a byte offset of the whole 64-bit range; false when the system refuses.
+bool SeekFile(std::FILE* file, std::uint64_t offset);
+
+// Takes an advisory lock on the whole file for writing, held until the file is closed.
+// Tries for up to `waitMilliseconds`; false when another holder keeps it.
+bool LockFile(std::FILE* file, int waitMilliseconds);
+
+// Flushes the file's buffers down to the disk.
+bool SyncFile(std::FILE* file, std::error_code& error);
+// Makes a rename in `folder` durable; a no-op where the system has no such call.
+void SyncFolder(const std::string& folder);
+
+// Creates a new, empty file with a short unique name in `folder` for writing.
+std::FILE* CreateUniqueFile(const std::string& folder, std::string& path, std::error_code& error);
+
+// Gives the open `file` the permissions (and owner, where permitted) of the file at
+// `model`.
+void CopyOwnerAndMode(std::FILE* file, const std::string& model);
+
+// Renames `from` over `to` in one step, replacing `to` if it exists.
+bool ReplaceByRename(const std::string& from, const std::string& to, std::error_code& error);
+
+}  // namespace tobrel::platform

@@ -1,0 +1,155 @@
+// POSIX systems (Linux, macOS, the BSDs). Each call names its Windows counterpart in
+// platform_windows.cpp.
+#include "core/files/platform.h"
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tobrel::platform {
+namespace {
+
+std::error_code LastError() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
+
+FileIdentity IdentityOf(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+          static_cast<std::uint64_t>(status.st_size)};
+}
+
+}  // namespace
+
+std::FILE* OpenRegularFile(const std::string& path, OpenMode mode, bool& notRegular,
+                           std::error_code& error) {
+  notRegular = false;
+  // O_NONBLOCK: opening a FIFO must not wait for a writer. Windows: CreateFileW, and
+  // GetFileType must say FILE_TYPE_DISK.
+  int flags = (mode == OpenMode::ReadWrite ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+  errno = 0;
+  int fd = ::open(path.c_str(), flags);
+  if (fd < 0) {
+    error = LastError();
+    notRegular = errno == EISDIR;
+    return nullptr;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    notRegular = true;
+    error = std::make_error_code(std::errc::invalid_argument);
+    ::close(fd);
+    return nullptr;
+  }
+  int fileFlags = ::fcntl(fd, F_GETFL);
+  if (fileFlags >= 0) ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, mode == OpenMode::ReadWrite ? "r+b" : "rb");
+  if (file == nullptr) {
+    error = LastError();
+    ::close(fd);
+  }
+  return file;
+}
+
+bool IdentifyOpenFile(std::FILE* file, FileIdentity& identity) {
+  // Windows: GetFileInformationByHandle (volume serial number and file index).
+  struct stat status {};
+  if (file == nullptr || ::fstat(::fileno(file), &status) != 0) return false;
+  identity = IdentityOf(status);
+  return true;
+}
+
+bool IdentifyPath(const std::string& path, FileIdentity& identity) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return false;
+  identity = IdentityOf(status);
+  return true;
+}
+
+bool SeekFile(std::FILE* file, std::uint64_t offset) {
+  // Windows: _fseeki64, as long is 32 bits there.
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
+  return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+bool LockFile(std::FILE* file, int waitMilliseconds) {
+  // Windows: LockFileEx with LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    if (::flock(::fileno(file), LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+bool SyncFile(std::FILE* file, std::error_code& error) {
+  // Windows: FlushFileBuffers.
+  errno = 0;
+  if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) {
+    error = LastError();
+    return false;
+  }
+  return true;
+}
+
+void SyncFolder(const std::string& folder) {
+  // Windows: nothing; MOVEFILE_WRITE_THROUGH already waits for the rename.
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+std::FILE* CreateUniqueFile(const std::string& folder, std::string& path, std::error_code& error) {
+  // As mkstemp does, but with mode 0666 so the umask decides a new file's permissions,
+  // not mkstemp's fixed 0600. Windows: GetTempFileNameW in the folder.
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  const std::string stem = (folder.empty() ? std::string(".") : folder) + "/.tobrel-";
+  errno = EEXIST;
+  for (int attempt = 0; attempt < 100 && errno == EEXIST; ++attempt) {
+    std::string candidate = stem;
+    for (int i = 0; i < 6; ++i) candidate += kLetters[random() % (sizeof kLetters - 1)];
+    errno = 0;
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) continue;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+      error = LastError();
+      ::close(fd);
+      ::unlink(candidate.c_str());
+      return nullptr;
+    }
+    path = candidate;
+    return file;
+  }
+  error = LastError();
+  return nullptr;
+}
+
+void CopyOwnerAndMode(std::FILE* file, const std::string& model) {
+  // Windows: ReplaceFileW keeps the replaced file's attributes and security itself.
+  struct stat status {};
+  if (::stat(model.c_str(), &status) != 0) return;
+  int fd = ::fileno(file);
+  // Only root may give a file away; for anyone else the owner stays the writer.
+  if (::fchown(fd, status.st_uid, status.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), status.st_gid);
+  (void)::fchmod(fd, status.st_mode & 07777);
+}
+
+bool ReplaceByRename(const std::string& from, const std::string& to, std::error_code& error) {
+  // Windows: MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH.
+  errno = 0;
+  if (::rename(from.c_str(), to.c_str()) != 0) {
+    error = LastError();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace tobrel::platform
