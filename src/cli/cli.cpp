@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstddef>
 #include <iterator>
 #include <ostream>
@@ -84,7 +86,23 @@ std::string OperandCountText(const CommandEntry& entry) {
 
 }  // namespace
 
+int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  int code = RunCliCommand(args, out, err);
+  // Output that never arrived (a full disk, a closed pipe) is no success.
+  errno = 0;
+  out.flush();
+  if (!out) {
+    int error = errno;
+    err << "tobrel-cli: could not write the output: " << std::strerror(error != 0 ? error : EIO)
+        << '\n';
+    return code == kExitOk ? kExitFailed : code;
+  }
+  return code;
+}
+
+int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Tobrel edits EarthBound ROM images in place.", "tobrel-cli"};
   app.set_version_flag("--version", std::string("tobrel-cli ") + kVersion);
   app.require_subcommand(1, 1);

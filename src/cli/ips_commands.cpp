@@ -2,6 +2,7 @@
 #include "core/session/rom_session.h"
 #include "cli/commands.h"
 #include "core/patch/ips_job.h"
+#include "core/files/shown_path.h"
 #include "core/patch/ips_patcher.h"
 
 namespace tobrel::cli {
@@ -10,8 +11,6 @@ int MakeIpsCommand(const CommandLine& line, CliIo& io) {
   const std::string& editedPath = line.operands[0];
   const std::string& uneditedPath = line.operands[1];
   const std::string& patchPath = line.operands[2];
-  RefuseSameFile(patchPath, editedPath, "edited ROM");
-  RefuseSameFile(patchPath, uneditedPath, "un-edited ROM");
 
   // The job only reads the edited image, so a read-only one will do.
   RomStream edited;
@@ -23,7 +22,7 @@ int MakeIpsCommand(const CommandLine& line, CliIo& io) {
   IpsJobResult result = RunIpsJob(edited, uneditedPath, patchPath, progress, feedback);
   if (result == IpsJobResult::SourceUnreadable) {
     RomStream probe;
-    if (!probe.OpenForReading(uneditedPath)) Fail(io, uneditedPath + ": " + probe.ErrorText());
+    if (!probe.OpenForReading(uneditedPath)) Fail(io, ShownPath(uneditedPath) + ": " + probe.ErrorText());
   }
   return result == IpsJobResult::Written ? kExitOk : kExitFailed;
 }

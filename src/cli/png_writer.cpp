@@ -5,6 +5,7 @@
 #include <csetjmp>
 
 #include "core/files/replacing_file.h"
+#include "core/files/shown_path.h"
 
 namespace tobrel::cli {
 namespace {
@@ -60,9 +61,9 @@ std::string WritePng(const std::string& path, int width, int height, const std::
   std::vector<std::uint8_t> png = EncodePng(width, height, pixels);
   if (png.empty()) return "the picture could not be encoded as PNG";
   ReplacingFile file;
-  if (!file.Open(path)) return path + ": " + file.Reason();
+  if (!file.Open(path)) return ShownPath(path) + ": " + file.Reason();
   file.Write(png.data(), png.size());
-  if (!file.Commit()) return path + ": " + file.Reason();
+  if (!file.Commit()) return ShownPath(path) + ": " + file.Reason();
   return {};
 }
 

@@ -63,8 +63,9 @@ int DumpCommand(const CommandLine& line, CliIo& io) {
   CliFeedback feedback(io.err);
   if (!LoadInOrder(workspace, line.operands[1], kind, order, feedback)) return kExitFailed;
   bool written = kind == TableKind::Enemies
-                     ? DumpEnemies(workspace.enemies, outPath, EnemyDumpSections{}, feedback)
-                     : DumpItems(workspace.items, outPath, feedback);
+                     ? DumpEnemies(workspace.enemies, outPath, EnemyDumpSections{}, feedback,
+                                   line.operands[1])
+                     : DumpItems(workspace.items, outPath, feedback, line.operands[1]);
   CloseRom(workspace, feedback);
   return written ? kExitOk : kExitFailed;
 }

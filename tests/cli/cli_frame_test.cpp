@@ -79,14 +79,18 @@ TEST(CliFrame, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
   const std::vector<std::vector<std::string>> cases = {
       {"dump", "enemies", rom, rom},
       {"sprite", rom, "3", rom},
-      {"make-ips", rom, other, rom},
-      {"make-ips", rom, other, other},
       {"apply-ips", rom, patch, "--output", patch},
   };
   for (const auto& args : cases) {
     CliResult result = RunCliArgs(args);
     EXPECT_EQ(result.code, 2) << args[0] << "\n" << result.err;
     EXPECT_NE(result.err.find("nothing was written"), std::string::npos) << result.err;
+  }
+  // The IPS job itself refuses a patch that is one of its two images.
+  for (const std::string& target : {rom, other}) {
+    CliResult result = RunCliArgs({"make-ips", rom, other, target});
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, "tobrel-cli: The patch file can't be one of the two ROMs.\n");
   }
   EXPECT_EQ(ReadFileBytes(rom), FixtureRom().Bytes());
   EXPECT_EQ(ReadFileBytes(other), FixtureRom().Bytes());
@@ -184,6 +188,19 @@ CliResult RunProgram(const std::vector<std::string>& args, const TempDir& dir) {
   int status = std::system(command.c_str());
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFileText(dir.File("stdout")),
           ReadFileText(dir.File("stderr"))};
+}
+
+TEST(TobrelCliProgram, OutputThatCannotBeWrittenIsAFailure) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  std::string command = "'" TOBREL_CLI_PATH "' show psi '" + rom + "' >/dev/full 2>'" +
+                        dir.File("stderr") + "'";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadFileText(dir.File("stderr")),
+            "tobrel-cli: could not write the output: No space left on device\n");
 }
 
 TEST(TobrelCliProgram, RunsCommandsWithTheirExitCodes) {

@@ -71,10 +71,11 @@ std::string EnemyDumpBlock(const EnemyRecord& r, const EnemyDumpSections& sectio
 }
 
 bool DumpEnemies(const EnemyTable& table, const std::string& path, const EnemyDumpSections& sections,
-                 Feedback& feedback) {
+                 Feedback& feedback,
+                 const std::string& romPath) {
   std::string text = ReportHeader("enemy");
   for (const EnemyRecord& record : table) text += EnemyDumpBlock(record, sections);
-  return WriteReportFile(path, text, feedback);
+  return WriteReportFile(path, text, feedback, romPath);
 }
 
 }  // namespace tobrel

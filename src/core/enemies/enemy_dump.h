@@ -22,7 +22,8 @@ struct EnemyDumpSections {
 // when the whole report is on disk; otherwise warns through `feedback`, naming the
 // file. A file that cannot be created gets nothing written.
 bool DumpEnemies(const EnemyTable& table, const std::string& path, const EnemyDumpSections& sections,
-                 Feedback& feedback);
+                 Feedback& feedback,
+                 const std::string& romPath = {});
 
 // The block of one enemy, as the report holds it, its closing empty line included.
 std::string EnemyDumpBlock(const EnemyRecord& record, const EnemyDumpSections& sections);

@@ -111,6 +111,11 @@ void ReplacingFile::Fail(int error) {
   if (m_reason.empty()) m_reason = ReasonFor(error);
 }
 
+bool NamesSameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 bool ReadWholeFile(const std::string& path, std::size_t maxSize, std::vector<std::uint8_t>& bytes,
                    std::string& reason) {
   bytes.clear();

@@ -9,8 +9,9 @@
 namespace tobrel {
 
 // Writes a file through a temporary file beside it, renamed over the target only once
-// everything is written and closed: a failed write leaves the target as it was and
-// nothing else behind.
+// everything is written and synced: a failed write leaves the target as it was and
+// nothing else behind. A link is followed and the file it names replaced; an existing
+// target must be a regular file, and the new file gets its permissions and owner.
 class ReplacingFile {
  public:
   ReplacingFile() = default;
@@ -39,6 +40,10 @@ class ReplacingFile {
   std::FILE* m_file = nullptr;
   std::string m_reason;
 };
+
+// True when both paths name one existing file, however they are spelled (links, "..",
+// hard links).
+bool NamesSameFile(const std::string& a, const std::string& b);
 
 // Reads a whole file of at most `maxSize` bytes. False with a reason when it can't be
 // read or is larger.

@@ -34,10 +34,11 @@ std::string ItemDumpBlock(const ItemRecord& record) {
   return block;
 }
 
-bool DumpItems(const ItemTable& table, const std::string& path, Feedback& feedback) {
+bool DumpItems(const ItemTable& table, const std::string& path, Feedback& feedback,
+                 const std::string& romPath) {
   std::string text = ReportHeader("item");
   for (const ItemRecord& record : table) text += ItemDumpBlock(record);
-  return WriteReportFile(path, text, feedback);
+  return WriteReportFile(path, text, feedback, romPath);
 }
 
 }  // namespace tobrel

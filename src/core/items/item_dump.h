@@ -12,7 +12,8 @@ namespace tobrel {
 // names are written as the game's own bytes, unchanged. Returns true when the whole
 // report is on disk; otherwise warns through `feedback`, naming the file. A file
 // that cannot be created gets nothing written.
-bool DumpItems(const ItemTable& table, const std::string& path, Feedback& feedback);
+bool DumpItems(const ItemTable& table, const std::string& path, Feedback& feedback,
+                 const std::string& romPath = {});
 
 // The 12-line block of one item, as the report holds it.
 std::string ItemDumpBlock(const ItemRecord& record);

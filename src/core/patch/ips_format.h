@@ -12,7 +12,12 @@ inline constexpr std::uint32_t kIpsHeaderSize = 5;
 inline constexpr std::uint32_t kIpsFooterSize = 3;
 // A record at this offset would read as the footer, so it must never be written.
 inline constexpr std::uint32_t kIpsEofOffset = 0x454F46;
-// Offsets have 24 bits: a patch can't reach bytes at 16 MiB and beyond.
-inline constexpr std::uint32_t kIpsMaxImageSize = 1u << 24;
+// Offsets have 24 bits: the last byte a patch can describe is at 0xFFFFFF, so the
+// largest image is 16 MiB.
+inline constexpr std::uint64_t kIpsLargestImageSize = std::uint64_t{1} << 24;
+
+inline constexpr bool IpsCanDescribe(std::uint64_t imageSize) {
+  return imageSize <= kIpsLargestImageSize;
+}
 
 }  // namespace tobrel

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "core/files/replacing_file.h"
+#include "core/files/shown_path.h"
 #include "core/patch/ips_format.h"
 #include "core/patch/ips_writer.h"
 #include "core/rom/rom_image.h"
@@ -26,6 +28,12 @@ class FinishedOnExit {
 IpsJobResult RunChecksAndWriter(RomStream& edited, RomStream& copy, const std::string& sourcePath,
                                 const std::string& patchPath, IpsProgress& progress,
                                 Feedback& feedback) {
+  // Renaming the patch over an image would destroy it, and the open ROM's later
+  // Applies would go to a deleted file.
+  if (NamesSameFile(patchPath, edited.Path()) || NamesSameFile(patchPath, sourcePath)) {
+    feedback.Warn(kPatchIsRomText, kWarningTitle);
+    return IpsJobResult::PatchIsRom;
+  }
   if (!copy.OpenForReading(sourcePath)) {
     feedback.Warn(kSourceUnreadableText, kWarningTitle);
     return IpsJobResult::SourceUnreadable;
@@ -41,7 +49,7 @@ IpsJobResult RunChecksAndWriter(RomStream& edited, RomStream& copy, const std::s
     feedback.Warn(kDifferentSizeText, kWarningTitle);
     return IpsJobResult::DifferentSize;
   }
-  if (size >= kIpsMaxImageSize) {
+  if (!IpsCanDescribe(size)) {
     feedback.Warn(TooLargeForIpsText(size), kWarningTitle);
     return IpsJobResult::TooLarge;
   }
@@ -73,7 +81,7 @@ IpsJobResult RunIpsJob(RomStream& edited, const std::string& sourcePath,
     return RunChecksAndWriter(edited, copy, sourcePath, patchPath, progress, feedback);
   } catch (const std::exception& error) {
     // Out of memory, most likely; the worker thread must not take the program down.
-    feedback.Warn("Could not write the IPS patch \"" + patchPath + "\": " + error.what(),
+    feedback.Warn("Could not write the IPS patch \"" + ShownPath(patchPath) + "\": " + error.what(),
                   kWarningTitle);
     return IpsJobResult::Failed;
   }

@@ -11,6 +11,7 @@ namespace tobrel {
 
 inline constexpr const char* kSourceUnreadableText = "Error Opening ROM for Reading";
 inline constexpr const char* kNotCompatibleText = "The two ROM are not compatible.";
+inline constexpr const char* kPatchIsRomText = "The patch file can't be one of the two ROMs.";
 // kDifferentSizeText is in ips/ips_writer.h.
 
 // What the worker and the progress window share; nothing else crosses the threads.
@@ -29,10 +30,11 @@ enum class IpsJobResult {
   NotCompatible,
   DifferentSize,
   TooLarge,
+  PatchIsRom,  // the patch path names the edited ROM or the un-edited copy
   Failed,  // reading an image or writing the patch failed
 };
 
-// The whole job: open the un-edited copy, the kind check then the size check with the
+// The whole job: refuse a patch path that names either image, open the un-edited copy, the kind check then the size check with the
 // three messages, the writer, the success sound; sets finished last. Messages and the
 // sound go through `feedback` (called on the worker thread).
 IpsJobResult RunIpsJob(RomStream& edited, const std::string& sourcePath,

@@ -1,24 +1,18 @@
 #include "core/patch/ips_patcher.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
 #include "core/patch/ips_format.h"
 #include "core/files/replacing_file.h"
+#include "core/files/shown_path.h"
 
 namespace tobrel {
 namespace {
 
-struct PatchRecord {
-  std::uint32_t offset = 0;
-  std::uint32_t length = 0;
-  std::size_t dataAt = 0;  // where the bytes start in the patch (plain records)
-  bool run = false;
-  std::uint8_t runValue = 0;
-};
-
-struct ParsedPatch {
-  std::vector<PatchRecord> records;
+struct PatchEnd {
+  std::uint64_t recordsEnd = 0;  // one past the last byte any record writes
   std::optional<std::uint32_t> truncateTo;
 };
 
@@ -28,22 +22,26 @@ std::uint32_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, 
   return value;
 }
 
-std::optional<ParsedPatch> ParsePatch(const std::vector<std::uint8_t>& patch, std::string& reason) {
+// Walks the records of `patch` in order, calling record(offset, length, dataAt, run,
+// runValue) for each, without keeping them: a patch of a million records costs no
+// memory. False with `reason` at the first fault.
+template <typename Record>
+bool WalkPatch(const std::vector<std::uint8_t>& patch, PatchEnd& end, std::string& reason,
+               Record record) {
   if (patch.size() < kIpsHeaderSize || std::memcmp(patch.data(), kIpsHeader, kIpsHeaderSize) != 0) {
     reason = "it does not begin with \"PATCH\"";
-    return std::nullopt;
+    return false;
   }
-  ParsedPatch parsed;
   std::size_t at = kIpsHeaderSize;
   auto cutShort = [&](std::size_t recordStart) {
     reason = "the record at byte " + std::to_string(recordStart) + " is cut short";
-    return std::nullopt;
+    return false;
   };
   for (;;) {
     std::size_t left = patch.size() - at;
     if (left == 0) {
       reason = "it has no \"EOF\" marker";
-      return std::nullopt;
+      return false;
     }
     if (left >= kIpsFooterSize && std::memcmp(patch.data() + at, kIpsFooter, kIpsFooterSize) == 0) {
       at += kIpsFooterSize;
@@ -51,50 +49,63 @@ std::optional<ParsedPatch> ParsePatch(const std::vector<std::uint8_t>& patch, st
     }
     std::size_t recordStart = at;
     if (left < 5) return cutShort(recordStart);
-    PatchRecord record;
-    record.offset = BigEndian(patch, at, 3);
-    record.length = BigEndian(patch, at + 3, 2);
+    std::uint32_t offset = BigEndian(patch, at, 3);
+    std::uint32_t length = BigEndian(patch, at + 3, 2);
     at += 5;
-    if (record.length == 0) {
+    if (length == 0) {
       if (patch.size() - at < 3) return cutShort(recordStart);
-      record.run = true;
-      record.length = BigEndian(patch, at, 2);
-      record.runValue = patch[at + 2];
+      length = BigEndian(patch, at, 2);
+      std::uint8_t value = patch[at + 2];
       at += 3;
+      if (length == 0) {
+        reason = "the run-length record at byte " + std::to_string(recordStart) + " has length 0";
+        return false;
+      }
+      record(offset, length, std::size_t{0}, true, value);
     } else {
-      if (patch.size() - at < record.length) return cutShort(recordStart);
-      record.dataAt = at;
-      at += record.length;
+      if (patch.size() - at < length) return cutShort(recordStart);
+      record(offset, length, at, false, std::uint8_t{0});
+      at += length;
     }
-    parsed.records.push_back(record);
+    end.recordsEnd = std::max<std::uint64_t>(end.recordsEnd, std::uint64_t{offset} + length);
   }
   std::size_t trailing = patch.size() - at;
   if (trailing == 3) {
-    parsed.truncateTo = BigEndian(patch, at, 3);
+    end.truncateTo = BigEndian(patch, at, 3);
+    // Cutting off bytes the patch itself writes, or everything, is no patch anyone made.
+    if (*end.truncateTo == 0 || *end.truncateTo < end.recordsEnd) {
+      reason = "its truncation length " + std::to_string(*end.truncateTo) +
+               " is below the end of its records";
+      return false;
+    }
   } else if (trailing != 0) {
     reason = "it has " + std::to_string(trailing) + " unexpected bytes after \"EOF\"";
-    return std::nullopt;
+    return false;
   }
-  return parsed;
+  return true;
 }
 
 }  // namespace
 
 bool ApplyIpsPatch(const std::vector<std::uint8_t>& patch, std::vector<std::uint8_t>& image,
                    std::string& reason) {
-  std::optional<ParsedPatch> parsed = ParsePatch(patch, reason);
-  if (!parsed) return false;
-  for (const PatchRecord& record : parsed->records) {
-    std::size_t end = std::size_t{record.offset} + record.length;
-    if (end > image.size()) image.resize(end, 0);
-    std::uint8_t* target = image.data() + record.offset;
-    if (record.run) {
-      std::memset(target, record.runValue, record.length);
-    } else {
-      std::memcpy(target, patch.data() + record.dataAt, record.length);
-    }
-  }
-  if (parsed->truncateTo && *parsed->truncateTo < image.size()) image.resize(*parsed->truncateTo);
+  // First pass: the whole patch is checked before a byte of the image changes.
+  PatchEnd end;
+  auto ignore = [](std::uint32_t, std::uint32_t, std::size_t, bool, std::uint8_t) {};
+  if (!WalkPatch(patch, end, reason, ignore)) return false;
+  if (end.recordsEnd > image.size()) image.resize(static_cast<std::size_t>(end.recordsEnd), 0);
+  // Second pass: every record is in range now.
+  WalkPatch(patch, end, reason,
+            [&](std::uint32_t offset, std::uint32_t length, std::size_t dataAt, bool run,
+                std::uint8_t value) {
+              std::uint8_t* target = image.data() + offset;
+              if (run) {
+                std::memset(target, value, length);
+              } else {
+                std::memcpy(target, patch.data() + dataAt, length);
+              }
+            });
+  if (end.truncateTo && *end.truncateTo < image.size()) image.resize(*end.truncateTo);
   return true;
 }
 
@@ -104,16 +115,16 @@ IpsApplyResult ApplyIpsFile(const std::string& romPath, const std::string& patch
   std::string reason;
   std::vector<std::uint8_t> patch;
   if (!ReadWholeFile(patchPath, kIpsMaxFileSize, patch, reason)) {
-    result.error = "Could not read the IPS patch \"" + patchPath + "\": " + reason;
+    result.error = "Could not read the IPS patch \"" + ShownPath(patchPath) + "\": " + reason;
     return result;
   }
   std::vector<std::uint8_t> image;
   if (!ReadWholeFile(romPath, kIpsMaxFileSize, image, reason)) {
-    result.error = "Could not read the ROM \"" + romPath + "\": " + reason;
+    result.error = "Could not read the ROM \"" + ShownPath(romPath) + "\": " + reason;
     return result;
   }
   if (!ApplyIpsPatch(patch, image, reason)) {
-    result.error = "\"" + patchPath + "\" is not a valid IPS patch: " + reason + ".";
+    result.error = "\"" + ShownPath(patchPath) + "\" is not a valid IPS patch: " + reason + ".";
     return result;
   }
   const std::string& target = outputPath.empty() ? romPath : outputPath;
@@ -125,7 +136,7 @@ IpsApplyResult ApplyIpsFile(const std::string& romPath, const std::string& patch
       return result;
     }
   }
-  result.error = "Could not write \"" + target + "\": " + output.Reason();
+  result.error = "Could not write \"" + ShownPath(target) + "\": " + output.Reason();
   return result;
 }
 

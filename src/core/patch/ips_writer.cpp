@@ -6,6 +6,7 @@
 
 #include "core/patch/ips_format.h"
 #include "core/files/replacing_file.h"
+#include "core/files/shown_path.h"
 #include "core/rom/rom_image.h"
 
 namespace tobrel {
@@ -140,14 +141,14 @@ IpsWriteResult IpsWriter(RomStream& edited, RomStream& unedited, const std::stri
     result.error = kDifferentSizeText;
     return result;
   }
-  if (size >= kIpsMaxImageSize) {
+  if (!IpsCanDescribe(size)) {
     result.error = TooLargeForIpsText(size);
     return result;
   }
 
   ReplacingFile patch;
   auto writeFailure = [&] {
-    return "Could not write the IPS patch \"" + patchPath + "\": " + patch.Reason();
+    return "Could not write the IPS patch \"" + ShownPath(patchPath) + "\": " + patch.Reason();
   };
   if (!patch.Open(patchPath)) {
     result.error = writeFailure();

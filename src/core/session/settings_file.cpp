@@ -1,30 +1,50 @@
 #include "core/session/settings_file.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "core/files/platform.h"
+#include "core/files/replacing_file.h"
 
 namespace tobrel {
 
 bool ReadSettingsFile(const std::string& path, RecentRomList& list) {
   list = RecentRomList();
   // Opened for reading only: a read-only settings file still gives its list rather
-  // than an empty one.
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::string line;
-  for (int i = 1; i <= RecentRomList::kEntries && std::getline(file, line); ++i) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    list.SetEntry(i, line);
+  // than an empty one. Only the start of the file is read, so a huge file or a device
+  // can't take the program's memory or time.
+  bool notRegular = false;
+  std::error_code error;
+  std::FILE* file = platform::OpenRegularFile(path, platform::OpenMode::Read, notRegular, error);
+  if (file == nullptr) return false;
+  std::string text(kSettingsReadLimit, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), file));
+  std::fclose(file);
+
+  int entry = 1;
+  std::size_t at = 0;
+  while (entry <= RecentRomList::kEntries && at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    bool ended = end != std::string::npos;
+    std::string_view line(text.data() + at, (ended ? end : text.size()) - at);
+    at = ended ? end + 1 : text.size();
+    // A line cut off by the read limit is as unusable as an overlong one.
+    if (line.size() > kSettingsLineLimit || (!ended && text.size() == kSettingsReadLimit)) continue;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    list.SetEntry(entry++, std::string(line));
   }
   return true;
 }
 
 bool WriteSettingsFile(const std::string& path, const RecentRomList& list) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  for (int i = 1; i <= RecentRomList::kEntries; ++i) file << list.Entry(i) << '\n';
-  file.flush();
-  return static_cast<bool>(file);
+  std::string text;
+  for (int i = 1; i <= RecentRomList::kEntries; ++i) text += list.Entry(i) + '\n';
+  ReplacingFile file;
+  if (!file.Open(path)) return false;
+  file.Write(text.data(), text.size());
+  return file.Commit();
 }
 
 RecentRomList LoadSettings(const std::string& workingFolderFile, const std::string& userConfigFile) {

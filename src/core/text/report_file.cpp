@@ -1,32 +1,24 @@
 #include "core/text/report_file.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "core/files/replacing_file.h"
+#include "core/files/shown_path.h"
 
 namespace tobrel {
-namespace {
 
-std::string SystemReason(int error) { return std::strerror(error != 0 ? error : EIO); }
-
-}  // namespace
-
-bool WriteReportFile(const std::string& path, std::string_view text, Feedback& feedback) {
-  errno = 0;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    feedback.Warn("Could not create \"" + path + "\": " + SystemReason(errno), "Warning");
+bool WriteReportFile(const std::string& path, std::string_view text, Feedback& feedback,
+                     const std::string& romPath) {
+  if (!romPath.empty() && NamesSameFile(path, romPath)) {
+    feedback.Warn(kReportIsRomText, "Warning");
     return false;
   }
-  errno = 0;
-  bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  int error = errno;
-  if (std::fclose(file) != 0 && written) {
-    written = false;
-    error = errno;
+  ReplacingFile file;
+  if (!file.Open(path)) {
+    feedback.Warn("Could not create \"" + ShownPath(path) + "\": " + file.Reason(), "Warning");
+    return false;
   }
-  if (!written) {
-    feedback.Warn("Could not write to \"" + path + "\": " + SystemReason(error), "Warning");
+  file.Write(text.data(), text.size());
+  if (!file.Commit()) {
+    feedback.Warn("Could not write to \"" + ShownPath(path) + "\": " + file.Reason(), "Warning");
     return false;
   }
   return true;

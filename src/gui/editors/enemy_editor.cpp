@@ -355,7 +355,8 @@ std::array<ViewMenuEntry, 3> EnemyEditor::ViewMenuEntries(ListOrder order) const
 }
 
 void EnemyEditor::DumpRecords(const std::string& path) {
-  DumpEnemies(m_context.workspace.enemies, path, EnemyDumpSections{}, m_context.feedback);
+  DumpEnemies(m_context.workspace.enemies, path, EnemyDumpSections{}, m_context.feedback,
+              m_context.workspace.rom.stream.Path());
 }
 
 int& EnemyEditor::RememberedPosition() { return m_context.workspace.enemyListPosition; }

@@ -213,7 +213,8 @@ std::array<ViewMenuEntry, 3> ItemEditor::ViewMenuEntries(ListOrder order) const 
 }
 
 void ItemEditor::DumpRecords(const std::string& path) {
-  DumpItems(m_context.workspace.items, path, m_context.feedback);
+  DumpItems(m_context.workspace.items, path, m_context.feedback,
+            m_context.workspace.rom.stream.Path());
 }
 
 int& ItemEditor::RememberedPosition() { return m_context.workspace.itemListPosition; }

@@ -120,11 +120,11 @@ TEST(RunIpsJob, ChecksTheCopyInOrderAndWritesNothingWhenOneFails) {
   }
 }
 
-TEST(RunIpsJob, RefusesImagesOf16MiBOrMore) {
+TEST(RunIpsJob, RefusesImagesLargerThan16MiB) {
   TempDir dir;
   for (const char* name : {"edited.smc", "copy.smc"}) {
     RomFixture(0).WriteTo(dir.File(name));
-    std::filesystem::resize_file(dir.File(name), std::uintmax_t{16} << 20);
+    std::filesystem::resize_file(dir.File(name), (std::uintmax_t{16} << 20) + 1);
   }
   RomStream edited;
   ASSERT_TRUE(edited.Open(dir.File("edited.smc")));
@@ -135,7 +135,9 @@ TEST(RunIpsJob, RefusesImagesOf16MiBOrMore) {
             IpsJobResult::TooLarge);
 
   ASSERT_EQ(feedback.warnings.size(), 1u);
-  EXPECT_NE(feedback.warnings[0].text.find("16 MiB"), std::string::npos);
+  EXPECT_EQ(feedback.warnings[0].text,
+            "The ROM is 16777217 bytes long. An IPS patch can only describe the first 16777216 "
+            "bytes (16 MiB) of a file, so no patch was written.");
   EXPECT_TRUE(feedback.sounds.empty());
   EXPECT_FALSE(std::filesystem::exists(dir.File("edit.ips")));
   EXPECT_TRUE(progress.finished.load());
@@ -223,6 +225,37 @@ TEST(RunIpsJob, RunsOnAWorkerWhileAnotherThreadPollsTheProgress) {
   EXPECT_TRUE(rising);
   EXPECT_EQ(progress.bytesDone.load(), 6 * 1024 * 1024);
   EXPECT_EQ(feedback.sounds, std::vector<Sound>{Sound::IpsWritten});
+}
+
+}  // namespace
+}  // namespace tobrel
+
+namespace tobrel {
+namespace {
+
+TEST(RunIpsJob, APatchPathNamingEitherRomIsRefusedAndBothStayAsTheyWere) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "sub");
+  std::string editedPath = testing::RomFixture().EarthBound().Put8(0, 1).WriteTo(dir.File("edited.smc"));
+  std::string copyPath = testing::RomFixture().EarthBound().WriteTo(dir.File("copy.smc"));
+  std::filesystem::create_symlink(editedPath, dir.File("link.ips"));
+  std::filesystem::create_hard_link(copyPath, dir.File("hard.ips"));
+  const std::vector<std::uint8_t> edited = testing::ReadFileBytes(editedPath);
+  const std::vector<std::uint8_t> copy = testing::ReadFileBytes(copyPath);
+  for (const std::string& patch : {editedPath, copyPath, dir.File("sub/../edited.smc"),
+                                   dir.File("link.ips"), dir.File("hard.ips")}) {
+    RomStream stream;
+    ASSERT_TRUE(stream.Open(editedPath));
+    IpsProgress progress;
+    testing::RecordingFeedback feedback;
+    EXPECT_EQ(RunIpsJob(stream, copyPath, patch, progress, feedback), IpsJobResult::PatchIsRom) << patch;
+    ASSERT_EQ(feedback.warnings.size(), 1u);
+    EXPECT_EQ(feedback.warnings[0].text, "The patch file can't be one of the two ROMs.");
+    EXPECT_TRUE(progress.finished.load());
+  }
+  EXPECT_EQ(testing::ReadFileBytes(editedPath), edited);
+  EXPECT_EQ(testing::ReadFileBytes(copyPath), copy);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.ips")));
 }
 
 }  // namespace

@@ -53,6 +53,10 @@ TEST(ApplyIpsPatch, AppliesPlainRunAndTruncationRecords) {
       {"truncation after EOF", Join({Text("PATCHEOF"), {0, 0, 5}}), image, {0, 1, 2, 3, 4}},
       {"truncation past the end changes nothing", Join({Text("PATCHEOF"), {0, 1, 0}}), image,
        image},
+      {"a run on an empty image", Join({Text("PATCH"), {0, 0, 0, 0, 0, 0, 2, 0xEE}, Text("EOF")}),
+       {}, {0xEE, 0xEE}},
+      {"truncation at the end of the records",
+       Join({Text("PATCH"), {0, 0, 1, 0, 1, 9}, Text("EOF"), {0, 0, 2}}), image, {0, 9}},
       {"record bytes that merely contain EOF",
        Join({Text("PATCH"), {0, 0, 0, 0, 3}, Text("EOF"), Text("EOF")}),
        image,
@@ -84,6 +88,13 @@ TEST(ApplyIpsFile, RefusesMalformedPatchesAndLeavesTheRomUntouched) {
       {"run cut short", Join({Text("PATCH"), {0, 0, 1, 0, 0, 0, 4}}),
        "record at byte 5 is cut short"},
       {"junk after EOF", Join({Text("PATCHEOF"), {1, 2}}), "2 unexpected bytes after \"EOF\""},
+      {"run of length 0", Join({Text("PATCH"), {0, 0, 1, 0, 0, 0, 0, 9}, Text("EOF")}),
+       "run-length record at byte 5 has length 0"},
+      {"truncation to 0", Join({Text("PATCHEOF"), {0, 0, 0}}),
+       "truncation length 0 is below the end of its records"},
+      {"truncation into a record",
+       Join({Text("PATCH"), {0, 0, 6, 0, 2, 9, 9}, {0, 0, 1, 0, 1, 9}, Text("EOF"), {0, 0, 7}}),
+       "truncation length 7 is below the end of its records"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -184,7 +184,8 @@ std::pair<std::string, std::string> LargePair(const TempDir& dir, std::uintmax_t
 }
 
 TEST(IpsWriter, DescribesImagesUpTo16MiBAndRefusesLargerOnes) {
-  for (std::uint32_t size : {kIpsMaxImageSize - 1, kIpsMaxImageSize}) {
+  constexpr auto kLargest = static_cast<std::uint32_t>(kIpsLargestImageSize);
+  for (std::uint32_t size : {kLargest, kLargest + 1}) {
     SCOPED_TRACE(size);
     TempDir dir;
     auto [editedPath, copyPath] = LargePair(dir, size);
@@ -194,7 +195,7 @@ TEST(IpsWriter, DescribesImagesUpTo16MiBAndRefusesLargerOnes) {
     ASSERT_TRUE(copy.OpenForReading(copyPath));
     std::atomic<std::int32_t> bytesDone{0};
     IpsWriteResult result = IpsWriter(edited, copy, dir.File("out.ips"), bytesDone);
-    if (size < kIpsMaxImageSize) {
+    if (size <= kLargest) {
       ASSERT_TRUE(result.written) << result.error;
       EXPECT_EQ(ReadFileBytes(dir.File("out.ips")), Patch({Record(size - 2, {0x5A})}));
     } else {

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "core/session/settings_file.h"
 #include "support/rom_fixture.h"
 
@@ -56,6 +58,10 @@ TEST(SettingsFile, ReadsFiveLinesWithEitherLineEnd) {
       {"", {"", "", "", "", ""}},
       {"1\n2\n3\n4\n5\n6\n7\n", {"1", "2", "3", "4", "5"}},
       {std::string(400, 'x') + "\n", {std::string(400, 'x'), "", "", "", ""}},
+      {std::string(4096, 'x') + "\nb\n", {std::string(4096, 'x'), "b", "", "", ""}},
+      // Overlong lines are skipped, and nothing past the first 64 KiB is read.
+      {"a\n" + std::string(4097, 'x') + "\nb\n", {"a", "b", "", "", ""}},
+      {"a\n" + std::string(70000, 'x') + "\nb\n", {"a", "", "", "", ""}},
   };
   for (const auto& c : cases) {
     std::string path = dir.File("tobrel.ini");
@@ -63,6 +69,17 @@ TEST(SettingsFile, ReadsFiveLinesWithEitherLineEnd) {
     RecentRomList list;
     EXPECT_TRUE(ReadSettingsFile(path, list));
     EXPECT_EQ(Entries(list), c.entries);
+  }
+}
+
+TEST(SettingsFile, APipeOrDeviceIsNoSettingsFileAndIsNeverWaitedFor) {
+  TempDir dir;
+  std::string fifo = dir.File("tobrel.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    RecentRomList list = ListOf({"kept?"});
+    EXPECT_FALSE(ReadSettingsFile(path, list)) << path;
+    EXPECT_EQ(Entries(list), (std::vector<std::string>(5, "")));
   }
 }
 

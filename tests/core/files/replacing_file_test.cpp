@@ -1,0 +1,137 @@
+#include "core/files/replacing_file.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/rom_fixture.h"
+
+namespace tobrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+bool Replace(const std::string& target, const Bytes& bytes, std::string* reason = nullptr) {
+  ReplacingFile file;
+  bool ok = file.Open(target);
+  if (ok) {
+    file.Write(bytes.data(), bytes.size());
+    ok = file.Commit();
+  }
+  if (reason != nullptr) *reason = file.Reason();
+  return ok;
+}
+
+std::size_t EntriesIn(const fs::path& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(ReplacingFile, ALinkIsFollowedAndTheFileItNamesReplaced) {
+  TempDir dir;
+  fs::create_directory(dir.Path() / "real");
+  std::string real = (dir.Path() / "real" / "rom.smc").string();
+  WriteFileBytes(real, {1, 2, 3});
+  fs::create_symlink(real, dir.File("link.smc"));
+  ASSERT_TRUE(Replace(dir.File("link.smc"), {9, 9}));
+  EXPECT_TRUE(fs::is_symlink(dir.File("link.smc")));
+  EXPECT_EQ(ReadFileBytes(real), (Bytes{9, 9}));
+  EXPECT_EQ(EntriesIn(dir.Path() / "real"), 1u);
+}
+
+TEST(ReplacingFile, AnExistingTargetThatIsNoRegularFileIsRefusedAndKept) {
+  TempDir dir;
+  std::string fifo = dir.File("pipe");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& target : {fifo, std::string("/dev/null")}) {
+    std::string reason;
+    EXPECT_FALSE(Replace(target, {1}, &reason)) << target;
+    EXPECT_EQ(reason, target + " is not a regular file.");
+  }
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+TEST(ReplacingFile, TheNewFileKeepsTheOldOnesPermissions) {
+  TempDir dir;
+  std::string target = dir.File("report.txt");
+  WriteFileBytes(target, {1});
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(Replace(target, {2}));
+  EXPECT_EQ(fs::status(target).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(ReplacingFile, ANewFileGetsThePermissionsTheUmaskAllows) {
+  TempDir dir;
+  mode_t mask = ::umask(022);
+  bool ok = Replace(dir.File("new.ips"), {1});
+  ::umask(mask);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(fs::status(dir.File("new.ips")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read);
+}
+
+TEST(ReplacingFile, ANameOfTheLongestLengthStillWorks) {
+  TempDir dir;
+  std::string target = dir.File(std::string(250, 'n') + ".ips");
+  ASSERT_TRUE(Replace(target, {7}));
+  EXPECT_EQ(ReadFileBytes(target), (Bytes{7}));
+  ASSERT_TRUE(Replace(target, {8}));
+  EXPECT_EQ(ReadFileBytes(target), (Bytes{8}));
+}
+
+TEST(ReplacingFile, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
+  TempDir dir;
+  std::string target = dir.File("patch.ips");
+  WriteFileBytes(target, {1, 2, 3});
+  std::string reason;
+  {
+    testing::WritesFail writesFail;
+    EXPECT_FALSE(Replace(target, Bytes(100000, 5), &reason));
+  }
+  EXPECT_EQ(reason, "File too large");
+  EXPECT_EQ(ReadFileBytes(target), (Bytes{1, 2, 3}));
+  EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+}
+
+TEST(NamesSameFile, KnowsAFileHoweverItsNameIsSpelled) {
+  TempDir dir;
+  std::string rom = dir.File("rom.smc");
+  WriteFileBytes(rom, {1});
+  fs::create_directory(dir.Path() / "sub");
+  fs::create_symlink(rom, dir.File("link.smc"));
+  fs::create_hard_link(rom, dir.File("hard.smc"));
+  for (const std::string& other : {dir.File("sub/../rom.smc"), dir.File("link.smc"), dir.File("hard.smc")}) {
+    EXPECT_TRUE(NamesSameFile(other, rom)) << other;
+  }
+  EXPECT_FALSE(NamesSameFile(dir.File("missing.smc"), rom));
+  EXPECT_FALSE(NamesSameFile(dir.File("sub"), rom));
+}
+
+TEST(ReadWholeFile, RefusesAPipeAndAFileLargerThanTheLimit) {
+  TempDir dir;
+  std::string fifo = dir.File("pipe.ips");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::uint8_t> bytes;
+  std::string reason;
+  EXPECT_FALSE(ReadWholeFile(fifo, 100, bytes, reason));
+  EXPECT_EQ(reason, fifo + " is not a regular file.");
+  WriteFileBytes(dir.File("big"), Bytes(101, 1));
+  EXPECT_FALSE(ReadWholeFile(dir.File("big"), 100, bytes, reason));
+  EXPECT_TRUE(bytes.empty());
+  ASSERT_TRUE(ReadWholeFile(dir.File("big"), 101, bytes, reason));
+  EXPECT_EQ(bytes, Bytes(101, 1));
+}
+
+}  // namespace
+}  // namespace tobrel
