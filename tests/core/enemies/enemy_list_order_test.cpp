@@ -163,6 +163,7 @@ TEST(LoadRom, PutsTheEnemiesIntoTheCurrentOrder) {
   ASSERT_TRUE(LoadRom(byName, path, feedback));
   EXPECT_EQ(byName.enemies[0].index, 9);
   EXPECT_EQ(byName.enemies[0].name, "Apple");
+  CloseRomStream(byName);  // one Tobrel at a time holds a ROM
 
   Workspace byGame;
   byGame.enemyListOrder = ListOrder::ByGameOrder;
