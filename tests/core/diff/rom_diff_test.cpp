@@ -192,7 +192,8 @@ TEST(RomDiff, TroubleIsNamedAndGivesNoReport) {
   };
   for (const Trouble& t : std::vector<Trouble>{
            {dir.File("missing.smc"), good, dir.File("missing.smc") + ": No such file or directory"},
-           {good, dir.Path().string(), dir.Path().string() + ": Is a directory"},
+           {good, dir.Path().string(),
+            dir.Path().string() + ": " + dir.Path().string() + " is not a regular file."},
            {good, other, other + ": not an EarthBound image"},
        }) {
     RomDiff diff = DiffRomFiles(t.edited, t.unedited);
