@@ -1,0 +1,178 @@
+// Windows. Paths arrive as UTF-8 and go to the system as wide characters.
+#include "core/files/platform.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+namespace tobrel::platform {
+namespace {
+
+std::error_code LastError() {
+  DWORD error = ::GetLastError();
+  return {static_cast<int>(error != 0 ? error : ERROR_GEN_FAILURE), std::system_category()};
+}
+
+std::wstring Wide(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), length);
+  return wide;
+}
+
+HANDLE HandleOf(std::FILE* file) {
+  return reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(file)));
+}
+
+bool IdentifyHandle(HANDLE handle, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info)) return false;
+  identity.device = info.dwVolumeSerialNumber;
+  identity.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  return true;
+}
+
+std::FILE* ToFile(HANDLE handle, int flags, const char* mode, std::error_code& error) {
+  int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), flags | _O_BINARY);
+  if (fd < 0) {
+    error = std::make_error_code(std::errc::too_many_files_open);
+    ::CloseHandle(handle);
+    return nullptr;
+  }
+  std::FILE* file = ::_fdopen(fd, mode);
+  if (file == nullptr) {
+    error = std::make_error_code(std::errc::too_many_files_open);
+    ::_close(fd);
+  }
+  return file;
+}
+
+}  // namespace
+
+std::FILE* OpenRegularFile(const std::string& path, OpenMode mode, bool& notRegular,
+                           std::error_code& error) {
+  notRegular = false;
+  DWORD access = GENERIC_READ | (mode == OpenMode::ReadWrite ? GENERIC_WRITE : 0);
+  HANDLE handle = ::CreateFileW(Wide(path).c_str(), access,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = LastError();
+    notRegular = ::GetLastError() == ERROR_ACCESS_DENIED &&
+                 (::GetFileAttributesW(Wide(path).c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                 ::GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return nullptr;
+  }
+  if (::GetFileType(handle) != FILE_TYPE_DISK) {
+    notRegular = true;
+    error = std::make_error_code(std::errc::invalid_argument);
+    ::CloseHandle(handle);
+    return nullptr;
+  }
+  return mode == OpenMode::ReadWrite ? ToFile(handle, _O_RDWR, "r+b", error)
+                                     : ToFile(handle, _O_RDONLY, "rb", error);
+}
+
+bool IdentifyOpenFile(std::FILE* file, FileIdentity& identity) {
+  return file != nullptr && IdentifyHandle(HandleOf(file), identity);
+}
+
+bool IdentifyPath(const std::string& path, FileIdentity& identity) {
+  HANDLE handle = ::CreateFileW(Wide(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  bool ok = IdentifyHandle(handle, identity);
+  ::CloseHandle(handle);
+  return ok;
+}
+
+bool SeekFile(std::FILE* file, std::uint64_t offset) {
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
+  return ::_fseeki64(file, static_cast<__int64>(offset), SEEK_SET) == 0;
+}
+
+bool LockFile(std::FILE* file, int waitMilliseconds) {
+  // One byte far past any end: Windows locks are mandatory, and locking the file's own
+  // bytes would stop other readers, which a POSIX advisory lock never does.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  for (;;) {
+    OVERLAPPED place{};
+    place.Offset = 0xFFFFFFFE;
+    place.OffsetHigh = 0x7FFFFFFF;
+    if (::LockFileEx(HandleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &place)) {
+      return true;
+    }
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+bool SyncFile(std::FILE* file, std::error_code& error) {
+  if (std::fflush(file) != 0 || !::FlushFileBuffers(HandleOf(file))) {
+    error = LastError();
+    return false;
+  }
+  return true;
+}
+
+void SyncFolder(const std::string&) {
+  // MOVEFILE_WRITE_THROUGH already waited for the rename to reach the disk.
+}
+
+std::FILE* CreateUniqueFile(const std::string& folder, std::string& path, std::error_code& error) {
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  const std::string stem = (folder.empty() ? std::string(".") : folder) + "\\.tobrel-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = stem;
+    for (int i = 0; i < 6; ++i) candidate += kLetters[random() % (sizeof kLetters - 1)];
+    HANDLE handle = ::CreateFileW(Wide(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (::GetLastError() == ERROR_FILE_EXISTS) continue;
+      error = LastError();
+      return nullptr;
+    }
+    std::FILE* file = ToFile(handle, _O_WRONLY, "wb", error);
+    if (file == nullptr) {
+      ::DeleteFileW(Wide(candidate).c_str());
+      return nullptr;
+    }
+    path = candidate;
+    return file;
+  }
+  error = std::make_error_code(std::errc::file_exists);
+  return nullptr;
+}
+
+void CopyOwnerAndMode(std::FILE*, const std::string&) {
+  // ReplaceFileW in ReplaceByRename carries the replaced file's attributes and security.
+}
+
+bool ReplaceByRename(const std::string& from, const std::string& to, std::error_code& error) {
+  const std::wstring wideFrom = Wide(from);
+  const std::wstring wideTo = Wide(to);
+  if (::GetFileAttributesW(wideTo.c_str()) != INVALID_FILE_ATTRIBUTES &&
+      ::ReplaceFileW(wideTo.c_str(), wideFrom.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                     nullptr, nullptr)) {
+    return true;
+  }
+  if (::MoveFileExW(wideFrom.c_str(), wideTo.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  error = LastError();
+  return false;
+}
+
+}  // namespace tobrel::platform
