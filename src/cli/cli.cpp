@@ -122,6 +122,10 @@ int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (entry.takesJson) {
       sub->add_flag("--json", line.json, "Print one JSON document instead of lines of text");
     }
+    if (std::string_view(entry.name) == "set" || std::string_view(entry.name) == "quiz") {
+      sub->add_flag("--no-backup", line.noBackup,
+                    "Write the ROM without first copying it to the backup folder");
+    }
     if (std::string_view(entry.name) == "show" || std::string_view(entry.name) == "set") {
       sub->footer(kRecordKeys);
     }

@@ -1,6 +1,7 @@
 #include "cli/cli_support.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -33,6 +34,25 @@ bool OpenRom(Workspace& workspace, const std::string& path, CliFeedback& feedbac
 int FailLoad(CliIo& io, const std::string& path, const std::string& reason) {
   CliFeedback(io.err).Warn(LoadFailedMessage(path, reason), "Warning");
   return 1;
+}
+
+namespace {
+
+// The XDG base directory rule: $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share; empty when neither is known (the backup then fails).
+std::string UserDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return (std::filesystem::path(home) / ".local" / "share").string();
+  return {};
+}
+
+}  // namespace
+
+void UseBackups(Workspace& workspace, const CommandLine& line) {
+  workspace.history.Backups().Configure(line.noBackup ? BackupMode::Off : BackupMode::Refuse,
+                                        UserDataFolder());
 }
 
 bool CloseRomChecked(Workspace& workspace, CliFeedback& feedback) {

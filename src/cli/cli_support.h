@@ -21,6 +21,7 @@ struct CommandLine {
   std::optional<std::string> order;   // --order
   std::optional<std::string> output;  // --output
   bool json = false;                   // --json
+  bool noBackup = false;              // --no-backup
 };
 
 struct CliIo {
@@ -60,6 +61,10 @@ bool OpenRom(Workspace& workspace, const std::string& path, CliFeedback& feedbac
 // Says "Error reading file." with the path and the reason on the lines below; returns
 // the failure exit code.
 int FailLoad(CliIo& io, const std::string& path, const std::string& reason);
+// Before the first write of a command that writes the ROM: a backup in the user's data
+// folder ($XDG_DATA_HOME, else ~/.local/share), without which nothing is written;
+// --no-backup writes without one.
+void UseBackups(Workspace& workspace, const CommandLine& line);
 // Closes the ROM and tells whether every write since the load reached the file.
 bool CloseRomChecked(Workspace& workspace, CliFeedback& feedback);
 

@@ -15,6 +15,7 @@
 #include "core/misc/psi_names_form.h"
 #include "core/misc/teleports_form.h"
 #include "core/session/record_fields.h"
+#include "core/session/edit_steps.h"
 
 namespace tobrel::cli {
 namespace {
@@ -215,6 +216,7 @@ int ShowEnemyCommand(const CommandLine& line, CliIo& io, bool setting) {
     throw UsageError("show enemy expects ROM INDEX");
 
   Workspace workspace;
+  UseBackups(workspace, line);
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, setting ? RomUse::Write : RomUse::Read)) {
     return kExitFailed;
@@ -223,7 +225,7 @@ int ShowEnemyCommand(const CommandLine& line, CliIo& io, bool setting) {
   EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, enemy.position);
   if (setting) {
     SetFields(fields, assignments, workspace, form);
-    enemy.position = ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, enemy.position, form, feedback);
+    enemy.position = ApplyEnemyEdit(workspace, enemy.position, form, feedback);
   }
   PrintFields(io.out, EnemyFieldSpecs(),
               ShownEnemyFields(workspace.enemies, workspace.items, enemy.position));
@@ -241,6 +243,7 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
     throw UsageError("show item expects ROM INDEX");
 
   Workspace workspace;
+  UseBackups(workspace, line);
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, setting ? RomUse::Write : RomUse::Read)) {
     return kExitFailed;
@@ -249,7 +252,7 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
   ItemForm form = ShowItem(workspace.items, position);
   if (setting) {
     SetFields(fields, assignments, workspace, form);
-    position = ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, position, form, feedback);
+    position = ApplyItemEdit(workspace, position, form, feedback);
   }
   PrintFields(io.out, ItemFieldSpecs(), ShownItemFields(workspace.items, position));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
@@ -301,12 +304,13 @@ int SetPsiCommand(const CommandLine& line, CliIo& io) {
   auto assignments = Assignments(line.operands, 2, keys);
 
   Workspace workspace;
+  UseBackups(workspace, line);
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, RomUse::Write)) return kExitFailed;
   PsiNamesForm form = ShowPsiNames(workspace.psiNames);
   for (const auto& [key, value] : assignments)
     form.names[static_cast<std::size_t>(std::stoi(key))] = UnescapeText(value);
-  ApplyPsiNamesChanges(workspace.rom, workspace.psiNames, form, feedback);
+  ApplyPsiNamesEdit(workspace, form, feedback);
   PrintPsiNames(io.out, workspace.psiNames);
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
@@ -317,6 +321,7 @@ int SetTeleportCommand(const CommandLine& line, CliIo& io) {
   auto assignments = Assignments(line.operands, 3, FieldKeys(TeleportFieldSpecs()));
 
   Workspace workspace;
+  UseBackups(workspace, line);
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, RomUse::Write)) return kExitFailed;
   TeleportsForm form = ShowTeleports(workspace.teleports);
@@ -324,7 +329,7 @@ int SetTeleportCommand(const CommandLine& line, CliIo& io) {
   for (const auto& [key, value] : assignments) {
     (key == "name" ? row.name : key == "x" ? row.x : row.y) = UnescapeText(value);
   }
-  ApplyTeleportsChanges(workspace.rom, workspace.teleports, form, feedback);
+  ApplyTeleportsEdit(workspace, form, feedback);
   PrintTeleport(io.out, workspace.teleports, static_cast<int>(n));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
@@ -341,6 +346,7 @@ int SetMiscCommand(const CommandLine& line, CliIo& io, Target target) {
                   FieldKeys(target == Target::Phone ? PhoneFieldSpecs() : ShortTextFieldSpecs()));
 
   Workspace workspace;
+  UseBackups(workspace, line);
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, RomUse::Write)) return kExitFailed;
   // Entry N selected in its list, the first entry in the other two, as the editor
@@ -355,7 +361,7 @@ int SetMiscCommand(const CommandLine& line, CliIo& io, Target target) {
     if (target == Target::Ailment) form.ailmentName = text;
     if (target == Target::BattleMenu) form.battleMenuText = text;
   }
-  ApplyMiscTextChanges(workspace.rom, workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, form, feedback);
+  ApplyMiscTextEdit(workspace, form, feedback);
   if (target == Target::Phone) PrintPhone(io.out, workspace.phoneList, n);
   if (target == Target::Ailment) PrintAilment(io.out, workspace.ailmentNames, n);
   if (target == Target::BattleMenu) PrintBattleMenu(io.out, workspace.battleMenu, n);

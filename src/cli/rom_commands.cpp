@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "core/session/demo_rom.h"
+#include "core/session/edit_steps.h"
 #include "core/session/possession.h"
 #include "core/session/rom_session.h"
 #include "cli/commands.h"
@@ -46,6 +47,7 @@ int QuizCommand(const CommandLine& line, CliIo& io) {
   if (answer != "yes" && answer != "no") throw UsageError("the answer must be yes or no");
 
   Workspace workspace;
+  UseBackups(workspace, line);
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[0], feedback, RomUse::Write)) return kExitFailed;
   RomStream& stream = workspace.rom.stream;
@@ -54,7 +56,7 @@ int QuizCommand(const CommandLine& line, CliIo& io) {
     return Fail(io, "no quiz for an unrecognised ROM image; nothing was changed");
   }
   QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(stream), answer == "yes");
-  CarryOutQuizOutcome(stream, outcome, feedback);
+  CarryOutQuizEdit(workspace, outcome, feedback);
   bool written = CloseRomChecked(workspace, feedback);
   io.out << outcome.title << '\n' << outcome.text << '\n';
   return written ? kExitOk : kExitFailed;

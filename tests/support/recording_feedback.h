@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,20 @@ class RecordingFeedback : public Feedback {
   }
   void PlaySound(Sound sound) override { sounds.push_back(sound); }
   void RomStateChanged() override { ++stateChanges; }
+  // Answers from `answers`, No once they run out.
+  bool Ask(const std::string& text, const std::string& title) override {
+    questions.push_back({text, title});
+    if (answers.empty()) return false;
+    bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
 
   std::vector<Warning> warnings;
   std::vector<Sound> sounds;
   int stateChanges = 0;
+  std::vector<Warning> questions;
+  std::deque<bool> answers;
 };
 
 }  // namespace tobrel::testing

@@ -23,6 +23,13 @@ class Feedback {
   // A message box with the warning icon and one OK button.
   virtual void Warn(const std::string& text, const std::string& title) = 0;
   virtual void PlaySound(Sound sound) = 0;
+  // A Yes/No question whose default answer is No; true for Yes. Where nobody can be
+  // asked (the command line, recorders), the answer is No.
+  virtual bool Ask(const std::string& text, const std::string& title) {
+    (void)text;
+    (void)title;
+    return false;
+  }
   // The ROM's state changed (loaded, closed, marked): the status line is out of date.
   virtual void RomStateChanged() {}
 };

@@ -150,12 +150,27 @@ void RomStream::WriteByte(std::uint8_t value) {
     RefuseWrite();
     return;
   }
+  if (m_observer != nullptr && !ObserverAllows(value)) return;
   errno = 0;
   if (std::fputc(value, m_file) == EOF) {
     NoteWriteFailure(errno);
     return;
   }
   ++m_position;
+}
+
+bool RomStream::ObserverAllows(std::uint8_t value) {
+  // The byte being replaced, read where the write goes; the position is restored
+  // (which also lets the write follow the read, as stdio requires).
+  long at = std::ftell(m_file);
+  int old = at < 0 ? EOF : std::fgetc(m_file);
+  if (at >= 0) std::fseek(m_file, at, SEEK_SET);
+  std::clearerr(m_file);
+  if (at >= 0 && m_observer->BeforeWrite(static_cast<std::uint64_t>(at), old == EOF ? -1 : old, value)) {
+    return true;
+  }
+  ++m_writeFailures;
+  return false;
 }
 
 void RomStream::Flush() {

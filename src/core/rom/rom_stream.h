@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/files/platform.h"
+#include "core/rom/write_observer.h"
 
 namespace tobrel {
 
@@ -54,6 +55,9 @@ class RomStream {
 
   // Writes one byte at the current position. A failure is remembered.
   void WriteByte(std::uint8_t value);
+  // Told of each byte before it is written (the edit history); nullptr for none.
+  // Stays with this stream object across Open and Close.
+  void SetWriteObserver(WriteObserver* observer) { m_observer = observer; }
   // Pushes buffered writes to the file. A failure is remembered.
   void Flush();
 
@@ -74,6 +78,7 @@ class RomStream {
   bool RefuseWrite();
   void NoteWriteFailure(int error);
   void NoteFailure(const std::string& message);
+  bool ObserverAllows(std::uint8_t value);
 
   std::FILE* m_file = nullptr;
   std::string m_path;
@@ -86,6 +91,7 @@ class RomStream {
   bool m_checkedOnDisk = false;
   bool m_changedOnDisk = false;
   bool m_writesBlocked = false;  // until the next seek
+  WriteObserver* m_observer = nullptr;
 };
 
 }  // namespace tobrel

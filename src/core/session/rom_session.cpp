@@ -54,6 +54,7 @@ bool LoadOpened(Workspace& workspace, const std::string& path, Feedback& feedbac
     feedback.Warn(message, "Warning");
     return false;
   }
+  workspace.history.Watch(rom.stream);
   feedback.PlaySound(Sound::RomLoaded);
 
   rom.kind = IdentifyRom(rom.stream);
@@ -96,6 +97,7 @@ bool LoadRomForReading(Workspace& workspace, const std::string& path, Feedback& 
 
 void CloseRomStream(Workspace& workspace) {
   RomImage& rom = workspace.rom;
+  workspace.history.StopWatching();
   rom.stream.Close();
   rom.loaded = false;
   rom.kind = RomKind::NoRom;

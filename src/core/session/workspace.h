@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/session/edit_history.h"
 #include "core/session/recent_rom_list.h"
 #include "core/enemies/enemy_table.h"
 #include "core/items/item_table.h"
@@ -18,6 +19,8 @@ namespace tobrel {
 // application owns one; tests make as many as they like.
 struct Workspace {
   RomImage rom;
+  // Every change to the loaded ROM, to undo and redo, and its backup.
+  EditHistory history;
 
   // Tables read at load; the enemy and item tables stand in their list orders.
   EnemyTable enemies;
