@@ -50,6 +50,13 @@ class QuestionBox {
   virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title) = 0;
 };
 
+// Shows a folder in the desktop's file manager (the backup folder).
+class FolderOpener {
+ public:
+  virtual ~FolderOpener() = default;
+  virtual void OpenFolder(const QString& path) = 0;
+};
+
 struct AppFonts {
   QFont small;   // "Arial" 13 px, enemy editor
   QFont normal;  // "Arial" 15 px, editors' controls, IPS progress percentage
@@ -71,6 +78,8 @@ struct AppContext {
   EditorMenus* editorMenus = nullptr;
   // Yes/No questions; a real message box when not set.
   QuestionBox* questions = nullptr;
+  // The desktop's file manager when not set.
+  FolderOpener* folders = nullptr;
 };
 
 }  // namespace tobrel::gui

@@ -16,6 +16,15 @@ void MessageBoxFeedback::Warn(const std::string& text, const std::string& title)
   box.exec();
 }
 
+bool MessageBoxFeedback::Ask(const std::string& text, const std::string& title) {
+  QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text),
+                  QMessageBox::Yes | QMessageBox::No, m_owner);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec() == QMessageBox::Yes;
+}
+
 void MessageBoxFeedback::RomStateChanged() {
   if (m_stateChanged) m_stateChanged();
 }
@@ -26,6 +35,12 @@ void UiThreadFeedback::Warn(const std::string& text, const std::string& title) {
 
 void UiThreadFeedback::PlaySound(Sound sound) {
   RunOnUiThread([&] { m_inner.PlaySound(sound); });
+}
+
+bool UiThreadFeedback::Ask(const std::string& text, const std::string& title) {
+  bool answer = false;
+  RunOnUiThread([&] { answer = m_inner.Ask(text, title); });
+  return answer;
 }
 
 void UiThreadFeedback::RomStateChanged() {

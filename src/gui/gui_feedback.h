@@ -25,6 +25,8 @@ class MessageBoxFeedback final : public Feedback {
 
   void Warn(const std::string& text, const std::string& title) override;
   void PlaySound(Sound sound) override { m_sounds.Play(sound); }
+  // Yes/No with the warning icon; No is the default button.
+  bool Ask(const std::string& text, const std::string& title) override;
   void RomStateChanged() override;
 
  private:
@@ -42,6 +44,7 @@ class UiThreadFeedback final : public Feedback {
 
   void Warn(const std::string& text, const std::string& title) override;
   void PlaySound(Sound sound) override;
+  bool Ask(const std::string& text, const std::string& title) override;
   void RomStateChanged() override;
 
  private:

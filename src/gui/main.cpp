@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
   AppFonts fonts = MakeAppFonts();
   EditorMenus editorMenus;
   auto workspace = std::make_unique<Workspace>();
+  // Backups go where tobrel-cli puts them too: the user's data folder.
+  workspace->history.Backups().Configure(
+      BackupMode::Ask,
+      CorePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
   workspace->recentRoms =
       LoadSettings(CorePath(QDir::current().filePath(QString::fromLatin1(kSettingsFileName))),
                    CorePath(userConfigFile));

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -12,16 +14,21 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include "gui/about_box.h"
 #include "gui/changes_window.h"
 #include "core/enemies/enemy_list_order.h"
 #include "core/items/item_list_order.h"
+#include "gui/edit_menu.h"
+#include "core/session/backup.h"
+#include "core/session/edit_steps.h"
 #include "core/session/possession.h"
 #include "core/session/rom_session.h"
 #include "gui/screen_layout.h"
@@ -149,8 +156,15 @@ void MainWindow::CreateMenus() {
   m_compareAction =
       AddCommand(m_fileMenu, tr("Compare With Un-edited ROM…"), MainCommand::CompareWithUnedited);
   m_compareAction->setEnabled(false);
+  AddCommand(m_fileMenu, tr("Open Backup Folder"), MainCommand::OpenBackupFolder);
   m_fileMenu->addSeparator();
   AddCommand(m_fileMenu, tr("&Exit"), MainCommand::Exit);
+
+  m_editMenu = MakeEditMenu(this);
+  menuBar()->addMenu(m_editMenu);
+  connect(m_editMenu, &QMenu::triggered, this,
+          [this](QAction* action) { RunCommand(action->data().toInt()); });
+  connect(m_editMenu, &QMenu::aboutToShow, this, [this] { RefreshEditMenu(); });
 
   m_helpMenu = menuBar()->addMenu(tr("&Help"));
   AddCommand(m_helpMenu, tr("&Help"), MainCommand::Help);
@@ -288,8 +302,37 @@ void MainWindow::RunCommand(int id) {
     case MainCommand::Prank:
       RunPrank();
       break;
+    case MainCommand::Undo:
+      UndoEdit(workspace, m_context.feedback);
+      break;
+    case MainCommand::Redo:
+      RedoEdit(workspace, m_context.feedback);
+      break;
+    case MainCommand::OpenBackupFolder:
+      OpenBackupFolder();
+      break;
     default:
       break;
+  }
+  RefreshEditMenu();
+}
+
+void MainWindow::RefreshEditMenu() { ShowHistoryInEditMenu(m_editMenu, m_context.workspace.history); }
+
+QString MainWindow::BackupFolderPath() const {
+  std::string data = m_context.workspace.history.Backups().DataFolder();
+  if (data.empty()) data = CorePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+  return DisplayPath(BackupFolder(data));
+}
+
+void MainWindow::OpenBackupFolder() {
+  const QString folder = BackupFolderPath();
+  // Made here if no backup was made yet, so the file manager has something to show.
+  QDir().mkpath(folder);
+  if (m_context.folders != nullptr) {
+    m_context.folders->OpenFolder(folder);
+  } else {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
   }
 }
 
@@ -305,11 +348,13 @@ void MainWindow::OpenNode(TreeNode node) {
   if (!NeedsRom(node) || !m_context.workspace.rom.loaded) return;
   auto launcher = m_editorLaunchers.find(node);
   if (launcher != m_editorLaunchers.end() && launcher->second) launcher->second(m_context, this);
+  RefreshEditMenu();
 }
 
 void MainWindow::LoadRomFile(const QString& path) {
   LoadRom(m_context.workspace, CorePath(path), m_context.feedback);
   RefreshRecentEntries();
+  RefreshEditMenu();
   // Also after a failed load: the image that was open before is closed now.
   RefreshStatusLine();
 }
@@ -393,7 +438,7 @@ void MainWindow::RunPrank() {
     bool answeredYes = AskYesNo(tr(kQuizQuestion), tr(kQuizTitle));
     QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(rom.stream), answeredYes);
     m_context.feedback.Warn(outcome.text, outcome.title);
-    CarryOutQuizOutcome(rom.stream, outcome, m_context.feedback);
+    CarryOutQuizEdit(m_context.workspace, outcome, m_context.feedback);
   }
   RefreshStatusLine();
 }

@@ -32,6 +32,9 @@ enum class MainCommand : int {
   MakeIps = 19,
   Prank = 21,
   CompareWithUnedited = 24,
+  Undo = 22,
+  Redo = 23,
+  OpenBackupFolder = 25,
   Recent1 = 100,  // to 104: the five recent entries
 };
 
@@ -79,6 +82,11 @@ class MainWindow final : public QMainWindow {
   QMenu* FileMenu() const { return m_fileMenu; }
   QMenu* HelpMenu() const { return m_helpMenu; }
   QAction* CompareAction() const { return m_compareAction; }
+  QMenu* EditMenu() const { return m_editMenu; }
+  // Shows the edit history's next Undo and Redo in the Edit menu.
+  void RefreshEditMenu();
+  // The folder File > "Open Backup Folder" shows.
+  QString BackupFolderPath() const;
   QAction* RecentEntry(int i) const { return m_recentEntries.at(static_cast<std::size_t>(i - 1)); }
   const QPixmap& Background() const { return m_background; }
 
@@ -100,6 +108,7 @@ class MainWindow final : public QMainWindow {
   QAction* AddCommand(QMenu* menu, const QString& text, MainCommand command);
   void ExitOperation();
   void RunPrank();
+  void OpenBackupFolder();
   void ShowAbout();
   void MakeIps();
   void CompareWithUnedited();
@@ -114,6 +123,7 @@ class MainWindow final : public QMainWindow {
   QMenu* m_fileMenu = nullptr;
   QMenu* m_helpMenu = nullptr;
   QAction* m_compareAction = nullptr;
+  QMenu* m_editMenu = nullptr;
   std::array<QAction*, 5> m_recentEntries{};
   QToolBar* m_toolbar = nullptr;
   QFrame* m_separator = nullptr;

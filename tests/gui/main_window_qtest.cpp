@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,10 +14,12 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <functional>
 
 #include "gui/about_box.h"
 #include "gui/main_window.h"
+#include "core/session/backup.h"
 #include "core/session/possession.h"
 #include "gui/splash_screen.h"
 #include "support/gui_recorders.h"
@@ -138,6 +141,8 @@ class MainWindowTest : public QObject {
   void RomCommandsDoNothingWithoutARom();
   void MenuCommandsOpenTheirWindows();
   void DroppedFileIsLoaded();
+  void UndoAndRedoOfTheQuizFollowTheStatusLine();
+  void OpenBackupFolderShowsTheSharedFolder();
   void AboutBoxClosesOnClickOrCloseBoxOnly();
   void SplashClosesOnClickOrAfterItsTime();
   void SavesScreenshots();
@@ -152,7 +157,7 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   QCOMPARE(w.centralWidget()->height() + MainWindow::kStatusBarHeight, MainWindow::kClientHeight);
 
   // File menu: Load, Close, separator, five recent entries, separator, Make IPS, Compare
-  // With Un-edited ROM, separator, Exit.
+  // With Un-edited ROM, Open Backup Folder, separator, Exit.
   QStringList fileItems;
   for (QAction* action : w.FileMenu()->actions()) {
     fileItems << (action->isSeparator() ? QStringLiteral("-")
@@ -161,12 +166,18 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   QCOMPARE(fileItems,
            (QStringList{"&Load ROM=1", "&Close ROM=2", "-", "&1 - =100", "&2 - =101", "&3 - =102",
                         "&4 - =103", "&5 - =104", "-", "&Make IPS=19",
-                        "Compare With Un-edited ROM…=24", "-", "&Exit=3"}));
+                        "Compare With Un-edited ROM…=24", "Open Backup Folder=25", "-", "&Exit=3"}));
   QStringList helpItems;
   for (QAction* action : w.HelpMenu()->actions())
     helpItems << action->text() + "=" + action->data().toString();
   QCOMPARE(helpItems, (QStringList{"&Help=5", "&About=4"}));
-  QCOMPARE(w.menuBar()->actions().size(), 2);
+  QStringList bar;
+  for (QAction* action : w.menuBar()->actions()) bar << action->text();
+  QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Help"}));
+  QStringList editItems;
+  for (QAction* action : w.EditMenu()->actions())
+    editItems << action->text() + "=" + action->data().toString() + (action->isEnabled() ? "" : " off");
+  QCOMPARE(editItems, (QStringList{"&Undo=22 off", "&Redo=23 off"}));
 
   QStringList toolbar;
   for (QAction* action : w.Toolbar()->actions()) {
@@ -499,6 +510,49 @@ void MainWindowTest::DroppedFileIsLoaded() {
   QApplication::sendEvent(&h.window, &drop);
   QTRY_VERIFY(h.recorders.workspace.rom.loaded);
   QCOMPARE(h.recorders.workspace.rom.stream.Path(), path);
+}
+
+void MainWindowTest::UndoAndRedoOfTheQuizFollowTheStatusLine() {
+  Harness h;
+  h.Show();
+  h.window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&h.window));
+  std::string path = h.Rom("quiz.smc");
+  const std::vector<std::uint8_t> before = h.MarkBytes(path);
+  h.Load(path);
+  h.window.Tree()->setCurrentItem(h.window.Node(TreeNode::Enemies));
+  h.window.RunCommand(MainCommand::Prank);  // No: possessed
+  QCOMPARE(h.MarkBytes(path), kMark);
+  QCOMPARE(h.window.EditMenu()->actions()[0]->text(), QStringLiteral("&Undo Possess the ROM"));
+
+  QTest::keyClick(&h.window, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(h.MarkBytes(path), before);
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Modify Enemy Attributes"));
+  QVERIFY(!h.window.EditMenu()->actions()[0]->isEnabled());
+  QCOMPARE(h.window.EditMenu()->actions()[1]->text(), QStringLiteral("&Redo Possess the ROM"));
+
+  QTest::keyClick(&h.window, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(h.MarkBytes(path), kMark);
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Modify Enemy Attributes - Possessed!"));
+
+  // A close forgets the history.
+  h.window.RunCommand(MainCommand::CloseRom);
+  QVERIFY(!h.window.EditMenu()->actions()[0]->isEnabled());
+}
+
+void MainWindowTest::OpenBackupFolderShowsTheSharedFolder() {
+  struct Folders : FolderOpener {
+    void OpenFolder(const QString& path) override { opened << path; }
+    QStringList opened;
+  } folders;
+  Harness h;
+  h.recorders.context.folders = &folders;
+  const std::filesystem::path data = h.dir.Path() / "data";
+  h.recorders.workspace.history.Backups().Configure(BackupMode::Ask, data.string());
+  h.window.RunCommand(MainCommand::OpenBackupFolder);
+  const QString folder = QString::fromStdString((data / "tobrel" / "backups").string());
+  QCOMPARE(folders.opened, QStringList{folder});
+  QVERIFY(QFileInfo(folder).isDir());
 }
 
 void MainWindowTest::AboutBoxClosesOnClickOrCloseBoxOnly() {

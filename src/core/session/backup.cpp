@@ -77,15 +77,23 @@ void TrimBackups(const fs::path& folder, const std::string& name) {
   for (std::size_t i = 0; i + kBackupsKept < backups.size(); ++i) fs::remove(backups[i].second, ec);
 }
 
-// The first free name for this second: NAME.STAMP.bak, then NAME.STAMP-2.bak, ...
+// NAME.STAMP.bak, or NAME.STAMP-N.bak numbered after the last backup of this second
+// (never in a gap trimming left, or the new backup would count as the oldest).
 fs::path FreeBackupPath(const fs::path& folder, const std::string& name, const std::string& stamp) {
+  long last = 0;
   std::error_code ec;
-  for (int n = 1;; ++n) {
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    BackupKey key;
+    if (ParseBackupName(it->path().filename().string(), name, key) && key.stamp == stamp) {
+      last = std::max(last, key.number);
+    }
+  }
+  for (long n = last + 1; n < last + 1000; ++n) {
     fs::path candidate =
         folder / (name + "." + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".bak");
     if (!fs::exists(candidate, ec) && !ec) return candidate;
-    if (n > 10000) return {};
   }
+  return {};
 }
 
 std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }

@@ -6,6 +6,8 @@
 #include <QMenuBar>
 #include <QObject>
 
+#include "gui/edit_menu.h"
+
 namespace tobrel::gui {
 namespace {
 
@@ -35,6 +37,7 @@ std::unique_ptr<QMenu> MakeViewMenu(const QString& nameText, const QString& orde
 
 EditorMenus::EditorMenus()
     : m_fileMenu(std::make_unique<QMenu>(QObject::tr("&File"))),
+      m_editMenu(MakeEditMenu(nullptr)),
       m_enemyViewMenu(MakeViewMenu(QObject::tr("List by Enemy &Name"),
                                    QObject::tr("List by Game &Order"))),
       m_itemViewMenu(
@@ -48,6 +51,7 @@ EditorMenus::~EditorMenus() = default;
 
 void EditorMenus::Attach(QMenuBar* bar, EditorMenuBar kind) const {
   bar->addAction(m_fileMenu->menuAction());
+  bar->addAction(m_editMenu->menuAction());
   if (kind == EditorMenuBar::Enemy) bar->addAction(m_enemyViewMenu->menuAction());
   if (kind == EditorMenuBar::Item) bar->addAction(m_itemViewMenu->menuAction());
   bar->addAction(m_helpAction.get());

@@ -20,6 +20,8 @@ enum class EditorCommand : int {
   ListByGameOrType = 17,
   ListInRomOrder = 18,
   DumpToText = 20,
+  Undo = 22,
+  Redo = 23,
 };
 
 // The four menu bars an editor window can carry.
@@ -45,13 +47,15 @@ class EditorMenus {
 
   // "&File" with the single item 15 "Close &ROM", shared by every editor bar.
   QMenu* EditorFileMenu() const { return m_fileMenu.get(); }
+  // "&Edit" with Undo (22) and Redo (23), shared by every editor bar.
+  QMenu* EditMenu() const { return m_editMenu.get(); }
   QMenu* EnemyViewMenu() const { return m_enemyViewMenu.get(); }
   QMenu* ItemViewMenu() const { return m_itemViewMenu.get(); }
   // The "&Help" command placed directly on every editor bar (id 13).
   QAction* HelpAction() const { return m_helpAction.get(); }
 
-  // Puts the bar's content on `bar`, left to right: "&File", "&View" (enemy and item
-  // bars), "&Help".
+  // Puts the bar's content on `bar`, left to right: "&File", "&Edit", "&View" (enemy
+  // and item bars), "&Help".
   void Attach(QMenuBar* bar, EditorMenuBar kind) const;
   // Takes the content off `bar` again without destroying any of it.
   static void Detach(QMenuBar* bar);
@@ -61,6 +65,7 @@ class EditorMenus {
 
  private:
   std::unique_ptr<QMenu> m_fileMenu;
+  std::unique_ptr<QMenu> m_editMenu;
   std::unique_ptr<QMenu> m_enemyViewMenu;
   std::unique_ptr<QMenu> m_itemViewMenu;
   std::unique_ptr<QAction> m_helpAction;

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -19,9 +20,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "core/session/edit_steps.h"
 #include "core/session/rom_session.h"
 #include "core/session/workspace.h"
 #include "core/text/search_text.h"
+#include "gui/edit_menu.h"
 
 namespace tobrel::gui {
 namespace {
@@ -122,7 +125,10 @@ QPushButton* EditorWindow::CreateApplyButton() {
   m_applyButton->setFocusPolicy(Qt::ClickFocus);
   m_applyButton->setAutoDefault(false);
   m_applyButton->setDefault(false);
-  connect(m_applyButton, &QPushButton::clicked, this, [this] { OnApply(); });
+  connect(m_applyButton, &QPushButton::clicked, this, [this] {
+    OnApply();
+    RefreshEditMenu();
+  });
   // The editor's controls are all made by now.
   auto* popupStyle = new ListPopupStyle();
   popupStyle->setParent(this);
@@ -130,6 +136,7 @@ QPushButton* EditorWindow::CreateApplyButton() {
     box->setStyle(popupStyle);
     box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   }
+  for (QLineEdit* edit : m_client->findChildren<QLineEdit*>()) edit->installEventFilter(this);
   return m_applyButton;
 }
 
@@ -139,6 +146,9 @@ void EditorWindow::AttachMenuBar() {
   menus.Attach(m_menuBar, m_spec.menuBar);
   auto run = [this](QAction* action) { RunCommand(CommandIdOf(action)); };
   m_menuConnections.push_back(connect(menus.EditorFileMenu(), &QMenu::triggered, this, run));
+  m_menuConnections.push_back(connect(menus.EditMenu(), &QMenu::triggered, this, run));
+  m_menuConnections.push_back(
+      connect(menus.EditMenu(), &QMenu::aboutToShow, this, [this] { RefreshEditMenu(); }));
   if (m_spec.menuBar == EditorMenuBar::Enemy) {
     m_menuConnections.push_back(connect(menus.EnemyViewMenu(), &QMenu::triggered, this, run));
   }
@@ -147,6 +157,7 @@ void EditorWindow::AttachMenuBar() {
   }
   m_menuConnections.push_back(connect(menus.HelpAction(), &QAction::triggered, this,
                                       [this] { RunCommand(static_cast<int>(EditorCommand::Help)); }));
+  RefreshEditMenu();
 }
 
 void EditorWindow::DetachMenuBar() {
@@ -174,7 +185,45 @@ void EditorWindow::RunCommand(int id) {
     case EditorCommand::DumpToText:
       OnDumpToText();
       return;
+    case EditorCommand::Undo:
+    case EditorCommand::Redo:
+      ReplayEdit(id == static_cast<int>(EditorCommand::Undo));
+      return;
   }
+}
+
+void EditorWindow::ReplayEdit(bool undo) {
+  Workspace& workspace = m_context.workspace;
+  if (!workspace.rom.loaded) return;
+  const int index = ShownRecordIndex();
+  if (undo) {
+    UndoEdit(workspace, m_context.feedback);
+  } else {
+    RedoEdit(workspace, m_context.feedback);
+  }
+  ShowAfterReplay(index);
+  RefreshEditMenu();
+}
+
+void EditorWindow::RefreshEditMenu() {
+  if (m_context.editorMenus != nullptr) {
+    ShowHistoryInEditMenu(m_context.editorMenus->EditMenu(), m_context.workspace.history);
+  }
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  // An edit field takes Ctrl+Z and Ctrl+Shift+Z for its own typing even when it has
+  // none to take back; then they go to the Edit menu.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (edit != nullptr && ((key->matches(QKeySequence::Undo) && !edit->isUndoAvailable()) ||
+                            (key->matches(QKeySequence::Redo) && !edit->isRedoAvailable()))) {
+      event->ignore();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void EditorWindow::CloseRomFromEditor() {

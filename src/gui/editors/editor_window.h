@@ -58,6 +58,11 @@ class EditorWindow : public QDialog {
   virtual void OnDumpToText() {}
   virtual void OnApply() {}
   virtual void OnTabChanged(int tab) { (void)tab; }
+  // Undo and Redo read every table again: the editor shows again the record it showed
+  // (by its `index`, from ShownRecordIndex() before the replay), with what the file
+  // holds now.
+  virtual int ShownRecordIndex() const { return -1; }
+  virtual void ShowAfterReplay(int index) { (void)index; }
 
   // The course of Find: ask for a text with the search dialog of `kind` (owned by the
   // main window), then step through the list positions `search` gives for the accepted
@@ -69,6 +74,8 @@ class EditorWindow : public QDialog {
                const std::function<void(int position)>& show);
 
   void keyPressEvent(QKeyEvent* event) override;
+  // Ctrl+Z in an edit field undoes its typing while it has any, then the last step.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
   AppContext& m_context;
@@ -79,6 +86,8 @@ class EditorWindow : public QDialog {
   void AttachMenuBar();
   void DetachMenuBar();
   void CloseRomFromEditor();
+  void ReplayEdit(bool undo);
+  void RefreshEditMenu();
   void EndEditor();
 
   EditorFrameSpec m_spec;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
 #include "core/enemies/enemy_dump.h"
 #include "core/enemies/enemy_find.h"
@@ -329,8 +330,7 @@ EnemyForm EnemyEditor::ReadForm() const {
 
 int EnemyEditor::ApplyRecord(int position) {
   Workspace& workspace = m_context.workspace;
-  return ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, position,
-                           ReadForm(), m_context.feedback);
+  return ApplyEnemyEdit(workspace, position, ReadForm(), m_context.feedback);
 }
 
 void EnemyEditor::OnActionChanged(int slot, int action) {
@@ -358,6 +358,13 @@ void EnemyEditor::DumpRecords(const std::string& path) {
   DumpEnemies(m_context.workspace.enemies, path, EnemyDumpSections{}, m_context.feedback,
               m_context.workspace.rom.stream.Path());
 }
+
+int EnemyEditor::IndexAt(int position) const {
+  if (position < 0 || position >= kEnemyCount) return -1;
+  return m_context.workspace.enemies[static_cast<std::size_t>(position)].index;
+}
+
+int EnemyEditor::PositionOf(int index) const { return FindEnemyPosition(m_context.workspace.enemies, index); }
 
 int& EnemyEditor::RememberedPosition() { return m_context.workspace.enemyListPosition; }
 

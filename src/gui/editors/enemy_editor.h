@@ -68,6 +68,9 @@ class EnemyEditor final : public RecordEditorWindow {
   std::array<ViewMenuEntry, 3> ViewMenuEntries(ListOrder order) const override;
   void DumpRecords(const std::string& path) override;
   int& RememberedPosition() override;
+  int IndexAt(int position) const override;
+  int PositionOf(int index) const override;
+  void RefillNameLists() override { FillChoices(); }
   SearchKind FindKind() const override { return SearchKind::EnemyNames; }
   QString FindNextQuestion() const override { return tr("Find Next?"); }
 

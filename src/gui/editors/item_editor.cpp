@@ -13,6 +13,7 @@
 #include <array>
 #include <string>
 
+#include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
 #include "core/text/field_text.h"
 #include "core/items/item_dump.h"
@@ -193,8 +194,7 @@ ItemForm ItemEditor::ReadForm() const {
 
 int ItemEditor::ApplyRecord(int position) {
   Workspace& workspace = m_context.workspace;
-  return ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, position, ReadForm(),
-                          m_context.feedback);
+  return ApplyItemEdit(workspace, position, ReadForm(), m_context.feedback);
 }
 
 std::vector<int> ItemEditor::FindRecords(const std::string& searchText) const {
@@ -216,6 +216,13 @@ void ItemEditor::DumpRecords(const std::string& path) {
   DumpItems(m_context.workspace.items, path, m_context.feedback,
             m_context.workspace.rom.stream.Path());
 }
+
+int ItemEditor::IndexAt(int position) const {
+  if (position < 0 || position >= kItemCount) return -1;
+  return m_context.workspace.items[static_cast<std::size_t>(position)].index;
+}
+
+int ItemEditor::PositionOf(int index) const { return ItemPositionOfIndex(m_context.workspace.items, index); }
 
 int& ItemEditor::RememberedPosition() { return m_context.workspace.itemListPosition; }
 

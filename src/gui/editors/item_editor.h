@@ -59,6 +59,8 @@ class ItemEditor final : public RecordEditorWindow {
   std::array<ViewMenuEntry, 3> ViewMenuEntries(ListOrder order) const override;
   void DumpRecords(const std::string& path) override;
   int& RememberedPosition() override;
+  int IndexAt(int position) const override;
+  int PositionOf(int index) const override;
   SearchKind FindKind() const override { return SearchKind::ItemNames; }
   QString FindNextQuestion() const override { return tr("Continue Search?"); }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
 #include "gui/editors/psi_names_editor.h"
 
@@ -136,9 +137,14 @@ MiscTextForm MiscTextEditor::ReadForm() const {
   return form;
 }
 
+void MiscTextEditor::ShowAfterReplay(int) {
+  Show(m_phoneList->currentIndex(), m_ailmentList->currentIndex(), m_battleMenuList->currentIndex(),
+       true);
+}
+
 void MiscTextEditor::OnApply() {
   const MiscTextForm form = ReadForm();
-  ApplyMiscTextChanges(m_context.workspace.rom, m_context.workspace.phoneList, m_context.workspace.ailmentNames, m_context.workspace.battleMenu, form, m_context.feedback);
+  ApplyMiscTextEdit(m_context.workspace, form, m_context.feedback);
   Show(form.phoneSelection, form.ailmentSelection, form.battleMenuSelection, true);
 }
 

@@ -41,6 +41,7 @@ class MiscTextEditor final : public EditorWindow {
 
  protected:
   void OnApply() override;
+  void ShowAfterReplay(int index) override;
 
  private:
   void CreateWidgets();

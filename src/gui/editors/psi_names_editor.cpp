@@ -6,6 +6,7 @@
 #include <QStandardItemModel>
 #include <QTabWidget>
 
+#include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
 
 namespace tobrel::gui {
@@ -78,7 +79,7 @@ PsiNamesForm PsiNamesEditor::ReadForm() const {
 }
 
 void PsiNamesEditor::OnApply() {
-  ApplyPsiNamesChanges(m_context.workspace.rom, m_context.workspace.psiNames, ReadForm(), m_context.feedback);
+  ApplyPsiNamesEdit(m_context.workspace, ReadForm(), m_context.feedback);
   Fill();
 }
 

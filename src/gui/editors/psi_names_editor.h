@@ -49,6 +49,7 @@ class PsiNamesEditor final : public EditorWindow {
 
  protected:
   void OnApply() override;
+  void ShowAfterReplay(int) override { Fill(); }
 
  private:
   void CreateWidgets();

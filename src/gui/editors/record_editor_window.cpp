@@ -55,6 +55,20 @@ void RecordEditorWindow::OnApply() {
   SelectAndShow(shown);
 }
 
+int RecordEditorWindow::ShownRecordIndex() const {
+  const int position = m_recordChoice->currentIndex();
+  return position < 0 ? -1 : IndexAt(position);
+}
+
+void RecordEditorWindow::ShowAfterReplay(int index) {
+  // Undo may have renamed records and so moved them in the list.
+  RefillNameLists();
+  FillRecordChoice();
+  const int position = index < 0 ? -1 : PositionOf(index);
+  SelectAndShow(position);
+  if (position >= 0) RememberedPosition() = position;
+}
+
 void RecordEditorWindow::OnFind() {
   RunFind(
       FindKind(), FindNextQuestion(),

@@ -51,6 +51,14 @@ class RecordEditorWindow : public EditorWindow {
   virtual int& RememberedPosition() = 0;
   virtual SearchKind FindKind() const = 0;
   virtual QString FindNextQuestion() const = 0;
+  // The `index` of the record at list `position`, and the list position of record `index`.
+  virtual int IndexAt(int position) const = 0;
+  virtual int PositionOf(int index) const = 0;
+  // Lists of names besides the record choice, filled again after Undo and Redo.
+  virtual void RefillNameLists() {}
+
+  int ShownRecordIndex() const override;
+  void ShowAfterReplay(int index) override;
 
  private:
   void OnRecordSelected(int position);

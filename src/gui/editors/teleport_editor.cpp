@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
 #include "gui/editors/psi_names_editor.h"
 
@@ -70,7 +71,7 @@ TeleportsForm TeleportEditor::ReadForm() const {
 }
 
 void TeleportEditor::OnApply() {
-  ApplyTeleportsChanges(m_context.workspace.rom, m_context.workspace.teleports, ReadForm(), m_context.feedback);
+  ApplyTeleportsEdit(m_context.workspace, ReadForm(), m_context.feedback);
   Fill();
 }
 

@@ -36,6 +36,7 @@ class TeleportEditor final : public EditorWindow {
 
  protected:
   void OnApply() override;
+  void ShowAfterReplay(int) override { Fill(); }
 
  private:
   struct RowFields {

@@ -153,10 +153,10 @@ class EditorFrameTest : public QObject {
       QStringList bar;
     };
     const std::vector<Case> cases = {
-        {EnemyEditorFrame(), {"&File", "&View", "&Help"}},
-        {ItemEditorFrame(), {"&File", "&View", "&Help"}},
-        {PsiNamesEditorFrame(), {"&File", "&Help"}},
-        {TeleportEditorFrame(), {"&File", "&Help"}},
+        {EnemyEditorFrame(), {"&File", "&Edit", "&View", "&Help"}},
+        {ItemEditorFrame(), {"&File", "&Edit", "&View", "&Help"}},
+        {PsiNamesEditorFrame(), {"&File", "&Edit", "&Help"}},
+        {TeleportEditorFrame(), {"&File", "&Edit", "&Help"}},
     };
     for (const Case& c : cases) {
       FrameFixture frame(c.spec);
@@ -173,7 +173,7 @@ class EditorFrameTest : public QObject {
       QCOMPARE(Texts(again.MenuBar()->actions()), c.bar);
       QCOMPARE(again.MenuBar()->actions()[0], file->menuAction());
       if (c.spec.menuBar == EditorMenuBar::Enemy) {
-        QCOMPARE(again.MenuBar()->actions()[1], view->menuAction());
+        QCOMPARE(again.MenuBar()->actions()[2], view->menuAction());
       }
     }
   }

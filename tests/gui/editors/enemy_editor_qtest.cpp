@@ -539,7 +539,7 @@ class EnemyEditorTest : public QObject {
     QTimer::singleShot(0, [&] {
       auto* editor = qobject_cast<EnemyEditor*>(QApplication::activeModalWidget());
       QVERIFY(editor != nullptr);
-      QVERIFY(editor->MenuBar()->actions().size() == 3);
+      QVERIFY(editor->MenuBar()->actions().size() == 4);
       fixture.menus.EditorFileMenu()->actions()[0]->trigger();
     });
     RunEnemyEditor(fixture.recorders.context, nullptr);
@@ -548,6 +548,75 @@ class EnemyEditorTest : public QObject {
     QCOMPARE(workspace.rom.kind, RomKind::NoRom);
     QCOMPARE(fixture.recorders.statusRefreshes, 1);
     QCOMPARE(workspace.enemyListPosition, 5);
+  }
+
+  void CtrlZAfterApplyShowsAndHoldsTheOldValue() {
+    EditorFixture fixture;
+    Workspace& workspace = fixture.recorders.workspace;
+    workspace.enemyListPosition = PositionOfEnemy(workspace, 100);
+    auto editor = fixture.Open();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    auto* hp = qobject_cast<QLineEdit*>(editor->Field("HP:"));
+    const std::uint32_t hpOffset = EnemyOffset(100) + 33;
+
+    // Typing and then Ctrl+Z in the field takes back the typing only.
+    hp->setFocus();
+    QTest::keyClicks(hp, "9");
+    QCOMPARE(hp->text(), QString("12349"));
+    QTest::keyClick(hp, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(hp->text(), QString("1234"));
+    QCOMPARE(workspace.history.CanUndo(), false);
+
+    hp->setText("4321");
+    QTest::mouseClick(editor->ApplyButton(), Qt::LeftButton);
+    QCOMPARE(FileValue(fixture.Bytes(), hpOffset, 2), 4321u);
+
+    // Straight after Apply the field has no typing of its own: Ctrl+Z undoes the Apply.
+    hp->setFocus();
+    QTest::keyClick(hp, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(FileValue(fixture.Bytes(), hpOffset, 2), 1234u);
+    QCOMPARE(hp->text(), QString("1234"));
+    QCOMPARE(workspace.enemies[static_cast<std::size_t>(editor->EnemyChoice()->currentIndex())].index, 100);
+
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(FileValue(fixture.Bytes(), hpOffset, 2), 4321u);
+    QCOMPARE(hp->text(), QString("4321"));
+    QTest::keyClick(editor.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(hp->text(), QString("1234"));
+    // It holds: a later Apply of the shown fields keeps the old value.
+    editor->ApplyButton()->click();
+    QCOMPARE(FileValue(fixture.Bytes(), hpOffset, 2), 1234u);
+    QVERIFY(fixture.recorders.feedback.warnings.empty());
+  }
+
+  void EditMenuTextsFollowTheHistory() {
+    EditorFixture fixture;
+    Workspace& workspace = fixture.recorders.workspace;
+    workspace.enemyListPosition = PositionOfEnemy(workspace, 100);
+    auto editor = fixture.Open();
+    QMenu* edit = fixture.menus.EditMenu();
+    auto texts = [edit] {
+      QStringList list;
+      for (QAction* action : edit->actions()) list << action->text() + (action->isEnabled() ? "" : " off");
+      return list;
+    };
+    QCOMPARE(editor->MenuBar()->actions()[1], edit->menuAction());
+    QCOMPARE(texts(), (QStringList{"&Undo off", "&Redo off"}));
+
+    qobject_cast<QLineEdit*>(editor->Field("Name:"))->setText("Mob & Co");
+    editor->ApplyButton()->click();
+    QCOMPARE(texts(), (QStringList{"&Undo Apply Changes to enemy 100, Mob && Co", "&Redo off"}));
+    // The enemy moved in the name order; Undo shows it again where it is now.
+    edit->actions()[0]->trigger();
+    QCOMPARE(texts(), (QStringList{"&Undo off", "&Redo Apply Changes to enemy 100, Mob && Co"}));
+    QCOMPARE(Text(editor->Field("Name:")), QString("Mob 129"));
+    QCOMPARE(editor->EnemyChoice()->currentText(), QString("Mob 129 - [100]"));
+    QCOMPARE(editor->EnemyChoice()->currentIndex(), PositionOfEnemy(workspace, 100));
+
+    edit->actions()[1]->trigger();
+    QCOMPARE(Text(editor->Field("Name:")), QString("Mob & Co"));
+    QCOMPARE(texts(), (QStringList{"&Undo Apply Changes to enemy 100, Mob && Co", "&Redo off"}));
   }
 
   void ScreenshotsOfTheThreeTabs() {

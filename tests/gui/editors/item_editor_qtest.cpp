@@ -174,7 +174,7 @@ class ItemEditorTest : public QObject {
       QCOMPARE(editor->Client()->width(), 590);
       QCOMPARE(editor->Tab()->count(), 1);
       QCOMPARE(editor->Tab()->tabText(0), QString("Stats"));
-      QCOMPARE(editor->MenuBar()->actions().size(), 3);
+      QCOMPARE(editor->MenuBar()->actions().size(), 4);
       QCOMPARE(editor->ItemChoice()->count(), 256);
       QCOMPARE(editor->ItemChoice()->itemText(0), QString("Bag of Cookies - [22]"));
       QCOMPARE(editor->ItemChoice()->currentIndex(), 3);
