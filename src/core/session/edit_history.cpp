@@ -123,11 +123,12 @@ ReplayResult EditHistory::Replay(bool undo, Feedback& feedback) {
 
 bool EditHistory::FileHolds(const HistoryStep& step, bool newBytes) {
   m_stream->Flush();
+  const std::uint64_t size = m_stream->SeekEnd();
   for (const ByteChange& change : step.changes) {
+    if (change.offset + change.oldBytes.size() > size) return false;
     m_stream->Seek(change.offset);
     for (std::uint8_t expected : newBytes ? change.newBytes : change.oldBytes) {
-      std::uint8_t found = m_stream->ReadByte();
-      if (m_stream->AtEnd() || found != expected) return false;
+      if (m_stream->ReadByte() != expected) return false;
     }
   }
   return true;
