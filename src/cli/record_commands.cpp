@@ -115,15 +115,18 @@ std::vector<FormField<EnemyForm>> EnemyFields(const EnemyBeingSet& enemy) {
     fields.push_back({key,
                       [slot, key](const Workspace& w, F& form, const std::string& value) {
                         ArgumentChoice& choice = form.arguments[slot];
-                        if (value == "none") {
-                          choice.selection = -1;
-                        } else if (choice.kind == ArgumentKind::ArgEnemy) {
-                          choice.selection = FindEnemyPosition(
-                              w.enemies,
-                              ParseChoice(value, kEnemyCount, key + " (an enemy index)"));
+                        // "none" is the stored 0: the enemy list's "(none)", item 0's number.
+                        const bool none = value == "none";
+                        if (choice.kind == ArgumentKind::ArgEnemy) {
+                          int index =
+                              none ? -1 : ParseChoice(value, kEnemyCount, key + " (an enemy index)");
+                          choice.selection =
+                              ArgumentPosition(w.enemies, w.items, choice.kind,
+                                               static_cast<std::uint32_t>(index + 1));
                         } else if (choice.kind == ArgumentKind::ArgItem) {
                           choice.selection = ItemPositionOfIndex(
-                              w.items, ParseChoice(value, kItemCount, key + " (an item number)"));
+                              w.items,
+                              none ? 0 : ParseChoice(value, kItemCount, key + " (an item number)"));
                         } else {
                           throw UsageError(key + ": the action in this slot takes no argument");
                         }

@@ -88,6 +88,12 @@ TEST_F(RecordCommands, SetEnemyActionsAndTheirArguments) {
   EXPECT_EQ(Shown(result.out, "argument2"), "7");
   EXPECT_EQ(Shown(result.out, "argument3"), "88");
   EXPECT_EQ(Shown(result.out, "argument1"), "none");
+
+  // "none" stores 0 in the enemy slot (holding 8 now) and in the item slot.
+  result = RunCliArgs({"set", "enemy", m_rom, "3", "argument2=none", "argument3=none"});
+  ASSERT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 80, 3), (Bytes{0, 0, 0}));
+  EXPECT_EQ(Shown(result.out, "argument2"), "none");
 }
 
 TEST(RecordText, ControlCharactersArePrintedEscapedAndReadBackTheSame) {
@@ -125,6 +131,7 @@ TEST_F(RecordCommands, BadAssignmentsAreUsageErrorsAndWriteNothing) {
       {"set", "enemy", m_rom, "3", "type=x"},
       {"set", "enemy", m_rom, "3", "theFlag=2"},
       {"set", "enemy", m_rom, "3", "argument2=4"},  // action 0 takes no argument
+      {"set", "enemy", m_rom, "3", "argument2=none"},
       {"set", "enemy", m_rom, "3", "argument1=230"},
       {"set", "enemy", m_rom, "300", "hp=1"},
       {"set", "item", m_rom, "5", "effect=319"},

@@ -44,11 +44,15 @@ std::array<std::string, kEnemyCount> EnemyChoiceTexts(const EnemyTable& table) {
 }
 
 int ArgumentPosition(const EnemyTable& enemies, const ItemTable& items, ArgumentKind kind, std::uint32_t argument) {
-  if (argument == 0 || argument > 255) return -1;
+  if (argument > 255) return -1;
   switch (kind) {
-    case ArgumentKind::ArgEnemy:
-      return FindEnemyPosition(enemies, static_cast<int>(argument) - 1);
+    case ArgumentKind::ArgEnemy: {
+      if (argument == 0) return kNoEnemyArgumentPosition;
+      int position = FindEnemyPosition(enemies, static_cast<int>(argument) - 1);
+      return position >= 0 ? position + 1 : -1;
+    }
     case ArgumentKind::ArgItem:
+      if (argument == 0) return -1;
       return ItemPositionOfIndex(items, static_cast<int>(argument));
     default:
       return -1;
@@ -58,7 +62,8 @@ int ArgumentPosition(const EnemyTable& enemies, const ItemTable& items, Argument
 int ArgumentValue(const EnemyTable& enemies, const ItemTable& items, ArgumentKind kind, int position) {
   switch (kind) {
     case ArgumentKind::ArgEnemy:
-      return InTable(position) ? enemies[static_cast<std::size_t>(position)].index + 1 : -1;
+      if (position == kNoEnemyArgumentPosition) return 0;
+      return InTable(position - 1) ? enemies[static_cast<std::size_t>(position - 1)].index + 1 : -1;
     case ArgumentKind::ArgItem:
       return InList(position, kItemCount) ? items[static_cast<std::size_t>(position)].index : -1;
     default:
@@ -70,7 +75,9 @@ std::vector<std::string> ArgumentChoiceTexts(const EnemyTable& enemies, const It
   switch (kind) {
     case ArgumentKind::ArgEnemy: {
       auto texts = EnemyChoiceTexts(enemies);
-      return {texts.begin(), texts.end()};
+      std::vector<std::string> entries{std::string(kNoEnemyArgumentText)};
+      entries.insert(entries.end(), texts.begin(), texts.end());
+      return entries;
     }
     case ArgumentKind::ArgItem: {
       auto texts = ItemChoiceTexts(items);

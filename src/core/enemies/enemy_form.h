@@ -63,11 +63,17 @@ inline constexpr int kActionChoiceCount = 319;
 inline constexpr int kMusicChoiceCount = 192;
 inline constexpr int kOutsidePictureCount = 464;
 
+// The first entry of an enemy argument list: no enemy, stored as 0. Without it a box
+// that always keeps a selection could never be set back to none.
+inline constexpr std::string_view kNoEnemyArgumentText = "(none)";
+inline constexpr int kNoEnemyArgumentPosition = 0;
+
 // An argument box: which list it holds and which entry of it is selected.
 struct ArgumentChoice {
-  // ArgNone and ArgZero: the box is empty. ArgEnemy: the enemy choice's entries
-  // (EnemyChoiceTexts, enemy table order). ArgItem: the item choice's entries
-  // (ItemChoiceTexts, item table order).
+  // ArgNone and ArgZero: the box is empty. ArgEnemy: "(none)", then the enemy
+  // choice's entries (EnemyChoiceTexts, enemy table order), so list position p + 1
+  // is table position p. ArgItem: the item choice's entries (ItemChoiceTexts, item
+  // table order); item 0 is in the list, so it needs no "(none)".
   ArgumentKind kind = ArgumentKind::ArgNone;
   int selection = -1;  // position in that list; -1 for none
 };
@@ -132,9 +138,10 @@ constexpr int ValueChoicePosition(std::uint32_t value, int count) {
   return value < static_cast<std::uint32_t>(count) ? static_cast<int>(value) : -1;
 }
 
-// The position in an argument list of `kind` of a stored argument byte: the first
-// enemy of `index` argument - 1, or the first item numbered `argument`; -1 for 0,
-// for an argument no entry matches and for the kinds without a list.
+// The position in an argument list of `kind` of a stored argument byte: "(none)" for
+// an enemy argument of 0, the first enemy of `index` argument - 1, or the first item
+// numbered `argument`; -1 for an item argument of 0 (shown as no selection), for an
+// argument no entry matches and for the kinds without a list.
 int ArgumentPosition(const EnemyTable& enemies, const ItemTable& items, ArgumentKind kind, std::uint32_t argument);
 // The argument byte that the entry at `position` of an argument list of `kind`
 // stands for; -1 when the position is outside the list or the kind has none.
@@ -143,7 +150,8 @@ int ArgumentValue(const EnemyTable& enemies, const ItemTable& items, ArgumentKin
 std::vector<std::string> ArgumentChoiceTexts(const EnemyTable& enemies, const ItemTable& items, ArgumentKind kind);
 
 // Prepares an argument box for `action` with the stored argument byte selected;
-// `noMatchPosition` is selected when the argument is 0 or matches no entry.
+// `noMatchPosition` is selected when the argument has no entry (an item argument of 0
+// or a value no entry matches).
 ArgumentChoice FillArgumentChoice(const EnemyTable& enemies, const ItemTable& items, std::uint32_t action, std::uint32_t storedArgument,
                                   int noMatchPosition);
 // The argument box of `slot` after the user picked `action` in its action box: the

@@ -118,7 +118,7 @@ TEST_F(EnemyFormTest, ShowEnemyGivesTheFieldTextsAndChoicePositions) {
   EXPECT_EQ(form.type, -1);
   EXPECT_EQ(form.actions, (std::array<int, 4>{62, 140, 14, -1}));
   EXPECT_EQ(form.arguments[0].kind, ArgumentKind::ArgEnemy);
-  EXPECT_EQ(form.arguments[0].selection, kBattyPosition);  // argument 5 is enemy 4
+  EXPECT_EQ(form.arguments[0].selection, kBattyPosition + 1);  // argument 5 is enemy 4
   EXPECT_EQ(form.arguments[1].kind, ArgumentKind::ArgItem);
   EXPECT_EQ(form.arguments[1].selection, -1);  // argument 0: no item
   EXPECT_EQ(form.arguments[2].kind, ArgumentKind::ArgZero);
@@ -148,8 +148,8 @@ TEST_F(EnemyFormTest, ArgumentBoxesFollowTheActionChosen) {
     int selection;
   };
   for (const Case& c : {
-           Case{0, 63, ArgumentKind::ArgEnemy, kBattyPosition},  // stored 5: enemy 4
-           Case{1, 62, ArgumentKind::ArgEnemy, -1},              // stored 0: none
+           Case{0, 63, ArgumentKind::ArgEnemy, kBattyPosition + 1},  // stored 5: enemy 4
+           Case{1, 62, ArgumentKind::ArgEnemy, 0},                   // stored 0: "(none)"
            Case{1, 140, ArgumentKind::ArgItem, 0},               // stored 0: the first item
            Case{0, 247, ArgumentKind::ArgItem, 7},               // stored 5: item 5
            Case{2, 30, ArgumentKind::ArgZero, -1},
@@ -162,12 +162,16 @@ TEST_F(EnemyFormTest, ArgumentBoxesFollowTheActionChosen) {
   }
   // An enemy argument that names no enemy selects the no-match position.
   EXPECT_EQ(FillArgumentChoice(workspace.enemies, workspace.items, 62, 231, -1).selection, -1);
-  EXPECT_EQ(FillArgumentChoice(workspace.enemies, workspace.items, 62, 10, -1).selection, kCrowPosition);
+  EXPECT_EQ(FillArgumentChoice(workspace.enemies, workspace.items, 62, 10, -1).selection, kCrowPosition + 1);
+  // An item argument of 0 is item 0, shown as no selection as stored.
+  EXPECT_EQ(FillArgumentChoice(workspace.enemies, workspace.items, 140, 0, -1).selection, -1);
 
+  // The enemy list starts with "(none)", standing for 0; the enemies follow in table order.
   std::vector<std::string> enemies = ArgumentChoiceTexts(workspace.enemies, workspace.items, ArgumentKind::ArgEnemy);
-  ASSERT_EQ(enemies.size(), 230u);
-  EXPECT_EQ(enemies[kCrowPosition], "Crow - [9]");
-  EXPECT_EQ(enemies[kBattyPosition], "Mr. Batty\xE9 - [4]");
+  ASSERT_EQ(enemies.size(), 231u);
+  EXPECT_EQ(enemies[0], "(none)");
+  EXPECT_EQ(enemies[kCrowPosition + 1], "Crow - [9]");
+  EXPECT_EQ(enemies[kBattyPosition + 1], "Mr. Batty\xE9 - [4]");
   std::vector<std::string> items = ArgumentChoiceTexts(workspace.enemies, workspace.items, ArgumentKind::ArgItem);
   ASSERT_EQ(items.size(), 256u);
   EXPECT_EQ(items[kCookiePosition], "Cookie - [88]");
@@ -295,7 +299,7 @@ TEST_F(EnemyFormTest, ApplyWritesActionsAndTheirArgumentsByTheNewKind) {
   EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
   // Slot 1: Call for help naming the Crow (enemy 9).
   form.actions[1] = 62;
-  form.arguments[1] = {ArgumentKind::ArgEnemy, kCrowPosition};
+  form.arguments[1] = {ArgumentKind::ArgEnemy, kCrowPosition + 1};
   // Slot 0: an item action naming the Cookie.
   form.actions[0] = 140;
   form.arguments[0] = {ArgumentKind::ArgItem, kCookiePosition};
@@ -311,6 +315,17 @@ TEST_F(EnemyFormTest, ApplyWritesActionsAndTheirArgumentsByTheNewKind) {
   EXPECT_EQ(std::vector<std::uint8_t>(entry.begin() + 70, entry.begin() + 84),
             (std::vector<std::uint8_t>{140, 0, 62, 0, 3, 0, 10, 0, 62, 1, 88, 10, 7, 0}));
   EXPECT_EQ(Batty().arguments, (std::array<std::uint8_t, 4>{88, 10, 7, 0}));
+}
+
+TEST_F(EnemyFormTest, AnEnemyArgumentCanBeSetBackToNone) {
+  EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
+  ASSERT_EQ(form.arguments[0].kind, ArgumentKind::ArgEnemy);  // stored 5
+  form.arguments[0].selection = kNoEnemyArgumentPosition;
+  ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder,
+                    kBattyPosition, form, feedback);
+  EXPECT_EQ(Entry(4)[80], 0);
+  EXPECT_EQ(ShowEnemy(workspace.enemies, workspace.items, kBattyPosition).arguments[0].selection,
+            kNoEnemyArgumentPosition);
 }
 
 TEST_F(EnemyFormTest, ChoicesWithoutASelectionKeepTheirStoredValues) {

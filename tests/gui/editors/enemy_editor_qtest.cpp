@@ -187,7 +187,7 @@ class EnemyEditorTest : public QObject {
     QCOMPARE(editor->OutsidePictureBox()->currentIndex(), 7);
     // Argument boxes by the slot's action: an enemy list, an item list with no
     // selection for a stored 0, an empty box for a PSI action and for action 400.
-    QCOMPARE(editor->ArgumentBox(0)->count(), 230);
+    QCOMPARE(editor->ArgumentBox(0)->count(), 231);  // "(none)" and the enemies
     QCOMPARE(editor->ArgumentBox(1)->count(), 256);
     QCOMPARE(editor->ArgumentBox(1)->currentIndex(), -1);
     QCOMPARE(editor->ArgumentBox(2)->count(), 0);
@@ -370,11 +370,12 @@ class EnemyEditorTest : public QObject {
     const std::uint32_t e = EnemyOffset(index);
     editor->Tab()->setCurrentIndex(1);
 
-    // "Call for help" in slot 1: the enemy list, nothing selected for a stored 0.
+    // "Call for help" in slot 1: the enemy list, "(none)" selected for a stored 0.
     Choose(editor->ActionBox(1), 62);
-    QCOMPARE(editor->ArgumentBox(1)->count(), 230);
-    QCOMPARE(editor->ArgumentBox(1)->currentIndex(), -1);
-    Choose(editor->ArgumentBox(1), PositionOfEnemy(workspace, 9));
+    QCOMPARE(editor->ArgumentBox(1)->count(), 231);
+    QCOMPARE(editor->ArgumentBox(1)->currentIndex(), 0);
+    QCOMPARE(editor->ArgumentBox(1)->currentText(), QString("(none)"));
+    Choose(editor->ArgumentBox(1), PositionOfEnemy(workspace, 9) + 1);
     // An item action in slot 2: the item list with its first item selected.
     Choose(editor->ActionBox(2), 140);
     QCOMPARE(editor->ArgumentBox(2)->count(), 256);
