@@ -14,8 +14,12 @@ class RecentRomList {
   const std::string& Entry(int i) const;
   void SetEntry(int i, std::string path);
   // After a successful load: an equal entry (exact, case-sensitive) moves to the
-  // front; otherwise the path is inserted at the front and entry 5 is dropped.
+  // front; otherwise the path is inserted at the front and entry 5 is dropped. A path
+  // the settings file can't hold (see CanHold) leaves the list as it is.
   void Enter(const std::string& path);
+  // False for a path with a line feed or carriage return: a line of the settings
+  // file can't keep it.
+  static bool CanHold(const std::string& path);
   // The File menu text of entry i: "&i - path".
   std::string MenuText(int i) const;
 

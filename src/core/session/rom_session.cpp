@@ -1,5 +1,7 @@
 #include "core/session/rom_session.h"
 
+#include <filesystem>
+
 #include "core/files/shown_path.h"
 
 #include "core/enemies/enemy_list_order.h"
@@ -82,7 +84,11 @@ bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback,
   if (!LoadOpened(workspace, path, feedback, opened, lockWaitMilliseconds < 0 ? 0 : lockWaitMilliseconds)) {
     return false;
   }
-  workspace.recentRoms.Enter(path);
+  // The list is read again from other working folders: a relative path would name
+  // another file there.
+  std::error_code noAbsolutePath;
+  std::filesystem::path absolute = std::filesystem::absolute(path, noAbsolutePath);
+  workspace.recentRoms.Enter(noAbsolutePath ? path : absolute.lexically_normal().string());
   feedback.RomStateChanged();
   return true;
 }

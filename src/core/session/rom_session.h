@@ -18,8 +18,8 @@ std::string LoadFailedMessage(const std::string& path, const std::string& reason
 
 // Opens `path` for reading and updating, locks it against a second Tobrel (waiting up
 // to `lockWaitMilliseconds`), identifies it, reads every table, puts the enemy and item
-// tables into their list orders, takes the size and enters the path into the recent
-// list. False (after the "Error reading file." warning, or the one that the ROM is open
+// tables into their list orders, takes the size and enters the path, made
+// absolute, into the recent list. False (after the "Error reading file." warning, or the one that the ROM is open
 // in another Tobrel) when the file can't be opened or locked; no ROM is loaded then.
 bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback,
              int lockWaitMilliseconds = 0);

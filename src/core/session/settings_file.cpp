@@ -47,10 +47,12 @@ bool WriteSettingsFile(const std::string& path, const RecentRomList& list) {
   return file.Commit();
 }
 
-RecentRomList LoadSettings(const std::string& workingFolderFile, const std::string& userConfigFile) {
+RecentRomList LoadSettings(const std::string& workingFolderFile,
+                           const std::string& programFolderFile,
+                           const std::string& userConfigFile) {
   RecentRomList list;
-  if (!ReadSettingsFile(workingFolderFile, list) && !userConfigFile.empty()) {
-    ReadSettingsFile(userConfigFile, list);
+  for (const std::string* file : {&workingFolderFile, &programFolderFile, &userConfigFile}) {
+    if (!file->empty() && ReadSettingsFile(*file, list)) break;
   }
   return list;
 }

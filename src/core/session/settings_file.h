@@ -22,9 +22,12 @@ bool ReadSettingsFile(const std::string& path, RecentRomList& list);
 // when it can't be written.
 bool WriteSettingsFile(const std::string& path, const RecentRomList& list);
 
-// Start-up: "tobrel.ini" in the working folder, or else in the user's configuration
-// folder. Both are full paths of the file, chosen by the caller.
-RecentRomList LoadSettings(const std::string& workingFolderFile, const std::string& userConfigFile);
+// Start-up: "tobrel.ini" in the working folder, or else in the program's folder (where
+// it is written at exit), or else in the user's configuration folder. All are full
+// paths of the file, chosen by the caller; an empty one is skipped.
+RecentRomList LoadSettings(const std::string& workingFolderFile,
+                           const std::string& programFolderFile,
+                           const std::string& userConfigFile);
 // Exit: into the program's folder, or, when that can't be written, the user's
 // configuration folder. Returns the path written, or empty when neither worked.
 std::string SaveSettings(const RecentRomList& list, const std::string& programFolderFile,

@@ -40,6 +40,18 @@ TEST(RecentRomList, EnteringMovesOrInserts) {
   EXPECT_EQ(Entries(list), (std::vector<std::string>{"F", "f", "c", "a", "b"}));
 }
 
+TEST(RecentRomList, APathThatWouldSplitItsLineIsNotEntered) {
+  RecentRomList list = ListOf({"a", "b"});
+  for (const char* path : {"/roms/two\nlines.smc", "/roms/cr\r.smc", "\n"}) {
+    list.Enter(path);
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{"a", "b", "", "", ""})) << path;
+  }
+  // The file written afterwards still has its five lines.
+  TempDir dir;
+  ASSERT_TRUE(WriteSettingsFile(dir.File("tobrel.ini"), list));
+  EXPECT_EQ(ReadFileText(dir.File("tobrel.ini")), "a\nb\n\n\n\n");
+}
+
 TEST(RecentRomList, MenuTextsCarryTheNumberEvenWhenEmpty) {
   RecentRomList list = ListOf({"/roms/eb.smc"});
   EXPECT_EQ(list.MenuText(1), "&1 - /roms/eb.smc");
@@ -98,16 +110,37 @@ TEST(SettingsFile, FallsBackToTheUserFolder) {
   std::string user = dir.File("config/tobrel/tobrel.ini");
   std::string written = SaveSettings(ListOf({"z"}), dir.File("no-such-folder/tobrel.ini"), user);
   EXPECT_EQ(written, user);
-  EXPECT_EQ(Entries(LoadSettings(dir.File("tobrel.ini"), user))[0], "z");
+  EXPECT_EQ(Entries(LoadSettings(dir.File("tobrel.ini"), dir.File("no-such-folder/tobrel.ini"), user))[0], "z");
 }
 
-TEST(SettingsFile, TheWorkingFolderAndProgramFolderComeBeforeTheUserFolder) {
+TEST(SettingsFile, ReadsTheWorkingFolderThenTheProgramFolderThenTheUserFolder) {
+  // Which of the three files exist, and whose list is read.
+  const struct {
+    bool working, program, user;
+    const char* read;
+  } cases[] = {
+      {true, true, true, "working"}, {false, true, true, "program"}, {false, false, true, "user"},
+      {true, false, true, "working"}, {false, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    auto file = [&dir](const char* name, bool exists) {
+      std::string path = dir.File(std::string(name) + ".ini");
+      if (exists) EXPECT_TRUE(WriteSettingsFile(path, ListOf({name})));
+      return path;
+    };
+    std::string working = file("working", c.working);
+    std::string program = file("program", c.program);
+    std::string user = file("user", c.user);
+    EXPECT_EQ(Entries(LoadSettings(working, program, user))[0], c.read) << c.read;
+  }
+}
+
+TEST(SettingsFile, TheProgramFolderIsWrittenBeforeTheUserFolder) {
   TempDir dir;
   std::string user = dir.File("user.ini");
   std::string program = dir.File("program.ini");
   ASSERT_TRUE(WriteSettingsFile(user, ListOf({"from user folder"})));
-  ASSERT_TRUE(WriteSettingsFile(dir.File("working.ini"), ListOf({"from working folder"})));
-  EXPECT_EQ(Entries(LoadSettings(dir.File("working.ini"), user))[0], "from working folder");
 
   // Written into the program's folder when it can be; the user's file is left alone.
   EXPECT_EQ(SaveSettings(ListOf({"new"}), program, user), program);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <filesystem>
 
 #include "core/session/possession.h"
 #include "support/recording_feedback.h"
@@ -27,6 +28,19 @@ TEST(LoadRom, LoadsARecognisedImageQuietly) {
   EXPECT_EQ(workspace.rom.size, testing::kFixtureRomSize);
   EXPECT_TRUE(feedback.warnings.empty());
   EXPECT_EQ(feedback.sounds, std::vector<Sound>{Sound::RomLoaded});
+  EXPECT_EQ(workspace.recentRoms.Entry(1), path);
+}
+
+TEST(LoadRom, EntersARelativePathAsAnAbsoluteOne) {
+  TempDir dir;
+  std::string path = RomFixture().EarthBound().WriteTo(dir.File("eb.smc"));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.File(""));
+  Workspace workspace;
+  RecordingFeedback feedback;
+  const bool loaded = LoadRom(workspace, "./eb.smc", feedback);
+  std::filesystem::current_path(before);
+  ASSERT_TRUE(loaded);
   EXPECT_EQ(workspace.recentRoms.Entry(1), path);
 }
 
