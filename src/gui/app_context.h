@@ -15,6 +15,7 @@ struct Workspace;
 
 namespace tobrel::gui {
 
+class AppIcons;
 class EditorMenus;
 
 // Plays the program's event sounds without waiting for them.
@@ -72,6 +73,8 @@ struct AppContext {
   FileDialogs& fileDialogs;
   HelpLauncher& help;
   const AppFonts& fonts;
+  // Made once at start-up, as the fonts.
+  const AppIcons& icons;
   // Recomputes the main window's status line (after a load, a close, the quiz).
   std::function<void()> refreshStatusLine;
   // The editors' menus, made once at start-up and attached to each editor window.

@@ -1,5 +1,7 @@
 #include "gui/gui_feedback.h"
 
+#include "gui/title_width.h"
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@ void MessageBoxFeedback::Warn(const std::string& text, const std::string& title)
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text),
                   QMessageBox::Ok, m_owner);
   box.setWindowModality(Qt::ApplicationModal);
+  FitTitle(box);
   box.exec();
 }
 
@@ -66,6 +69,7 @@ class YesNoBox final : public QMessageBox {
       : QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent,
                     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setDefaultButton(QMessageBox::Yes);
+    FitTitle(*this);
   }
 
  protected:

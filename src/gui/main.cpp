@@ -1,20 +1,22 @@
 // The tobrel program: start-up sound, shared objects, recent list, main window behind
 // the splash screen, then the event loop until Exit or the main window's close box.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 #include "gui/app_context.h"
 #include "gui/app_fonts.h"
+#include "gui/app_icons.h"
 #include "gui/data_files.h"
 #include "gui/file_dialogs.h"
 #include "gui/gui_feedback.h"
 #include "gui/help_window.h"
 #include "gui/main_window.h"
+#include "gui/program_options.h"
 #include "core/session/settings_file.h"
 #include "gui/sound_player.h"
 #include "gui/splash_screen.h"
@@ -25,21 +27,29 @@ using namespace tobrel;
 using namespace tobrel::gui;
 
 int main(int argc, char** argv) {
+  // The options are read before the application object is made: --help, --version
+  // and a usage error must work without a display.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const ProgramOptions options = ParseProgramOptions(arguments);
+  switch (options.action) {
+    case ProgramOptions::Action::ShowHelp:
+    case ProgramOptions::Action::ShowVersion:
+      std::fputs(options.text.toLocal8Bit().constData(), stdout);
+      return 0;
+    case ProgramOptions::Action::UsageError:
+      std::fputs(options.text.toLocal8Bit().constData(), stderr);
+      return kUsageErrorExitCode;
+    case ProgramOptions::Action::Run:
+      break;
+  }
+
   // The ffmpeg media backend crashes on machines without an audio device.
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tobrel"));
   QApplication::setApplicationVersion(QStringLiteral("0.20"));
   QGuiApplication::setDesktopFileName(QStringLiteral(TOBREL_APP_ID));
-
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Tobrel, an editor for EarthBound ROM images"));
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.addPositionalArgument(QStringLiteral("rom"),
-                               QStringLiteral("A ROM image to load at start-up."),
-                               QStringLiteral("[rom]"));
-  parser.process(app);
 
   const QDir programFolder(QCoreApplication::applicationDirPath());
   const QString userConfigFile =
@@ -49,26 +59,27 @@ int main(int argc, char** argv) {
   PlaySoundFileToEnd(FindDataFile(programFolder.path(), QStringLiteral("tobrel.wav")));
 
   AppFonts fonts = MakeAppFonts();
+  const AppIcons icons;
   EditorMenus editorMenus;
   auto workspace = std::make_unique<Workspace>();
   // Backups go where tobrel-cli puts them too: the user's data folder.
   workspace->history.Backups().Configure(
       BackupMode::Ask,
       CorePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
+  const QString programFolderFile = programFolder.filePath(QString::fromLatin1(kSettingsFileName));
   workspace->recentRoms =
       LoadSettings(CorePath(QDir::current().filePath(QString::fromLatin1(kSettingsFileName))),
-                   CorePath(userConfigFile));
+                   CorePath(programFolderFile), CorePath(userConfigFile));
 
   QtSoundPlayer sounds;
   MessageBoxFeedback feedback(sounds);
   QtFileDialogs fileDialogs;
   DesktopHelpLauncher help;
   MessageBoxQuestions questions;
-  AppContext context{*workspace, feedback, sounds,       fileDialogs, help,
-                     fonts,      {},       &editorMenus, &questions};
+  AppContext context{*workspace, feedback, sounds, fileDialogs, help, fonts,
+                     icons,      {},       &editorMenus, &questions};
 
-  MainWindow window(
-      context, {programFolder.filePath(QString::fromLatin1(kSettingsFileName)), userConfigFile});
+  MainWindow window(context, {programFolderFile, userConfigFile});
   feedback.SetOwner(&window);
   feedback.SetStateChangedHandler([&window] {
     window.RefreshStatusLine();
@@ -83,9 +94,8 @@ int main(int argc, char** argv) {
   }
   window.show();
 
-  const QStringList arguments = parser.positionalArguments();
-  if (!arguments.isEmpty()) {
-    QString rom = arguments.front();
+  if (!options.rom.isEmpty()) {
+    QString rom = options.rom;
     QTimer::singleShot(0, &window, [&window, rom] { window.LoadRomFile(rom); });
   }
   return app.exec();

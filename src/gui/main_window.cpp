@@ -7,8 +7,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -22,7 +24,10 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <algorithm>
+
 #include "gui/about_box.h"
+#include "gui/app_icons.h"
 #include "gui/changes_window.h"
 #include "core/enemies/enemy_list_order.h"
 #include "core/items/item_list_order.h"
@@ -111,7 +116,7 @@ MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget*
       m_context(context),
       m_settings(std::move(settings)) {
   setWindowTitle(tr("Tobrel!"));
-  setWindowIcon(ProgramIcon(1));
+  setWindowIcon(m_context.icons.Icon(1));
   setAcceptDrops(true);
   m_context.refreshStatusLine = [this] { RefreshStatusLine(); };
   m_editorLaunchers[TreeNode::Enemies] = RunEnemyEditor;
@@ -140,7 +145,8 @@ QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, MainCommand co
 
 void MainWindow::CreateMenus() {
   m_fileMenu = menuBar()->addMenu(tr("&File"));
-  AddCommand(m_fileMenu, tr("&Load ROM"), MainCommand::LoadRom);
+  m_fileMenu->setToolTipsVisible(true);
+  AddCommand(m_fileMenu, tr("&Load ROM"), MainCommand::LoadRom)->setShortcut(QKeySequence::Open);
   AddCommand(m_fileMenu, tr("&Close ROM"), MainCommand::CloseRom);
   m_fileMenu->addSeparator();
   for (int i = 1; i <= 5; ++i) {
@@ -167,7 +173,7 @@ void MainWindow::CreateMenus() {
   connect(m_editMenu, &QMenu::aboutToShow, this, [this] { RefreshEditMenu(); });
 
   m_helpMenu = menuBar()->addMenu(tr("&Help"));
-  AddCommand(m_helpMenu, tr("&Help"), MainCommand::Help);
+  AddCommand(m_helpMenu, tr("&Help"), MainCommand::Help)->setShortcut(QKeySequence(Qt::Key_F1));
   AddCommand(m_helpMenu, tr("&About"), MainCommand::About);
 }
 
@@ -214,6 +220,9 @@ void MainWindow::CreateControls() {
   connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
     OpenNode(static_cast<TreeNode>(item->data(0, kNodeRole).toInt()));
   });
+  // Enter opens the current node as a double-click does. Not itemActivated: some
+  // styles activate on a double-click too, which would open the editor twice.
+  m_tree->installEventFilter(this);
 }
 
 void MainWindow::FillToolbar() {
@@ -233,8 +242,7 @@ void MainWindow::FillToolbar() {
       m_toolbar->addSeparator();
       continue;
     }
-    QAction* action = m_toolbar->addAction(
-        QIcon(QStringLiteral(":/bitmaps/%1.png").arg(entry.bitmap)), tr(entry.tooltip));
+    QAction* action = m_toolbar->addAction(m_context.icons.Bitmap(entry.bitmap), tr(entry.tooltip));
     action->setToolTip(tr(entry.tooltip));
     action->setData(static_cast<int>(entry.command));
     MainCommand command = entry.command;
@@ -249,7 +257,7 @@ void MainWindow::FillTree() {
                                 ? new QTreeWidgetItem(m_tree)
                                 : new QTreeWidgetItem(m_nodes.at(spec.parent));
     item->setText(0, tr(spec.text));
-    item->setIcon(0, ImageListIcon(spec.image));
+    item->setIcon(0, m_context.icons.ImageListIcon(spec.image));
     item->setData(0, kNodeRole, static_cast<int>(spec.node));
     m_nodes[spec.node] = item;
   }
@@ -361,9 +369,29 @@ void MainWindow::LoadRomFile(const QString& path) {
 
 void MainWindow::RefreshRecentEntries() {
   const RecentRomList& recent = m_context.workspace.recentRoms;
+  const QFontMetrics metrics(m_fileMenu->font());
   for (int i = 1; i <= RecentRomList::kEntries; ++i) {
-    m_recentEntries[static_cast<std::size_t>(i - 1)]->setText(DisplayPath(recent.MenuText(i)));
+    QAction* entry = m_recentEntries[static_cast<std::size_t>(i - 1)];
+    const QString path = DisplayPath(recent.Entry(i));
+    const QString prefix = DisplayPath(recent.MenuText(i)).chopped(path.size());
+    entry->setText(ElidedRecentEntry(prefix, path, metrics, kRecentEntryWidth));
+    entry->setStatusTip(path);
+    entry->setToolTip(path);
   }
+}
+
+QString ElidedRecentEntry(const QString& prefix, const QString& path, const QFontMetrics& metrics,
+                          int width) {
+  const QString whole = prefix + path;
+  if (metrics.horizontalAdvance(whole) <= width) return whole;
+  // The file name tells entries apart; the folders in the middle matter least.
+  const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+  const QString folder = path.left(slash + 1);
+  const QString name = path.mid(slash + 1);
+  const int room = width - metrics.horizontalAdvance(prefix) - metrics.horizontalAdvance(name);
+  QString shortFolder = metrics.elidedText(folder, Qt::ElideMiddle, std::max(room, 0));
+  if (shortFolder.isEmpty() && !folder.isEmpty()) shortFolder = QStringLiteral("\u2026/");
+  return prefix + shortFolder + name;
 }
 
 void MainWindow::RefreshStatusLine() {
@@ -386,6 +414,11 @@ void MainWindow::ShowAbout() {
 void MainWindow::MakeIps() {
   if (!m_context.workspace.rom.loaded) return;
   CreateIpsDialog dialog(m_context, this);
+  // Shown until the next selection change refreshes the status line.
+  connect(&dialog, &CreateIpsDialog::patchWritten, this, [this](const QString& path, qint64 bytes) {
+    m_statusLine->setText(
+        DisplayPath(IpsWrittenStatusText(CorePath(path), static_cast<std::uint64_t>(bytes))));
+  });
   dialog.exec();
 }
 
@@ -454,6 +487,18 @@ void MainWindow::ExitOperation() {
   SaveSettings(workspace.recentRoms, CorePath(m_settings.programFolderFile),
                CorePath(m_settings.userConfigFile));
   emit exitRequested();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_tree && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        m_tree->currentItem() != nullptr) {
+      OpenNode(static_cast<TreeNode>(m_tree->currentItem()->data(0, kNodeRole).toInt()));
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -13,6 +13,7 @@
 #include "core/session/status_line.h"
 
 class QAction;
+class QFontMetrics;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -57,6 +58,8 @@ class MainWindow final : public QMainWindow {
   static constexpr int kClientWidth = 400;
   static constexpr int kClientHeight = 375;
   static constexpr int kStatusBarHeight = 20;
+  // The widest a recent entry's text gets in the File menu.
+  static constexpr int kRecentEntryWidth = 400;
 
   // Opens an editor window modally over the main window and returns when it ends.
   using EditorLauncher = std::function<void(AppContext&, QWidget*)>;
@@ -95,6 +98,7 @@ class MainWindow final : public QMainWindow {
   void exitRequested();
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -133,6 +137,12 @@ class MainWindow final : public QMainWindow {
   QPixmap m_background;
   std::map<TreeNode, EditorLauncher> m_editorLaunchers;
 };
+
+// A recent entry's menu text, `prefix` ("&1 - ") and `path`, at most `width` pixels
+// wide in `metrics`: past that, the middle of the folders gives way to an ellipsis and
+// the file name stays whole.
+QString ElidedRecentEntry(const QString& prefix, const QString& path, const QFontMetrics& metrics,
+                          int width);
 
 // The path of a file as the core takes it, and back.
 std::string CorePath(const QString& path);

@@ -15,6 +15,8 @@ SplashScreen::SplashScreen(SoundPlayer& sounds, QWidget* parent)
   setFixedSize(500, 250);
   move(CentredTopLeft(250, 125));
   m_timer.setSingleShot(true);
+  // A coarse timer may fire up to 5 % early: the splash would close near 2.85 s.
+  m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setInterval(kShowMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { done(5); });
 }

@@ -24,6 +24,8 @@
 #include "gui/file_dialogs.h"
 #include "gui/gui_feedback.h"
 #include "gui/help_window.h"
+#include "gui/patch/ips_progress_window.h"
+#include "core/patch/ips_job.h"
 #include "gui/sound_player.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
@@ -44,6 +46,8 @@ class AppServicesTest : public QObject {
   void HelpShowsThePagesThenTheProgramFolder();
   void WorkerFeedbackRunsOnTheUiThread();
   void YesNoQuestionsAnswerOnlyByTheirButtons();
+  void ShortBoxesShowTheirWholeTitle_data();
+  void ShortBoxesShowTheirWholeTitle();
   void SoundsNeverBlock();
   void PicturesAndSoundsAreBundled();
   void ProgramFontsFitTheirCellsAndButtons();
@@ -215,6 +219,51 @@ void AppServicesTest::YesNoQuestionsAnswerOnlyByTheirButtons() {
     box->button(QMessageBox::No)->click();
   });
   QVERIFY(!questions.AskYesNo(nullptr, "Find Next?", "Search found"));
+}
+
+void AppServicesTest::ShortBoxesShowTheirWholeTitle_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("warning") << "warning" << "Unpossessing...";
+  QTest::newRow("question") << "question" << "Search found";
+  QTest::newRow("progress window") << "progress" << "Creating IPS";
+}
+
+void AppServicesTest::ShortBoxesShowTheirWholeTitle() {
+  QFETCH(QString, kind);
+  QFETCH(QString, title);
+  // Room for the title in a bold title-bar font, the window icon and three buttons.
+  QFont titleFont = QApplication::font();
+  titleFont.setBold(true);
+  const int needed = QFontMetrics(titleFont).horizontalAdvance(title) + 3 * 24 + 24;
+  int width = 0;
+  QString shownTitle;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    QVERIFY(box);
+    width = box->width();
+    shownTitle = box->windowTitle();
+    if (auto* message = qobject_cast<QMessageBox*>(box)) {
+      message->button(message->buttons().contains(message->button(QMessageBox::Ok))
+                          ? QMessageBox::Ok
+                          : QMessageBox::Yes)
+          ->click();
+    }
+  });
+  testing::RecordingSoundPlayer sounds;
+  if (kind == "warning") {
+    MessageBoxFeedback feedback(sounds);
+    feedback.Warn("Uaahg.  You got me!", title.toStdString());
+  } else if (kind == "question") {
+    MessageBoxQuestions().AskYesNo(nullptr, "Find Next?", title);
+  } else {
+    IpsProgress progress;
+    progress.finished = true;  // the window closes at its first tick
+    IpsProgressWindow window(progress, QApplication::font());
+    window.exec();
+  }
+  QCOMPARE(shownTitle, title);
+  QVERIFY2(width >= needed, qPrintable(QString("%1 < %2").arg(width).arg(needed)));
 }
 
 void AppServicesTest::SoundsNeverBlock() {

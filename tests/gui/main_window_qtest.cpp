@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -18,6 +20,7 @@
 #include <functional>
 
 #include "gui/about_box.h"
+#include "gui/patch/create_ips_dialog.h"
 #include "gui/main_window.h"
 #include "core/session/backup.h"
 #include "core/session/possession.h"
@@ -127,11 +130,14 @@ class MainWindowTest : public QObject {
   void LaysOutMenusToolbarAndTree();
   void EditorNodesOpenOnlyWithARom();
   void AboutAndHelpOpenWithoutARom();
+  void KeysOpenNodesLoadAndHelp();
   void StatusLineFollowsTheSelection_data();
   void StatusLineFollowsTheSelection();
   void StatusLineFollowsLoadAndClose();
   void StatusLineWaitsForASelection();
   void RecentEntriesFollowTheLoads();
+  void RecentEntriesElideLongPathsInTheMiddle();
+  void MakeIpsNamesThePatchInTheStatusLine();
   void LoadRomPresetsTheNewestPathAndCancelKeepsTheRom();
   void ExitWritesTheSettingsFile_data();
   void ExitWritesTheSettingsFile();
@@ -201,6 +207,26 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   QVERIFY(!psi->isExpanded());
   QCOMPARE(w.Tree()->geometry(), QRect(5, 40, 200, 290));
   QCOMPARE(w.StatusLineText(), QStringLiteral("Tobrel"));
+}
+
+void MainWindowTest::KeysOpenNodesLoadAndHelp() {
+  Harness h;
+  h.Show();
+  h.window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&h.window));
+  h.Load(h.Rom("eb.smc"));
+  // Enter opens the current node's editor, once, as a double-click does.
+  for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    h.window.Tree()->setCurrentItem(h.window.Node(TreeNode::Items));
+    QTest::keyClick(h.window.Tree(), key);
+  }
+  QCOMPARE(h.opened, (std::vector<TreeNode>{TreeNode::Items, TreeNode::Items}));
+  // F1 is Help, Ctrl+O is Load ROM.
+  QTest::keyClick(&h.window, Qt::Key_F1);
+  QCOMPARE(h.recorders.help.shown, 1);
+  QTest::keyClick(&h.window, Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(h.recorders.fileDialogs.calls.size(), std::size_t{1});
+  QVERIFY(h.recorders.fileDialogs.calls[0].kind == FileDialogKind::Rom);
 }
 
 void MainWindowTest::EditorNodesOpenOnlyWithARom() {
@@ -327,6 +353,57 @@ void MainWindowTest::RecentEntriesFollowTheLoads() {
   QCOMPARE(h.recorders.workspace.rom.stream.Path(), paths[3]);
   QCOMPARE(entries(), (QStringList{"&1 - " + q(3), "&2 - " + q(5), "&3 - " + q(4), "&4 - " + q(2),
                                    "&5 - " + q(1)}));
+}
+
+void MainWindowTest::RecentEntriesElideLongPathsInTheMiddle() {
+  Harness h;
+  h.Show();
+  const QString folders = QString("very long folder name/").repeated(12);
+  QVERIFY(QDir(QString::fromStdString(h.dir.File(""))).mkpath(folders));
+  const std::string rom = h.Rom((folders + "the game.smc").toStdString());
+  h.Load(rom);
+  h.Load(h.Rom("short.smc"));
+
+  QAction* longEntry = h.window.RecentEntry(2);
+  const QString text = longEntry->text();
+  QVERIFY2(text.startsWith("&2 - /"), qPrintable(text));
+  QVERIFY2(text.endsWith("/the game.smc"), qPrintable(text));
+  QVERIFY2(text.contains(QChar(0x2026)), qPrintable(text));
+  QVERIFY(QFontMetrics(h.window.FileMenu()->font()).horizontalAdvance(text) <= MainWindow::kRecentEntryWidth);
+  QCOMPARE(longEntry->statusTip(), QString::fromStdString(rom));
+  QCOMPARE(longEntry->toolTip(), QString::fromStdString(rom));
+  // A short path is shown whole.
+  QCOMPARE(h.window.RecentEntry(1)->text(), "&1 - " + QString::fromStdString(h.dir.File("short.smc")));
+  QVERIFY(h.window.FileMenu()->sizeHint().width() < 600);
+
+  h.window.FileMenu()->popup(h.window.mapToGlobal(QPoint(0, 0)));
+  QVERIFY(QTest::qWaitForWindowExposed(h.window.FileMenu()));
+  QVERIFY(h.window.FileMenu()->grab().save(ScreenshotPath("18_recent_list_elision.png")));
+  h.window.FileMenu()->close();
+}
+
+void MainWindowTest::MakeIpsNamesThePatchInTheStatusLine() {
+  Harness h;
+  h.Show();
+  const std::string copy = h.Rom("clean.smc");
+  const std::string edited = RomFixture().EarthBound().Put8(0x200, 0xAB).WriteTo(h.dir.File("edited.smc"));
+  const std::string patch = h.dir.File("fix.ips");
+  h.Load(edited);
+  h.window.Tree()->setCurrentItem(h.window.Node(TreeNode::Items));
+  OnNextModal creator([&](QWidget* modal) {
+    auto* dialog = qobject_cast<CreateIpsDialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    dialog->SourceField()->setText(QString::fromStdString(copy));
+    dialog->PatchField()->setText(QString::fromStdString(patch));
+    dialog->CreateButton()->click();
+    dialog->DoneButton()->click();
+  });
+  h.window.RunCommand(MainCommand::MakeIps);
+  QCOMPARE(h.window.StatusLineText(),
+           QString("IPS patch written: %1 (14 bytes)").arg(QString::fromStdString(patch)));
+  // The next selection change shows the node's text again.
+  h.window.Tree()->setCurrentItem(h.window.Node(TreeNode::Enemies));
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Modify Enemy Attributes"));
 }
 
 void MainWindowTest::LoadRomPresetsTheNewestPathAndCancelKeepsTheRom() {
@@ -600,6 +677,8 @@ void MainWindowTest::SplashClosesOnClickOrAfterItsTime() {
     SplashScreen splash(recorders.sounds);
     QCOMPARE(splash.size(), QSize(500, 250));
     QCOMPARE(splash.Timer()->interval(), 3000);
+    // A coarse timer fires up to 5 % early; the splash stays its whole time.
+    QCOMPARE(splash.Timer()->timerType(), Qt::PreciseTimer);
     bool stayedOnEscape = false;
     OnNextModal clicker([&stayedOnEscape](QWidget* modal) {
       QTest::keyClick(modal, Qt::Key_Escape);  // keys don't end it
@@ -615,8 +694,11 @@ void MainWindowTest::SplashClosesOnClickOrAfterItsTime() {
   }
   {
     SplashScreen splash(recorders.sounds);
-    splash.Timer()->setInterval(50);
+    splash.Timer()->setInterval(200);
+    QElapsedTimer clock;
+    clock.start();
     QCOMPARE(splash.exec(), 5);
+    QVERIFY2(clock.elapsed() >= 200, qPrintable(QString::number(clock.elapsed())));
   }
 }
 

@@ -13,6 +13,7 @@
 
 #include "gui/app_context.h"
 #include "gui/app_fonts.h"
+#include "gui/app_icons.h"
 #include "core/session/workspace.h"
 #include "support/recording_feedback.h"
 
@@ -128,9 +129,10 @@ struct GuiRecorders {
   RecordingHelpLauncher help;
   ScriptedQuestions questions;
   gui::AppFonts fonts = gui::MakeAppFonts();  // the program's own fonts
+  gui::AppIcons icons;
   int statusRefreshes = 0;
-  gui::AppContext context{workspace, feedback, sounds,  fileDialogs, help,
-                          fonts,     {},       nullptr, &questions};
+  gui::AppContext context{workspace, feedback, sounds, fileDialogs, help, fonts,
+                          icons,     {},       nullptr, &questions};
 };
 
 }  // namespace tobrel::testing

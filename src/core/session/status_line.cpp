@@ -61,4 +61,8 @@ std::string StatusLineFor(TreeNode node, RomImage& rom) {
   return StatusLineText(node, rom.kind, rom.size, possessed);
 }
 
+std::string IpsWrittenStatusText(const std::string& patchPath, std::uint64_t bytes) {
+  return "IPS patch written: " + patchPath + " (" + std::to_string(bytes) + " bytes)";
+}
+
 }  // namespace tobrel

@@ -21,4 +21,8 @@ std::string StatusLineText(TreeNode node, RomKind kind, std::uint32_t size, bool
 // The same for the open image; the mark is read from the file only while one is loaded.
 std::string StatusLineFor(TreeNode node, RomImage& rom);
 
+// The status line after Make IPS wrote a patch: "IPS patch written: PATH (N bytes)".
+// The progress window is gone too quickly to tell, and the sound may not be heard.
+std::string IpsWrittenStatusText(const std::string& patchPath, std::uint64_t bytes);
+
 }  // namespace tobrel

@@ -7,12 +7,13 @@
 
 #include <array>
 
+#include "gui/app_icons.h"
+
 namespace tobrel::gui {
 namespace {
 
+// The toolbar pictures by image index.
 constexpr std::array<int, 8> kToolbarBitmaps = {101, 102, 103, 104, 105, 109, 110, 111};
-constexpr std::array<int, 18> kImageListIcons = {1,  2,  3,  4,  5,  6,  7,  8,  9,
-                                                 10, 13, 11, 14, 15, 17, 12, 16, 18};
 
 struct ToolbarEntry {
   int image = 0;
@@ -21,7 +22,8 @@ struct ToolbarEntry {
 };
 
 void FillToolbar(QToolBar* toolbar, const std::vector<ToolbarEntry>& entries,
-                 const std::vector<std::pair<EditorCommand, QString>>& tooltips) {
+                 const std::vector<std::pair<EditorCommand, QString>>& tooltips,
+                 const AppIcons& icons) {
   toolbar->setIconSize(QSize(20, 20));
   toolbar->setMovable(false);
   toolbar->setFloatable(false);
@@ -30,7 +32,8 @@ void FillToolbar(QToolBar* toolbar, const std::vector<ToolbarEntry>& entries,
       toolbar->addSeparator();
       continue;
     }
-    QAction* action = toolbar->addAction(ToolbarImage(entry.image), QString());
+    QAction* action = toolbar->addAction(
+        icons.Bitmap(kToolbarBitmaps.at(static_cast<std::size_t>(entry.image))), QString());
     action->setData(static_cast<int>(entry.id));
     action->setToolTip(QString());
     for (const auto& [id, text] : tooltips) {
@@ -74,7 +77,7 @@ EditorFrameSpec MiscTextEditorFrame() {
           {{QObject::tr("Misc. Text"), 11}}, EditorToolbarKind::Short, {}, {}};
 }
 
-void BuildFullToolbar(QToolBar* toolbar, const EditorFrameSpec& spec) {
+void BuildFullToolbar(QToolBar* toolbar, const EditorFrameSpec& spec, const AppIcons& icons) {
   FillToolbar(toolbar,
               {{1, EditorCommand::CloseRom},
                {2, EditorCommand::Find},
@@ -89,28 +92,16 @@ void BuildFullToolbar(QToolBar* toolbar, const EditorFrameSpec& spec) {
                {EditorCommand::CloseRom, QObject::tr("Close ROM")},
                {EditorCommand::ListByName, QObject::tr("List By Alphabetical Order")},
                {EditorCommand::ListByGameOrType, spec.order17Tooltip},
-               {EditorCommand::ListInRomOrder, QObject::tr("List By Original Order")}});
+               {EditorCommand::ListInRomOrder, QObject::tr("List By Original Order")}},
+              icons);
 }
 
-void BuildShortToolbar(QToolBar* toolbar) {
+void BuildShortToolbar(QToolBar* toolbar, const AppIcons& icons) {
   FillToolbar(toolbar,
               {{1, EditorCommand::CloseRom}, {0, EditorCommand::Help, true}, {4, EditorCommand::Help}},
               {{EditorCommand::Help, QObject::tr("Help")},
-               {EditorCommand::CloseRom, QObject::tr("Close ROM")}});
-}
-
-QIcon ToolbarImage(int imageIndex) {
-  if (imageIndex < 0 || imageIndex >= static_cast<int>(kToolbarBitmaps.size())) return {};
-  return QIcon(QStringLiteral(":/bitmaps/%1.png").arg(kToolbarBitmaps[imageIndex]));
-}
-
-QIcon ProgramIcon(int number) {
-  return QIcon(QStringLiteral(":/icons/%1.png").arg(number));
-}
-
-QIcon ImageListIcon(int imageIndex) {
-  if (imageIndex < 0 || imageIndex >= static_cast<int>(kImageListIcons.size())) return {};
-  return ProgramIcon(kImageListIcons[imageIndex]);
+               {EditorCommand::CloseRom, QObject::tr("Close ROM")}},
+              icons);
 }
 
 }  // namespace tobrel::gui

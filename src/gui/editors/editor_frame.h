@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QIcon>
 #include <QString>
 
 #include <vector>
@@ -10,6 +9,8 @@
 class QToolBar;
 
 namespace tobrel::gui {
+
+class AppIcons;
 
 enum class EditorToolbarKind { Full, Short };
 
@@ -43,14 +44,7 @@ inline constexpr int kEditorClientHeight = 450;
 
 // Fill a fresh toolbar: 20 x 20 images, 26 x 27 buttons, the entries left to right
 // with their command ids (QAction::data) and tooltips.
-void BuildFullToolbar(QToolBar* toolbar, const EditorFrameSpec& spec);
-void BuildShortToolbar(QToolBar* toolbar);
-
-// The toolbar picture of an image index (0 to 7: BITMAP 101 to 105, 109 to 111).
-QIcon ToolbarImage(int imageIndex);
-// ICON resource `number` (1 to 18).
-QIcon ProgramIcon(int number);
-// The icon at `imageIndex` of the program's image list (the tree's and the tabs').
-QIcon ImageListIcon(int imageIndex);
+void BuildFullToolbar(QToolBar* toolbar, const EditorFrameSpec& spec, const AppIcons& icons);
+void BuildShortToolbar(QToolBar* toolbar, const AppIcons& icons);
 
 }  // namespace tobrel::gui

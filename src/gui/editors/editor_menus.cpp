@@ -1,6 +1,7 @@
 #include "gui/editors/editor_menus.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,7 +20,7 @@ QAction* AddItem(QMenu* menu, EditorCommand id, const QString& text) {
 
 std::unique_ptr<QMenu> MakeViewMenu(const QString& nameText, const QString& order17Text) {
   auto menu = std::make_unique<QMenu>(QObject::tr("&View"));
-  AddItem(menu.get(), EditorCommand::Find, QObject::tr("&Find"));
+  AddItem(menu.get(), EditorCommand::Find, QObject::tr("&Find"))->setShortcut(QKeySequence::Find);
   menu->addSeparator();
   AddItem(menu.get(), EditorCommand::ListInRomOrder, QObject::tr("List by &Original Order"));
   AddItem(menu.get(), EditorCommand::ListByName, nameText);
@@ -45,6 +46,7 @@ EditorMenus::EditorMenus()
       m_helpAction(std::make_unique<QAction>(QObject::tr("&Help"))) {
   AddItem(m_fileMenu.get(), EditorCommand::CloseRom, QObject::tr("Close &ROM"));
   m_helpAction->setData(static_cast<int>(EditorCommand::Help));
+  m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));
 }
 
 EditorMenus::~EditorMenus() = default;

@@ -25,6 +25,8 @@
 #include "core/session/workspace.h"
 #include "core/text/search_text.h"
 #include "gui/edit_menu.h"
+#include "gui/app_icons.h"
+#include "gui/title_width.h"
 
 namespace tobrel::gui {
 namespace {
@@ -50,9 +52,11 @@ EditorWindow::EditorWindow(AppContext& context, EditorFrameSpec spec, QWidget* p
 EditorWindow::~EditorWindow() { DetachMenuBar(); }
 
 void EditorWindow::BuildEditorFrame() {
-  setModal(true);
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  // Modal to the main window only: the help window, a window of its own, stays usable
+  // beside an open editor.
+  setWindowModality(Qt::WindowModal);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -66,7 +70,7 @@ void EditorWindow::BuildEditorFrame() {
   layout->addWidget(m_client);
 
   // 1. Icon and menu bar.
-  setWindowIcon(ProgramIcon(m_spec.smallIcon));
+  setWindowIcon(m_context.icons.Icon(m_spec.smallIcon));
   AttachMenuBar();
 
   // 3. The toolbar along the top edge.
@@ -80,9 +84,9 @@ void EditorWindow::BuildEditorFrame() {
 
   // 5. Toolbar content.
   if (m_spec.toolbar == EditorToolbarKind::Full) {
-    BuildFullToolbar(m_toolbar, m_spec);
+    BuildFullToolbar(m_toolbar, m_spec, m_context.icons);
   } else {
-    BuildShortToolbar(m_toolbar);
+    BuildShortToolbar(m_toolbar, m_context.icons);
   }
   connect(m_toolbar, &QToolBar::actionTriggered, this,
           [this](QAction* action) { RunCommand(CommandIdOf(action)); });
@@ -95,7 +99,7 @@ void EditorWindow::BuildEditorFrame() {
   m_tab = new QTabWidget(m_client);
   m_tab->setGeometry(0, 40, m_spec.tabWidth, 405);
   for (const EditorTabSpec& tab : m_spec.tabs) {
-    m_tab->addTab(new QWidget(), ImageListIcon(tab.image), tab.text);
+    m_tab->addTab(new QWidget(), m_context.icons.ImageListIcon(tab.image), tab.text);
   }
   // Neither the tab control nor the Apply button is a stop of the Tab key's round;
   // a click still gives them the keyboard.
@@ -256,6 +260,7 @@ void EditorWindow::RunFind(
   }
   QMessageBox done(QMessageBox::Question, tr("Done"), tr("String not found"), QMessageBox::Ok,
                    this);
+  FitTitle(done);
   done.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,8 +96,10 @@ void CreateIpsDialog::OnCreateIps() {
   const std::string sourcePath = QFile::encodeName(source).toStdString();
   const std::string patchPath = QFile::encodeName(patch).toStdString();
   ++m_jobsRun;
-  std::thread worker(
-      [&] { RunIpsJob(workspace.rom.stream, sourcePath, patchPath, progress, feedback); });
+  IpsJobResult result = IpsJobResult::Failed;
+  std::thread worker([&] {
+    result = RunIpsJob(workspace.rom.stream, sourcePath, patchPath, progress, feedback);
+  });
 
   IpsProgressWindow window(progress, m_context.fonts.normal, this);
   if (m_progressObserver) {
@@ -105,6 +108,7 @@ void CreateIpsDialog::OnCreateIps() {
   window.exec();
   // The window closes only once the job has set `finished`, its last act.
   worker.join();
+  if (result == IpsJobResult::Written) emit patchWritten(patch, QFileInfo(patch).size());
 }
 
 void CreateIpsDialog::closeEvent(QCloseEvent* event) {

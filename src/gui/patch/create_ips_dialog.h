@@ -36,6 +36,10 @@ class CreateIpsDialog final : public QDialog {
   // How many jobs were started.
   int JobsRun() const { return m_jobsRun; }
 
+ signals:
+  // A job wrote the patch `path` of `bytes` bytes.
+  void patchWritten(const QString& path, qint64 bytes);
+
  public slots:
   // Escape: the dialog's cancel command carries the id of the first Browse button, so
   // it browses for the un-edited ROM rather than closing the dialog.

@@ -8,6 +8,7 @@
 
 #include "gui/app_fonts.h"
 #include "gui/screen_layout.h"
+#include "gui/title_width.h"
 
 namespace tobrel::gui {
 
@@ -28,7 +29,7 @@ IpsProgressWindow::IpsProgressWindow(IpsProgress& progress, const QFont& percent
   // Only the label's first line is used; it must not reach down over the bar.
   m_bytes->setGeometry(labelArea.x(), labelArea.y(), labelArea.width(),
                        std::min(labelArea.height(), 34 - labelArea.y()));
-  setFixedSize(150, 100);
+  setFixedSize(std::max(150, TitleFitWidth(windowTitle())), 100);
   move(CentredTopLeft(150, 100));
 
   m_timer.setInterval(kTickMs);

@@ -53,6 +53,11 @@ TEST(StatusLineText, RootShowsKindAndSize) {
     EXPECT_EQ(StatusLineText(TreeNode::Root, c.kind, c.size, false), c.text);
 }
 
+TEST(IpsWrittenStatusText, NamesThePatchAndItsSize) {
+  EXPECT_EQ(IpsWrittenStatusText("/roms/fix.ips", 20), "IPS patch written: /roms/fix.ips (20 bytes)");
+  EXPECT_EQ(IpsWrittenStatusText("a b.ips", 5000000000u), "IPS patch written: a b.ips (5000000000 bytes)");
+}
+
 TEST(StatusLineFor, ReadsTheMarkOnlyFromALoadedImage) {
   TempDir dir;
   std::string path = RomFixture()

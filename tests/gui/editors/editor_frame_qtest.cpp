@@ -9,16 +9,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
 
 #include "core/session/rom_session.h"
 #include "gui/editors/editor_menus.h"
 #include "gui/editors/editor_window.h"
 #include "gui/editors/search_dialog.h"
+#include "gui/help_window.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -255,6 +259,54 @@ class EditorFrameTest : public QObject {
     frame.window->Toolbar()->actions()[2]->trigger();
     QCOMPARE(frame.recorders.help.shown, 2);
     QVERIFY(frame.window->isVisible());
+  }
+
+  void F1IsHelpAndCtrlFIsFind() {
+    FrameFixture frame(EnemyEditorFrame());
+    frame.window->show();
+    frame.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame.window.get()));
+    QAction* find = frame.menus.EnemyViewMenu()->actions()[0];
+    QSignalSpy finds(find, &QAction::triggered);
+    QTest::keyClick(frame.window.get(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(finds.count(), 1);
+    QTest::keyClick(frame.window.get(), Qt::Key_F1);
+    QCOMPARE(frame.recorders.help.shown, 1);
+  }
+
+  void HelpCanBeUsedBesideAnOpenEditor() {
+    // The real help window over a main window with an editor open on it, as the
+    // program runs them.
+    GuiRecorders recorders;
+    EditorMenus menus;
+    testing::TempDir dir;
+    QVERIFY(LoadRom(recorders.workspace, testing::RomFixture().EarthBound().WriteTo(dir.File("rom.smc")),
+                    recorders.feedback));
+    DesktopHelpLauncher help([](const QUrl&) { return true; }, QStringLiteral("/opt/tobrel"));
+    AppContext context{recorders.workspace, recorders.feedback, recorders.sounds,
+                       recorders.fileDialogs, help, recorders.fonts, recorders.icons, {}, &menus,
+                       &recorders.questions};
+    QMainWindow mainWindow;
+    mainWindow.show();
+    EditorWindow editor(context, PsiNamesEditorFrame(), &mainWindow);
+
+    QString pageAfterClick;
+    QTimer::singleShot(0, [&] {
+      editor.RunCommand(static_cast<int>(EditorCommand::Help));
+      HelpWindow* window = help.Window();
+      QVERIFY(window && window->isVisible());
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      auto* contents = qobject_cast<QTreeWidget*>(window->Sidebar()->widget(0));
+      QTreeWidgetItem* item = contents->topLevelItem(8);
+      QTest::mouseClick(contents->viewport(), Qt::LeftButton, {},
+                        contents->visualItemRect(item).center());
+      pageAfterClick = window->CurrentPage().fileName();
+      editor.close();
+    });
+    editor.exec();
+    // The click reached the help window: it was not blocked by the editor.
+    QCOMPARE(pageAfterClick, QStringLiteral("ips.html"));
+    QCOMPARE(editor.windowModality(), Qt::WindowModal);
   }
 
   void SearchDialogFormsAndResults() {
