@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "core/session/rom_session.h"
@@ -19,8 +20,10 @@ using namespace tobrel::gui;
 
 namespace {
 
-// The process's resident set in bytes, from /proc; 0 where there is none.
+// The process's resident set in bytes, from /proc; 0 where there is none. Freed heap
+// memory is handed back first, so that only memory still held counts.
 long ResidentBytes() {
+  malloc_trim(0);
   std::ifstream statm("/proc/self/statm");
   long pages = 0;
   long resident = 0;
