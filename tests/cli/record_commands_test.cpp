@@ -231,16 +231,17 @@ TEST(SetCommand, AWriteTheFileRefusesIsAFailureNotASuccess) {
   tobrel::testing::TempDir dir;
   std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
   tobrel::testing::WritesFail writesFail;
+  // Without a backup, whose copy would fail first: this is about the ROM's own write.
   const std::vector<std::vector<std::string>> cases = {
-      {"set", "enemy", rom, "3", "hp=5"},
-      {"set", "item", rom, "3", "cost=5"},
-      {"set", "psi", rom, "1=Zap"},
-      {"set", "teleport", rom, "1", "x=5"},
-      {"set", "ailment", rom, "1", "text=Zap"},
+      {"set", "--no-backup", "enemy", rom, "3", "hp=5"},
+      {"set", "--no-backup", "item", rom, "3", "cost=5"},
+      {"set", "--no-backup", "psi", rom, "1=Zap"},
+      {"set", "--no-backup", "teleport", rom, "1", "x=5"},
+      {"set", "--no-backup", "ailment", rom, "1", "text=Zap"},
   };
   for (const auto& args : cases) {
     CliResult result = RunCliArgs(args);
-    EXPECT_EQ(result.code, 1) << args[1];
+    EXPECT_EQ(result.code, 1) << args[2];
     EXPECT_NE(result.err.find(rom + "\": File too large"), std::string::npos) << result.err;
   }
 }
