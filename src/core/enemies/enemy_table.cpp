@@ -2,6 +2,7 @@
 
 #include "core/rom/field_io.h"
 #include "core/rom/game_string.h"
+#include "core/text/game_text_field.h"
 
 namespace tobrel {
 namespace {
@@ -11,11 +12,7 @@ class EntryReader {
  public:
   explicit EntryReader(RomStream& stream) : m_stream(stream) {}
 
-  std::uint32_t Number(int width) {
-    std::uint32_t value = 0;
-    for (int i = 0; i < width; ++i) value |= static_cast<std::uint32_t>(m_stream.ReadByte()) << (8 * i);
-    return value;
-  }
+  std::uint32_t Number(int width) { return ReadLittleEndian(m_stream, width); }
   std::uint8_t Byte() { return m_stream.ReadByte(); }
   std::uint16_t Word() { return static_cast<std::uint16_t>(Number(2)); }
   void Skip(int count) {
@@ -168,21 +165,7 @@ void WriteArgument(EnemyRecord& r, RomStream& s, int slot, std::uint32_t v) {
 }
 
 void WriteName(EnemyRecord& r, RomStream& s, std::string_view text) {
-  text = text.substr(0, kEnemyNameWidth);
-  int failuresBefore = s.WriteFailureCount();
-  WriteGameChars(s, r.romOffset + kNameAt, text, kEnemyNameWidth);
-  if (s.WriteFailureCount() != failuresBefore) {
-    s.Seek(r.romOffset + kNameAt);
-    r.name = GameText(ReadGameChars(s, kEnemyNameWidth));
-    return;
-  }
-  // A character whose stored form is 0 ends the name when it is read again.
-  std::string name;
-  for (char c : text) {
-    if (EncodeGameChar(c) == 0) break;
-    name.push_back(c);
-  }
-  r.name = name;
+  r.name = GameText(WriteGameTextField(s, r.romOffset + kNameAt, text, kEnemyNameWidth));
 }
 
 }  // namespace tobrel

@@ -1,21 +1,14 @@
 #include "core/items/item_table.h"
 
-#include <algorithm>
-
 #include "core/rom/field_io.h"
 #include "core/rom/game_string.h"
+#include "core/text/game_text_field.h"
 
 namespace tobrel {
 namespace {
 
 std::uint32_t FieldOffset(const ItemRecord& record, std::uint32_t field) {
   return record.romOffset + field;
-}
-
-std::uint32_t TakeBytes(RomStream& rom, int width) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < width; ++i) value |= static_cast<std::uint32_t>(rom.ReadByte()) << (8 * i);
-  return value;
 }
 
 }  // namespace
@@ -28,36 +21,21 @@ void ReadItemTable(RomStream& rom, ItemTable& table) {
     record.index = static_cast<std::uint8_t>(i);
     record.romOffset = kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(i);
     record.name = GameText(ReadGameChars(rom, kItemNameWidth));
-    record.type = static_cast<std::uint8_t>(TakeBytes(rom, 1));
-    record.cost = static_cast<std::uint16_t>(TakeBytes(rom, 2));
-    record.ownership = static_cast<std::uint8_t>(TakeBytes(rom, 1));
-    record.effect = static_cast<std::uint16_t>(TakeBytes(rom, 2));
-    record.strength = static_cast<std::int8_t>(TakeBytes(rom, 1));
-    record.epIncrease = static_cast<std::uint8_t>(TakeBytes(rom, 1));
-    record.extraPower = static_cast<std::int8_t>(TakeBytes(rom, 1));
-    record.specialProperty = static_cast<std::uint8_t>(TakeBytes(rom, 1));
-    record.descAddress = TakeBytes(rom, 4);
+    record.type = static_cast<std::uint8_t>(ReadLittleEndian(rom, 1));
+    record.cost = static_cast<std::uint16_t>(ReadLittleEndian(rom, 2));
+    record.ownership = static_cast<std::uint8_t>(ReadLittleEndian(rom, 1));
+    record.effect = static_cast<std::uint16_t>(ReadLittleEndian(rom, 2));
+    record.strength = static_cast<std::int8_t>(ReadLittleEndian(rom, 1));
+    record.epIncrease = static_cast<std::uint8_t>(ReadLittleEndian(rom, 1));
+    record.extraPower = static_cast<std::int8_t>(ReadLittleEndian(rom, 1));
+    record.specialProperty = static_cast<std::uint8_t>(ReadLittleEndian(rom, 1));
+    record.descAddress = ReadLittleEndian(rom, 4);
   }
 }
 
 void WriteItemName(ItemRecord& record, RomStream& rom, std::string_view text) {
-  text = text.substr(0, std::min<std::size_t>(text.size(), kItemNameWidth));
-  std::uint32_t offset = FieldOffset(record, kItemNameField);
-  int failuresBefore = rom.WriteFailureCount();
-  WriteGameChars(rom, offset, text, kItemNameWidth);
-  if (rom.WriteFailureCount() != failuresBefore) {
-    rom.Seek(offset);
-    record.name = GameText(ReadGameChars(rom, kItemNameWidth));
-    return;
-  }
-  // What the file now holds: a character that encodes to 0 (208) ends the name.
-  std::string stored;
-  for (char c : text) {
-    char back = DecodeGameChar(EncodeGameChar(c));
-    if (back == 0) break;
-    stored.push_back(back);
-  }
-  record.name = std::move(stored);
+  record.name = GameText(
+      WriteGameTextField(rom, FieldOffset(record, kItemNameField), text, kItemNameWidth));
 }
 
 void WriteItemType(ItemRecord& record, RomStream& rom, std::uint32_t value) {

@@ -30,9 +30,7 @@ void ReadPhoneList(RomStream& stream, PhoneList& list) {
     entry.name = ReadGameChars(stream, kPhoneNameWidth);
     stream.ReadByte();  // the two bytes between the name and the pointer
     stream.ReadByte();
-    std::uint32_t pointer = 0;
-    for (int b = 0; b < 4; ++b) pointer |= static_cast<std::uint32_t>(stream.ReadByte()) << (8 * b);
-    entry.pointer = pointer;
+    entry.pointer = ReadLittleEndian(stream, 4);
   }
 }
 

@@ -7,12 +7,6 @@
 namespace tobrel {
 namespace {
 
-std::uint16_t ReadWord(RomStream& stream) {
-  std::uint16_t low = stream.ReadByte();
-  std::uint16_t high = stream.ReadByte();
-  return static_cast<std::uint16_t>(low | (high << 8));
-}
-
 std::uint16_t WriteCoordinate(const TeleportRecord& record, RomStream& stream, std::uint32_t field,
                               std::int32_t value) {
   return static_cast<std::uint16_t>(
@@ -29,8 +23,8 @@ void ReadTeleports(RomStream& stream, TeleportTable& table) {
     record.name = ReadGameChars(stream, kTeleportNameWidth);
     stream.ReadByte();  // the two bytes between the name and the coordinates
     stream.ReadByte();
-    record.x = ReadWord(stream);
-    record.y = ReadWord(stream);
+    record.x = static_cast<std::uint16_t>(ReadLittleEndian(stream, 2));
+    record.y = static_cast<std::uint16_t>(ReadLittleEndian(stream, 2));
   }
 }
 

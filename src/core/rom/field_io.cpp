@@ -2,11 +2,15 @@
 
 namespace tobrel {
 
-std::uint32_t ReadField(RomStream& stream, std::uint32_t offset, int width) {
-  stream.Seek(offset);
+std::uint32_t ReadLittleEndian(RomStream& stream, int width) {
   std::uint32_t value = 0;
   for (int i = 0; i < width; ++i) value |= static_cast<std::uint32_t>(stream.ReadByte()) << (8 * i);
   return value;
+}
+
+std::uint32_t ReadField(RomStream& stream, std::uint32_t offset, int width) {
+  stream.Seek(offset);
+  return ReadLittleEndian(stream, width);
 }
 
 std::uint32_t WriteField(RomStream& stream, std::uint32_t offset, std::uint32_t value, int width) {

@@ -6,6 +6,9 @@
 
 namespace tobrel {
 
+// Reads a little-endian number of `width` bytes (1 to 4) at the stream's position.
+std::uint32_t ReadLittleEndian(RomStream& stream, int width);
+
 // Reads a little-endian number of `width` bytes (1, 2 or 4) at `offset`.
 std::uint32_t ReadField(RomStream& stream, std::uint32_t offset, int width);
 
