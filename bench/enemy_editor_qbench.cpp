@@ -78,7 +78,7 @@ BENCHMARK(BM_PaintVisibleSpriteList)->Arg(0)->Arg(231)->Arg(463)->Unit(benchmark
 // One item: decode, preview box, number.
 void BM_PaintSpriteItem(benchmark::State& state) {
   DemoSession& session = Session();
-  SpriteListDelegate delegate(session.recorders.workspace.rom.stream, session.recorders.fonts.small);
+  SpriteListDelegate delegate(session.recorders.workspace.rom, session.recorders.fonts.small);
   QImage image(64, 95, QImage::Format_RGB32);
   int number = 0;
   for (auto _ : state) {

@@ -10,7 +10,9 @@
 
 #include <unistd.h>
 
+#include "core/rom/checksum.h"
 #include "core/session/rom_session.h"
+#include "core/session/status_line.h"
 
 namespace {
 
@@ -22,18 +24,20 @@ class SilentFeedback : public Feedback {
   void PlaySound(Sound) override {}
 };
 
-// A 3 MiB EarthBound image with its copier header and random table bytes, in a
-// temporary file removed when the program ends.
+// A 3 MiB EarthBound image, with its copier header or without, and random table bytes,
+// in a temporary file removed when the program ends.
 class ImageFile {
  public:
-  ImageFile() {
+  explicit ImageFile(std::uint32_t cartridgeStart) {
     m_path = std::filesystem::temp_directory_path() /
-             ("tobrel-load-bench-" + std::to_string(::getpid()) + ".smc");
-    std::vector<char> bytes(3 * 1024 * 1024 + 512);
+             ("tobrel-load-bench-" + std::to_string(::getpid()) + "-" +
+              std::to_string(cartridgeStart) + ".smc");
+    std::vector<char> bytes(3 * 1024 * 1024 + cartridgeStart);
     std::mt19937 random(1995);
     for (char& byte : bytes) byte = static_cast<char>(random());
     const std::string title = "EARTH BOUND (J)";
-    std::copy(title.begin(), title.end(), bytes.begin() + kTitleOffset);
+    std::copy(title.begin(), title.end(),
+              bytes.begin() + FileOffset(kTitleOffset, cartridgeStart));
     std::ofstream(m_path, std::ios::binary)
         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
@@ -47,23 +51,49 @@ class ImageFile {
   std::filesystem::path m_path;
 };
 
-const ImageFile& Image() {
-  static const ImageFile file;
-  return file;
+const ImageFile& Image(bool headered = true) {
+  static const ImageFile withHeader(kCopierHeaderSize);
+  static const ImageFile withoutHeader(0);
+  return headered ? withHeader : withoutHeader;
 }
 
 void BM_LoadRom(benchmark::State& state) {
   SilentFeedback feedback;
   Workspace workspace;
+  const bool headered = state.range(0) != 0;
   for (auto _ : state) {
-    if (!LoadRom(workspace, Image().Path(), feedback)) {
+    if (!LoadRom(workspace, Image(headered).Path(), feedback)) {
       state.SkipWithError("could not load the image");
       return;
     }
     benchmark::DoNotOptimize(workspace.rom.size);
   }
 }
-BENCHMARK(BM_LoadRom)->Unit(benchmark::kMicrosecond);
+// 1: with the copier header, 0: a headerless image.
+BENCHMARK(BM_LoadRom)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The cartridge checksum of a 3 MiB image, as the status line computes it after a load.
+void BM_CheckChecksum(benchmark::State& state) {
+  RomImage rom;
+  if (!rom.stream.OpenForReading(Image().Path())) {
+    state.SkipWithError("could not open the image");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(CheckChecksum(rom));
+}
+BENCHMARK(BM_CheckChecksum)->Unit(benchmark::kMicrosecond);
+
+// The root node's whole status line: kind, size, checksum and the possession mark.
+void BM_RootStatusLine(benchmark::State& state) {
+  SilentFeedback feedback;
+  Workspace workspace;
+  if (!LoadRom(workspace, Image(false).Path(), feedback)) {
+    state.SkipWithError("could not load the image");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(StatusLineFor(TreeNode::Root, workspace.rom));
+}
+BENCHMARK(BM_RootStatusLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

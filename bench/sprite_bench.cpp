@@ -14,6 +14,7 @@
 #include "core/gfx/sprite_render.h"
 #include "core/gfx/sprite_table.h"
 #include "core/gfx/tile_decoder.h"
+#include "core/rom/rom_image.h"
 #include "core/rom/rom_stream.h"
 
 namespace {
@@ -49,7 +50,8 @@ const SpriteImageFile& ImageFile() {
 }
 
 void BM_DecodeAllOverworldSprites(benchmark::State& state) {
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   if (!stream.OpenForReading(ImageFile().Path())) {
     state.SkipWithError("could not open the image");
     return;
@@ -57,7 +59,7 @@ void BM_DecodeAllOverworldSprites(benchmark::State& state) {
   SpritePixels pixels;
   for (auto _ : state) {
     for (std::uint32_t index : OverworldSpriteMap) {
-      benchmark::DoNotOptimize(DecodeSprite(stream, static_cast<int>(index), pixels));
+      benchmark::DoNotOptimize(DecodeSprite(image, static_cast<int>(index), pixels));
       benchmark::ClobberMemory();
     }
   }
@@ -66,14 +68,15 @@ void BM_DecodeAllOverworldSprites(benchmark::State& state) {
 BENCHMARK(BM_DecodeAllOverworldSprites)->Unit(benchmark::kMillisecond);
 
 void BM_RenderAllOverworldPreviews(benchmark::State& state) {
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   if (!stream.OpenForReading(ImageFile().Path())) {
     state.SkipWithError("could not open the image");
     return;
   }
   for (auto _ : state) {
     for (int number = 0; number < kOverworldSpriteCount; ++number) {
-      SpritePreview preview = RenderSpritePreview(stream, number);
+      SpritePreview preview = RenderSpritePreview(image, number);
       benchmark::DoNotOptimize(preview.pixels.data());
       benchmark::ClobberMemory();
     }
@@ -84,14 +87,15 @@ BENCHMARK(BM_RenderAllOverworldPreviews)->Unit(benchmark::kMillisecond);
 
 // The largest picture (8 x 10 tiles), the most a single list item can cost.
 void BM_DecodeLargestSprite(benchmark::State& state) {
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   if (!stream.OpenForReading(ImageFile().Path())) {
     state.SkipWithError("could not open the image");
     return;
   }
   SpritePixels pixels;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(DecodeSprite(stream, 18, pixels));
+    benchmark::DoNotOptimize(DecodeSprite(image, 18, pixels));
     benchmark::ClobberMemory();
   }
 }

@@ -29,11 +29,17 @@ struct CommandEntry {
   bool takesOutput;
   CommandFunction run;
   bool takesJson = false;
+  // A switch of the command ("--fix"), its help and the field it sets; none when null.
+  const char* flag = nullptr;
+  const char* flagHelp = nullptr;
+  bool CommandLine::*flagField = nullptr;
 };
 
 const CommandEntry kCommands[] = {
-    {"info", "ROM", "Print the image's kind, size in bytes and whether it is possessed", 1, 1,
-     false, false, InfoCommand},
+    {"info", "ROM",
+     "Print the image's kind, whether it has a copier header, its size in bytes and whether it "
+     "is possessed",
+     1, 1, false, false, InfoCommand},
     {"dump", "enemies|items ROM OUT", "Write the enemy or item text report to OUT", 3, 3, true,
      false, DumpCommand},
     {"find", "enemies|items ROM TEXT", "List the enemies or items whose names contain TEXT", 3, 3,
@@ -59,7 +65,15 @@ const CommandEntry kCommands[] = {
     {"quiz", "ROM yes|no", "Answer the \"???\" quiz, which may possess or free the ROM", 2, 2,
      false, false, QuizCommand},
     {"demo-rom", "OUT", "Write a demo ROM image with invented content", 1, 1, false, false,
-     DemoRomCommand},
+     DemoRomCommand, "--no-header", "Write the image without its 512-byte copier header",
+     &CommandLine::noHeader},
+    {"remove-header", "ROM OUT", "Write ROM to OUT without its 512-byte copier header", 2, 2,
+     false, false, RemoveHeaderCommand},
+    {"add-header", "ROM OUT", "Write ROM to OUT with a copier header of 512 zero bytes", 2, 2,
+     false, false, AddHeaderCommand},
+    {"checksum", "ROM", "Check the cartridge checksum; --fix writes the right one", 1, 1, false,
+     false, ChecksumCommand, "--fix", "Write the computed checksum and its complement",
+     &CommandLine::fix},
 };
 
 constexpr const char* kRecordKeys =
@@ -126,6 +140,7 @@ int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::
       sub->add_flag("--no-backup", line.noBackup,
                     "Write the ROM without first copying it to the backup folder");
     }
+    if (entry.flag != nullptr) sub->add_flag(entry.flag, line.*entry.flagField, entry.flagHelp);
     if (std::string_view(entry.name) == "show" || std::string_view(entry.name) == "set") {
       sub->footer(kRecordKeys);
     }

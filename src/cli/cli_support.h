@@ -22,6 +22,8 @@ struct CommandLine {
   std::optional<std::string> output;  // --output
   bool json = false;                   // --json
   bool noBackup = false;              // --no-backup
+  bool fix = false;                   // --fix
+  bool noHeader = false;              // --no-header
 };
 
 struct CliIo {

@@ -18,5 +18,8 @@ int DiffCommand(const CommandLine& line, CliIo& io);
 int SpriteCommand(const CommandLine& line, CliIo& io);
 int QuizCommand(const CommandLine& line, CliIo& io);
 int DemoRomCommand(const CommandLine& line, CliIo& io);
+int RemoveHeaderCommand(const CommandLine& line, CliIo& io);
+int AddHeaderCommand(const CommandLine& line, CliIo& io);
+int ChecksumCommand(const CommandLine& line, CliIo& io);
 
 }  // namespace tobrel::cli

@@ -27,16 +27,19 @@ const char* KindName(RomKind kind) {
 int InfoCommand(const CommandLine& line, CliIo& io) {
   // Only reads: a read-only image can be described too.
   const std::string& path = line.operands[0];
-  RomStream stream;
-  if (!stream.OpenForReading(path)) {
-    return FailLoad(io, path, stream.ErrorText());
+  RomImage rom;
+  if (!rom.stream.OpenForReading(path)) {
+    return FailLoad(io, path, rom.stream.ErrorText());
   }
-  RomKind kind = IdentifyRom(stream);
+  RomIdentity identity = IdentifyRomImage(rom.stream);
+  rom.kind = identity.kind;
+  rom.cartridgeStart = identity.cartridgeStart;
   // The whole length, not RomSize's 32-bit one: a file of 4 GiB or more is no image,
   // but its size must not be printed wrong.
-  std::uint64_t size = stream.SeekEnd();
-  bool possessed = HasPossessionMark(stream);
-  io.out << "kind: " << KindName(kind) << '\n'
+  std::uint64_t size = rom.stream.SeekEnd();
+  bool possessed = HasPossessionMark(rom);
+  io.out << "kind: " << KindName(rom.kind) << '\n'
+         << "header: " << (rom.cartridgeStart == 0 ? "none" : "512 bytes") << '\n'
          << "size: " << size << '\n'
          << "possessed: " << (possessed ? "yes" : "no") << '\n';
   return kExitOk;
@@ -50,12 +53,12 @@ int QuizCommand(const CommandLine& line, CliIo& io) {
   UseBackups(workspace, line);
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[0], feedback, RomUse::Write)) return kExitFailed;
-  RomStream& stream = workspace.rom.stream;
-  if (!QuizApplies(IdentifyRom(stream))) {
+  RomImage& rom = workspace.rom;
+  if (!QuizApplies(IdentifyRom(rom.stream))) {
     CloseRom(workspace, feedback);
     return Fail(io, "no quiz for an unrecognised ROM image; nothing was changed");
   }
-  QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(stream), answer == "yes");
+  QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(rom), answer == "yes");
   CarryOutQuizEdit(workspace, outcome, feedback);
   bool written = CloseRomChecked(workspace, feedback);
   io.out << outcome.title << '\n' << outcome.text << '\n';
@@ -63,7 +66,8 @@ int QuizCommand(const CommandLine& line, CliIo& io) {
 }
 
 int DemoRomCommand(const CommandLine& line, CliIo& io) {
-  std::string error = WriteDemoRom(line.operands[0]);
+  std::string error = WriteDemoRom(
+      line.operands[0], line.noHeader ? DemoRomForm::Headerless : DemoRomForm::Headered);
   if (!error.empty()) return Fail(io, error);
   return kExitOk;
 }

@@ -15,11 +15,12 @@ int SpriteCommand(const CommandLine& line, CliIo& io) {
   RefuseSameFile(pngPath, romPath, "ROM");
 
   // Drawing only reads the image, so a read-only one will do.
-  RomStream stream;
-  if (!stream.OpenForReading(romPath)) {
-    return FailLoad(io, romPath, stream.ErrorText());
+  RomImage rom;
+  if (!rom.stream.OpenForReading(romPath)) {
+    return FailLoad(io, romPath, rom.stream.ErrorText());
   }
-  SpritePreview preview = RenderSpritePreview(stream, number);
+  rom.cartridgeStart = IdentifyRomImage(rom.stream).cartridgeStart;
+  SpritePreview preview = RenderSpritePreview(rom, number);
   std::string error = WritePng(pngPath, preview.width, preview.height, preview.pixels.data());
   if (!error.empty()) return Fail(io, error);
   return kExitOk;

@@ -34,6 +34,7 @@
 #include "gui/edit_menu.h"
 #include "core/session/backup.h"
 #include "core/session/edit_steps.h"
+#include "core/rom/checksum.h"
 #include "core/session/possession.h"
 #include "core/session/rom_session.h"
 #include "gui/screen_layout.h"
@@ -163,6 +164,11 @@ void MainWindow::CreateMenus() {
       AddCommand(m_fileMenu, tr("Compare With Un-edited ROM…"), MainCommand::CompareWithUnedited);
   m_compareAction->setEnabled(false);
   AddCommand(m_fileMenu, tr("Open Backup Folder"), MainCommand::OpenBackupFolder);
+  m_removeHeader =
+      AddCommand(m_fileMenu, tr("Remove Copier Header…"), MainCommand::RemoveCopierHeader);
+  m_addHeader = AddCommand(m_fileMenu, tr("Add Copier Header…"), MainCommand::AddCopierHeader);
+  m_fixChecksum = AddCommand(m_fileMenu, tr("Fix Checksum"), MainCommand::FixChecksum);
+  RefreshImageCommands();
   m_fileMenu->addSeparator();
   AddCommand(m_fileMenu, tr("&Exit"), MainCommand::Exit);
 
@@ -319,6 +325,15 @@ void MainWindow::RunCommand(int id) {
     case MainCommand::OpenBackupFolder:
       OpenBackupFolder();
       break;
+    case MainCommand::RemoveCopierHeader:
+      ChangeHeaderOfRom(CopierHeaderChange::Remove);
+      break;
+    case MainCommand::AddCopierHeader:
+      ChangeHeaderOfRom(CopierHeaderChange::Add);
+      break;
+    case MainCommand::FixChecksum:
+      FixRomChecksum();
+      break;
     default:
       break;
   }
@@ -402,6 +417,45 @@ void MainWindow::RefreshStatusLine() {
                       : static_cast<TreeNode>(selected.front()->data(0, kNodeRole).toInt());
   m_statusLine->setText(QString::fromStdString(StatusLineFor(node, m_context.workspace.rom)));
   if (m_compareAction) m_compareAction->setEnabled(m_context.workspace.rom.loaded);
+  RefreshImageCommands();
+}
+
+void MainWindow::RefreshImageCommands() {
+  if (m_removeHeader == nullptr) return;
+  const RomImage& rom = m_context.workspace.rom;
+  bool recognised =
+      rom.loaded && (rom.kind == RomKind::EarthBound || rom.kind == RomKind::Mother2);
+  bool headerless = recognised && rom.cartridgeStart == 0;
+  m_removeHeader->setVisible(!headerless);
+  m_removeHeader->setEnabled(recognised && !headerless);
+  m_addHeader->setVisible(headerless);
+  m_addHeader->setEnabled(headerless);
+  m_fixChecksum->setEnabled(recognised);
+}
+
+void MainWindow::ChangeHeaderOfRom(CopierHeaderChange change) {
+  RomImage& rom = m_context.workspace.rom;
+  if (!rom.loaded) return;
+  QString target = m_context.fileDialogs.Save(this, FileDialogKind::Rom);
+  if (target.isEmpty()) return;
+  // Every write is flushed, so the file holds every edit; the loaded image stays as it is.
+  std::string error = ChangeCopierHeader(rom.stream.Path(), CorePath(target), change);
+  if (!error.empty()) m_context.feedback.Warn(error, "Warning");
+}
+
+void MainWindow::FixRomChecksum() {
+  RomImage& rom = m_context.workspace.rom;
+  if (!rom.loaded || (rom.kind != RomKind::EarthBound && rom.kind != RomKind::Mother2)) return;
+  // One step of the edit history, undone like any Apply.
+  EditStep step(m_context.workspace, "Fix the checksum", m_context.feedback);
+  if (!FixChecksum(rom)) {
+    m_context.feedback.Warn(
+        "No checksum can be computed for this ROM: the length of its cartridge data is not one "
+        "the SNES checksum covers.",
+        "Warning");
+  }
+  ReportWriteFailure(rom.stream, m_context.feedback);
+  RefreshStatusLine();
 }
 
 QString MainWindow::StatusLineText() const { return m_statusLine->text(); }
@@ -469,7 +523,7 @@ void MainWindow::RunPrank() {
   if (!rom.loaded) return;
   if (QuizApplies(IdentifyRom(rom.stream))) {
     bool answeredYes = AskYesNo(tr(kQuizQuestion), tr(kQuizTitle));
-    QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(rom.stream), answeredYes);
+    QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(rom), answeredYes);
     m_context.feedback.Warn(outcome.text, outcome.title);
     CarryOutQuizEdit(m_context.workspace, outcome, m_context.feedback);
   }

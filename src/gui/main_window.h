@@ -10,6 +10,7 @@
 
 #include "gui/app_context.h"
 #include "core/diff/rom_diff.h"
+#include "core/rom/copier_header.h"
 #include "core/session/status_line.h"
 
 class QAction;
@@ -36,6 +37,9 @@ enum class MainCommand : int {
   Undo = 22,
   Redo = 23,
   OpenBackupFolder = 25,
+  RemoveCopierHeader = 30,
+  AddCopierHeader = 31,
+  FixChecksum = 32,
   Recent1 = 100,  // to 104: the five recent entries
 };
 
@@ -118,6 +122,12 @@ class MainWindow final : public QMainWindow {
   void CompareWithUnedited();
   // Opens the editor of a changed record at that record.
   void OpenChangedRecord(const Difference& difference);
+  // Writes the loaded image with or without its copier header to a file the user names.
+  void ChangeHeaderOfRom(CopierHeaderChange change);
+  void FixRomChecksum();
+  // Shows the copier header command that applies to the loaded image, and enables
+  // the commands that need a recognised one.
+  void RefreshImageCommands();
   bool AskYesNo(const QString& text, const QString& title);
 
   AppContext& m_context;
@@ -129,6 +139,9 @@ class MainWindow final : public QMainWindow {
   QAction* m_compareAction = nullptr;
   QMenu* m_editMenu = nullptr;
   std::array<QAction*, 5> m_recentEntries{};
+  QAction* m_removeHeader = nullptr;
+  QAction* m_addHeader = nullptr;
+  QAction* m_fixChecksum = nullptr;
   QToolBar* m_toolbar = nullptr;
   QFrame* m_separator = nullptr;
   QTreeWidget* m_tree = nullptr;

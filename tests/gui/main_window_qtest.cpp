@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,6 +146,7 @@ class MainWindowTest : public QObject {
   void QuizOutcomes();
   void QuizSkipsUnrecognisedImages();
   void RomCommandsDoNothingWithoutARom();
+  void CopierHeaderAndChecksumCommands();
   void MenuCommandsOpenTheirWindows();
   void DroppedFileIsLoaded();
   void UndoAndRedoOfTheQuizFollowTheStatusLine();
@@ -163,7 +165,8 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   QCOMPARE(w.centralWidget()->height() + MainWindow::kStatusBarHeight, MainWindow::kClientHeight);
 
   // File menu: Load, Close, separator, five recent entries, separator, Make IPS, Compare
-  // With Un-edited ROM, Open Backup Folder, separator, Exit.
+  // With Un-edited ROM, Open Backup Folder, the copier header and checksum commands,
+  // separator, Exit.
   QStringList fileItems;
   for (QAction* action : w.FileMenu()->actions()) {
     fileItems << (action->isSeparator() ? QStringLiteral("-")
@@ -172,7 +175,9 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   QCOMPARE(fileItems,
            (QStringList{"&Load ROM=1", "&Close ROM=2", "-", "&1 - =100", "&2 - =101", "&3 - =102",
                         "&4 - =103", "&5 - =104", "-", "&Make IPS=19",
-                        "Compare With Un-edited ROM…=24", "Open Backup Folder=25", "-", "&Exit=3"}));
+                        "Compare With Un-edited ROM…=24", "Open Backup Folder=25",
+                        "Remove Copier Header…=30", "Add Copier Header…=31", "Fix Checksum=32",
+                        "-", "&Exit=3"}));
   QStringList helpItems;
   for (QAction* action : w.HelpMenu()->actions())
     helpItems << action->text() + "=" + action->data().toString();
@@ -278,7 +283,8 @@ void MainWindowTest::AboutAndHelpOpenWithoutARom() {
 void MainWindowTest::StatusLineFollowsTheSelection_data() {
   QTest::addColumn<TreeNode>("node");
   QTest::addColumn<QString>("text");
-  QTest::newRow("root") << TreeNode::Root << "Tobrel! - EarthBound ROM - 3146240 bytes";
+  QTest::newRow("root") << TreeNode::Root
+                        << "Tobrel! - EarthBound ROM - 3146240 bytes - bad checksum";
   QTest::newRow("enemies") << TreeNode::Enemies << "Modify Enemy Attributes";
   QTest::newRow("items") << TreeNode::Items << "Modify Item Attributes";
   QTest::newRow("psi") << TreeNode::Psi << "Modify PSI and PSI-related attributes";
@@ -304,7 +310,7 @@ void MainWindowTest::StatusLineFollowsLoadAndClose() {
   QCOMPARE(h.StatusFor(TreeNode::Root), QStringLiteral("Tobrel! - No ROM loaded - 0 bytes"));
   h.Load(h.Rom("possessed.smc", true));
   QCOMPARE(h.window.StatusLineText(),
-           QStringLiteral("Tobrel! - EarthBound ROM - 3146240 bytes - Possessed!"));
+           QStringLiteral("Tobrel! - EarthBound ROM - 3146240 bytes - bad checksum - Possessed!"));
   h.window.RunCommand(MainCommand::CloseRom);
   QCOMPARE(h.window.StatusLineText(), QStringLiteral("Tobrel! - No ROM loaded - 0 bytes"));
   QCOMPARE(h.recorders.sounds.played, (std::vector<Sound>{Sound::RomLoaded, Sound::RomClosed}));
@@ -538,7 +544,9 @@ void MainWindowTest::RomCommandsDoNothingWithoutARom() {
   h.Show();
   QString status = h.window.StatusLineText();
   bool modalOpened = false;
-  for (MainCommand command : {MainCommand::MakeIps, MainCommand::Prank}) {
+  for (MainCommand command : {MainCommand::MakeIps, MainCommand::Prank,
+                              MainCommand::RemoveCopierHeader, MainCommand::AddCopierHeader,
+                              MainCommand::FixChecksum}) {
     h.window.RunCommand(command);
     QTest::qWait(30);
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -548,9 +556,62 @@ void MainWindowTest::RomCommandsDoNothingWithoutARom() {
   }
   QVERIFY(!modalOpened);
   QVERIFY(h.recorders.questions.asked.empty());
+  QVERIFY(h.recorders.fileDialogs.calls.empty());
   QVERIFY(h.recorders.feedback.warnings.empty());
   QVERIFY(h.recorders.sounds.played.empty());
   QCOMPARE(h.window.StatusLineText(), status);
+}
+
+void MainWindowTest::CopierHeaderAndChecksumCommands() {
+  Harness h;
+  auto command = [&h](MainCommand id) {
+    for (QAction* action : h.window.FileMenu()->actions()) {
+      if (action->data().toInt() == static_cast<int>(id)) return action;
+    }
+    return static_cast<QAction*>(nullptr);
+  };
+  QAction* remove = command(MainCommand::RemoveCopierHeader);
+  QAction* add = command(MainCommand::AddCopierHeader);
+  QAction* fix = command(MainCommand::FixChecksum);
+  QVERIFY(remove && add && fix);
+  QVERIFY(remove->isVisible() && !remove->isEnabled() && !add->isVisible() && !fix->isEnabled());
+
+  std::string rom = h.Rom("eb.smc");
+  h.Load(rom);
+  QVERIFY(remove->isVisible() && remove->isEnabled() && !add->isVisible() && fix->isEnabled());
+  QVERIFY(h.StatusFor(TreeNode::Root).endsWith(" - bad checksum"));
+  h.window.RunCommand(MainCommand::FixChecksum);
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Tobrel! - EarthBound ROM - 3146240 bytes"));
+  std::vector<std::uint8_t> fixedRom = ReadFileBytes(rom);
+
+  // The new file gets the image without its header; the loaded one stays as it is.
+  std::string bare = h.dir.File("eb.sfc");
+  h.recorders.fileDialogs.answers.push_back(QString::fromStdString(bare));
+  h.window.RunCommand(MainCommand::RemoveCopierHeader);
+  QCOMPARE(h.recorders.fileDialogs.calls.back().kind, FileDialogKind::Rom);
+  QVERIFY(h.recorders.fileDialogs.calls.back().save);
+  QVERIFY(ReadFileBytes(bare) == std::vector<std::uint8_t>(fixedRom.begin() + 512, fixedRom.end()));
+  QVERIFY(ReadFileBytes(rom) == fixedRom);
+  QVERIFY(h.recorders.feedback.warnings.empty());
+
+  h.Load(bare);
+  QCOMPARE(h.StatusFor(TreeNode::Root),
+           QStringLiteral("Tobrel! - EarthBound ROM (no header) - 3145728 bytes"));
+  QVERIFY(!remove->isVisible() && add->isVisible() && add->isEnabled());
+  h.window.RunCommand(MainCommand::AddCopierHeader);  // cancelled: nothing written
+  std::string again = h.dir.File("again.smc");
+  h.recorders.fileDialogs.answers.push_back(QString::fromStdString(again));
+  h.window.RunCommand(MainCommand::AddCopierHeader);
+  std::vector<std::uint8_t> expected = fixedRom;
+  std::fill(expected.begin(), expected.begin() + 512, 0);
+  QVERIFY(ReadFileBytes(again) == expected);
+
+  // A refusal is shown as a warning, and nothing is written.
+  h.recorders.fileDialogs.answers.push_back(QString::fromStdString(h.dir.File("none.smc")));
+  h.window.RunCommand(MainCommand::RemoveCopierHeader);
+  QCOMPARE(h.recorders.feedback.warnings.size(), std::size_t{1});
+  QVERIFY(h.recorders.feedback.warnings.back().text.find("has no copier header") != std::string::npos);
+  QVERIFY(!QFile::exists(QString::fromStdString(h.dir.File("none.smc"))));
 }
 
 void MainWindowTest::MenuCommandsOpenTheirWindows() {

@@ -47,7 +47,10 @@ bool LoadImage(const std::string& path, ComparedImage& image, std::string& error
     error = path + ": " + rom.stream.ErrorText();
     return false;
   }
-  rom.kind = IdentifyRom(rom.stream);
+  RomIdentity identity = IdentifyRomImage(rom.stream);
+  rom.kind = identity.kind;
+  rom.cartridgeStart = identity.cartridgeStart;
+  image.cartridgeStart = identity.cartridgeStart;
   std::uint64_t fileSize = rom.stream.SeekEnd();
   // A folder opens but reads nothing: it is no image either.
   if (rom.kind != RomKind::EarthBound) {
@@ -61,8 +64,9 @@ bool LoadImage(const std::string& path, ComparedImage& image, std::string& error
   image.tables.enemyListOrder = ListOrder::Original;
   image.tables.itemListOrder = ListOrder::Original;
   ReadAllTables(image.tables);
-  image.marked = HasPossessionMark(rom.stream);
-  image.checksum = static_cast<std::uint16_t>(ReadField(rom.stream, kChecksumOffset, 2));
+  image.marked = HasPossessionMark(rom);
+  image.checksum =
+      static_cast<std::uint16_t>(ReadField(rom.stream, FileOffset(rom, kChecksumOffset), 2));
   return true;
 }
 

@@ -112,14 +112,16 @@ bool IsSlot(int slot) { return slot >= 0 && slot < 4; }
 
 }  // namespace
 
-void ReadEnemyTable(RomStream& stream, EnemyTable& table) {
-  stream.Seek(kEnemyTableOffset);
+void ReadEnemyTable(RomImage& rom, EnemyTable& table) {
+  RomStream& stream = rom.stream;
+  const std::uint32_t start = FileOffset(rom, kEnemyTableOffset);
+  stream.Seek(start);
   stream.Flush();
   EntryReader in(stream);
   for (int i = 0; i < kEnemyCount; ++i) {
     EnemyRecord& record = table[static_cast<std::size_t>(i)];
     record.index = static_cast<std::uint8_t>(i);
-    record.romOffset = kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(i);
+    record.romOffset = start + kEnemyEntrySize * static_cast<std::uint32_t>(i);
     ReadEntry(in, stream, record);
   }
 }

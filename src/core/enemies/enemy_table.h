@@ -5,11 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/rom/rom_image.h"
 #include "core/rom/rom_stream.h"
 
 namespace tobrel {
 
-// The game's enemy configuration: 230 entries of 94 bytes each.
+// The game's enemy configuration: 230 entries of 94 bytes each (offsets as in a
+// headered image, see FileOffset).
 inline constexpr std::uint32_t kEnemyTableOffset = 1415143;
 inline constexpr std::uint32_t kEnemyEntrySize = 94;
 inline constexpr int kEnemyCount = 230;
@@ -59,8 +61,9 @@ struct EnemyRecord {
 using EnemyTable = std::array<EnemyRecord, kEnemyCount>;
 
 // Reads all 230 entries: one seek, then every byte in order. Bytes past the end of a
-// short file read as 255 and are kept like any other byte.
-void ReadEnemyTable(RomStream& stream, EnemyTable& table);
+// short file read as 255 and are kept like any other byte. Each record keeps its
+// offset in this file.
+void ReadEnemyTable(RomImage& rom, EnemyTable& table);
 
 // Field writers. Each writes its field at once (seek, flush, bytes low first, flush)
 // and stores in the record what the file then holds: the value cut to the field's

@@ -5,16 +5,16 @@
 
 namespace tobrel {
 
-SpritePreview RenderSpritePreview(RomStream& stream, int outsidePicture) {
-  return RenderSpriteEntryPreview(stream, OverworldSpriteEntry(outsidePicture));
+SpritePreview RenderSpritePreview(RomImage& rom, int outsidePicture) {
+  return RenderSpriteEntryPreview(rom, OverworldSpriteEntry(outsidePicture));
 }
 
-SpritePreview RenderSpriteEntryPreview(RomStream& stream, int spriteIndex) {
+SpritePreview RenderSpriteEntryPreview(RomImage& rom, int spriteIndex) {
   SpritePreview preview;  // starts as the black box
-  if (!stream.IsOpen() || spriteIndex < 0 || spriteIndex >= kSpriteTableSize) return preview;
+  if (!rom.stream.IsOpen() || spriteIndex < 0 || spriteIndex >= kSpriteTableSize) return preview;
 
   SpritePixels decoded;
-  const SpriteSize size = DecodeSprite(stream, spriteIndex, decoded);
+  const SpriteSize size = DecodeSprite(rom, spriteIndex, decoded);
   preview.spriteIndex = spriteIndex;
   preview.pictureWidth = 8 * size.width;
   preview.pictureHeight = 8 * size.height;

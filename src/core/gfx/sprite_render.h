@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/gfx/tile_decoder.h"
-#include "core/rom/rom_stream.h"
+#include "core/rom/rom_image.h"
 
 namespace tobrel {
 
@@ -28,10 +28,10 @@ struct SpritePreview {
 // The preview of overworld sprite number `outsidePicture` (0..463, an enemy's
 // outsidePicture field). Any other number, or a stream that is not open, gives the
 // empty black box.
-SpritePreview RenderSpritePreview(RomStream& stream, int outsidePicture);
+SpritePreview RenderSpritePreview(RomImage& rom, int outsidePicture);
 
 // The preview of SpriteTable entry `spriteIndex` (0..1143); any other index, or a
 // stream that is not open, gives the empty black box.
-SpritePreview RenderSpriteEntryPreview(RomStream& stream, int spriteIndex);
+SpritePreview RenderSpriteEntryPreview(RomImage& rom, int spriteIndex);
 
 }  // namespace tobrel

@@ -31,14 +31,14 @@ void DecodeTile(RomStream& stream, std::uint32_t fileOffset, int x, int y, int p
   }
 }
 
-SpriteSize DecodeSprite(RomStream& stream, int spriteIndex, SpritePixels& pixels) {
+SpriteSize DecodeSprite(RomImage& rom, int spriteIndex, SpritePixels& pixels) {
   pixels.fill(0);
   if (spriteIndex < 0 || spriteIndex >= kSpriteTableSize) return {};
   const SpriteEntry& entry = SpriteTable[static_cast<std::size_t>(spriteIndex)];
-  std::uint32_t tileOffset = entry.fileOffset;
+  std::uint32_t tileOffset = FileOffset(rom, entry.fileOffset);
   for (int j = 0; j < entry.height; ++j) {
     for (int k = 0; k < entry.width; ++k) {
-      DecodeTile(stream, tileOffset, 8 * k, 8 * j, entry.palette, pixels);
+      DecodeTile(rom.stream, tileOffset, 8 * k, 8 * j, entry.palette, pixels);
       tileOffset += 32;
     }
   }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "core/rom/rom_image.h"
 #include "core/rom/rom_stream.h"
 
 namespace tobrel {
@@ -29,6 +30,6 @@ void DecodeTile(RomStream& stream, std::uint32_t fileOffset, int x, int y, int p
 // Clears `pixels` and decodes SpriteTable entry `spriteIndex` into its top-left
 // corner. Returns the picture's size; an index outside 0..1143 leaves the buffer
 // clear, reads nothing and returns 0 x 0.
-SpriteSize DecodeSprite(RomStream& stream, int spriteIndex, SpritePixels& pixels);
+SpriteSize DecodeSprite(RomImage& rom, int spriteIndex, SpritePixels& pixels);
 
 }  // namespace tobrel

@@ -13,13 +13,15 @@ std::uint32_t FieldOffset(const ItemRecord& record, std::uint32_t field) {
 
 }  // namespace
 
-void ReadItemTable(RomStream& rom, ItemTable& table) {
-  rom.Seek(kItemTableOffset);
+void ReadItemTable(RomImage& image, ItemTable& table) {
+  RomStream& rom = image.stream;
+  const std::uint32_t start = FileOffset(image, kItemTableOffset);
+  rom.Seek(start);
   rom.Flush();
   for (int i = 0; i < kItemCount; ++i) {
     ItemRecord& record = table[static_cast<std::size_t>(i)];
     record.index = static_cast<std::uint8_t>(i);
-    record.romOffset = kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(i);
+    record.romOffset = start + kItemEntrySize * static_cast<std::uint32_t>(i);
     record.name = GameText(ReadGameChars(rom, kItemNameWidth));
     record.type = static_cast<std::uint8_t>(ReadLittleEndian(rom, 1));
     record.cost = static_cast<std::uint16_t>(ReadLittleEndian(rom, 2));

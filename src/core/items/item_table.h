@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/rom/rom_image.h"
 #include "core/rom/rom_stream.h"
 
 namespace tobrel {
@@ -57,8 +58,8 @@ struct ItemRecord {
 // Always in the current item list order: position p is position p of every item list.
 using ItemTable = std::array<ItemRecord, kItemCount>;
 
-// Fills all 256 records from the ROM, in ROM order.
-void ReadItemTable(RomStream& rom, ItemTable& table);
+// Fills all 256 records from the ROM, in ROM order; each keeps its offset in this file.
+void ReadItemTable(RomImage& image, ItemTable& table);
 
 // Field writers: each writes its field at once into the ROM (seek, flush, low byte
 // first) and stores in the record what the file then holds. Values are not limited:

@@ -8,7 +8,9 @@ namespace tobrel {
 namespace {
 
 template <std::size_t N>
-void ReadShortTexts(RomStream& stream, std::uint32_t start, std::array<ShortTextRecord, N>& table) {
+void ReadShortTexts(RomImage& rom, std::uint32_t offset, std::array<ShortTextRecord, N>& table) {
+  RomStream& stream = rom.stream;
+  const std::uint32_t start = FileOffset(rom, offset);
   stream.Seek(start);
   for (std::size_t i = 0; i < N; ++i) {
     table[i].fileOffset = start + static_cast<std::uint32_t>(kShortTextWidth * i);
@@ -22,11 +24,13 @@ void WriteShortText(ShortTextRecord& record, RomStream& stream, std::string_view
 
 }  // namespace
 
-void ReadPhoneList(RomStream& stream, PhoneList& list) {
-  stream.Seek(kPhoneListOffset);
+void ReadPhoneList(RomImage& rom, PhoneList& list) {
+  RomStream& stream = rom.stream;
+  const std::uint32_t start = FileOffset(rom, kPhoneListOffset);
+  stream.Seek(start);
   for (int i = 0; i < kPhoneEntryCount; ++i) {
     PhoneEntry& entry = list[static_cast<std::size_t>(i)];
-    entry.fileOffset = kPhoneListOffset + kPhoneEntrySize * static_cast<std::uint32_t>(i);
+    entry.fileOffset = start + kPhoneEntrySize * static_cast<std::uint32_t>(i);
     entry.name = ReadGameChars(stream, kPhoneNameWidth);
     stream.ReadByte();  // the two bytes between the name and the pointer
     stream.ReadByte();
@@ -34,12 +38,12 @@ void ReadPhoneList(RomStream& stream, PhoneList& list) {
   }
 }
 
-void ReadAilmentNames(RomStream& stream, AilmentNames& names) {
-  ReadShortTexts(stream, kAilmentNamesOffset, names);
+void ReadAilmentNames(RomImage& rom, AilmentNames& names) {
+  ReadShortTexts(rom, kAilmentNamesOffset, names);
 }
 
-void ReadBattleMenu(RomStream& stream, BattleMenuTexts& texts) {
-  ReadShortTexts(stream, kBattleMenuOffset, texts);
+void ReadBattleMenu(RomImage& rom, BattleMenuTexts& texts) {
+  ReadShortTexts(rom, kBattleMenuOffset, texts);
 }
 
 void WritePhoneName(PhoneEntry& entry, RomStream& stream, std::string_view text) {

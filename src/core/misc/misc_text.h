@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/rom/rom_image.h"
 #include "core/rom/rom_stream.h"
 
 namespace tobrel {
@@ -42,9 +43,9 @@ using PhoneList = std::array<PhoneEntry, kPhoneEntryCount>;
 using AilmentNames = std::array<ShortTextRecord, kAilmentNameCount>;
 using BattleMenuTexts = std::array<ShortTextRecord, kBattleMenuCount>;
 
-void ReadPhoneList(RomStream& stream, PhoneList& list);
-void ReadAilmentNames(RomStream& stream, AilmentNames& names);
-void ReadBattleMenu(RomStream& stream, BattleMenuTexts& texts);
+void ReadPhoneList(RomImage& rom, PhoneList& list);
+void ReadAilmentNames(RomImage& rom, AilmentNames& names);
+void ReadBattleMenu(RomImage& rom, BattleMenuTexts& texts);
 
 // Each writes its field at once and keeps in the record what the file then holds.
 // Texts are cut to the field's width and padded with 0.

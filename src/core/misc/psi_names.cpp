@@ -5,11 +5,13 @@
 
 namespace tobrel {
 
-void ReadPsiNames(RomStream& stream, PsiNameTable& table) {
-  stream.Seek(kPsiNamesOffset);
+void ReadPsiNames(RomImage& rom, PsiNameTable& table) {
+  RomStream& stream = rom.stream;
+  const std::uint32_t start = FileOffset(rom, kPsiNamesOffset);
+  stream.Seek(start);
   for (int i = 0; i < kPsiNameCount; ++i) {
     PsiNameRecord& record = table[static_cast<std::size_t>(i)];
-    record.fileOffset = kPsiNamesOffset + static_cast<std::uint32_t>(kPsiNameWidth * i);
+    record.fileOffset = start + static_cast<std::uint32_t>(kPsiNameWidth * i);
     record.name = ReadGameChars(stream, kPsiNameWidth);
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/rom/rom_image.h"
 #include "core/rom/rom_stream.h"
 
 namespace tobrel {
@@ -23,7 +24,7 @@ struct PsiNameRecord {
 
 using PsiNameTable = std::array<PsiNameRecord, kPsiNameCount>;
 
-void ReadPsiNames(RomStream& stream, PsiNameTable& table);
+void ReadPsiNames(RomImage& rom, PsiNameTable& table);
 // Writes `text` (cut to 25 characters, padded with 0) into the entry and keeps in
 // the record what the file then holds.
 void WritePsiName(PsiNameRecord& record, RomStream& stream, std::string_view text);

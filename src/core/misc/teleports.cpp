@@ -15,11 +15,13 @@ std::uint16_t WriteCoordinate(const TeleportRecord& record, RomStream& stream, s
 
 }  // namespace
 
-void ReadTeleports(RomStream& stream, TeleportTable& table) {
-  stream.Seek(kTeleportsOffset);
+void ReadTeleports(RomImage& rom, TeleportTable& table) {
+  RomStream& stream = rom.stream;
+  const std::uint32_t start = FileOffset(rom, kTeleportsOffset);
+  stream.Seek(start);
   for (int i = 0; i < kTeleportCount; ++i) {
     TeleportRecord& record = table[static_cast<std::size_t>(i)];
-    record.fileOffset = kTeleportsOffset + kTeleportEntrySize * static_cast<std::uint32_t>(i);
+    record.fileOffset = start + kTeleportEntrySize * static_cast<std::uint32_t>(i);
     record.name = ReadGameChars(stream, kTeleportNameWidth);
     stream.ReadByte();  // the two bytes between the name and the coordinates
     stream.ReadByte();

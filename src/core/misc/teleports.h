@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/rom/rom_image.h"
 #include "core/rom/rom_stream.h"
 
 namespace tobrel {
@@ -28,7 +29,7 @@ struct TeleportRecord {
 
 using TeleportTable = std::array<TeleportRecord, kTeleportCount>;
 
-void ReadTeleports(RomStream& stream, TeleportTable& table);
+void ReadTeleports(RomImage& rom, TeleportTable& table);
 // Each writes its field at once and keeps in the record what the file then holds.
 // The name is cut to 25 characters and padded with 0; a coordinate keeps its low
 // 16 bits.

@@ -38,14 +38,23 @@ IpsJobResult RunChecksAndWriter(RomStream& edited, RomStream& copy, const std::s
     feedback.Warn(kSourceUnreadableText, kWarningTitle);
     return IpsJobResult::SourceUnreadable;
   }
-  if (IdentifyRom(edited) != IdentifyRom(copy)) {
+  RomIdentity editedIdentity = IdentifyRomImage(edited);
+  RomIdentity copyIdentity = IdentifyRomImage(copy);
+  if (editedIdentity.kind != copyIdentity.kind) {
     feedback.Warn(kNotCompatibleText, kWarningTitle);
     return IpsJobResult::NotCompatible;
   }
   // Whole lengths: two images past 4 GiB must not look alike because a 32-bit size
   // saturates.
   std::uint64_t size = edited.SeekEnd();
-  if (size != copy.SeekEnd()) {
+  std::uint64_t copySize = copy.SeekEnd();
+  bool oneHeadered = editedIdentity.cartridgeStart != copyIdentity.cartridgeStart;
+  std::uint64_t apart = size > copySize ? size - copySize : copySize - size;
+  if (oneHeadered && apart == kCopierHeaderSize) {
+    feedback.Warn(kHeaderMismatchText, kWarningTitle);
+    return IpsJobResult::HeaderMismatch;
+  }
+  if (size != copySize) {
     feedback.Warn(kDifferentSizeText, kWarningTitle);
     return IpsJobResult::DifferentSize;
   }

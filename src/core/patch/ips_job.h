@@ -12,7 +12,10 @@ namespace tobrel {
 inline constexpr const char* kSourceUnreadableText = "Error Opening ROM for Reading";
 inline constexpr const char* kNotCompatibleText = "The two ROM are not compatible.";
 inline constexpr const char* kPatchIsRomText = "The patch file can't be one of the two ROMs.";
-// kDifferentSizeText is in ips/ips_writer.h.
+inline constexpr const char* kHeaderMismatchText =
+    "One of the two ROMs has a 512-byte copier header and the other has none. Remove or add "
+    "the header first so both are alike.";
+// kDifferentSizeText is in patch/ips_writer.h.
 
 // What the worker and the progress window share; nothing else crosses the threads.
 struct IpsProgress {
@@ -29,13 +32,15 @@ enum class IpsJobResult {
   SourceUnreadable,
   NotCompatible,
   DifferentSize,
+  HeaderMismatch,  // the same image, once with a copier header and once without
   TooLarge,
   PatchIsRom,  // the patch path names the edited ROM or the un-edited copy
   Failed,  // reading an image or writing the patch failed
 };
 
-// The whole job: refuse a patch path that names either image, open the un-edited copy, the kind check then the size check with the
-// three messages, the writer, the success sound; sets finished last. Messages and the
+// The whole job: refuse a patch path that names either image, open the un-edited copy,
+// the kind check then the size check with their messages (a size that differs by a
+// copier header says so), the writer, the success sound; sets finished last. Messages and the
 // sound go through `feedback` (called on the worker thread).
 IpsJobResult RunIpsJob(RomStream& edited, const std::string& sourcePath,
                        const std::string& patchPath, IpsProgress& progress, Feedback& feedback);

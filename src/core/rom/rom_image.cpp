@@ -3,9 +3,10 @@
 #include <string>
 
 namespace tobrel {
+namespace {
 
-RomKind IdentifyRom(RomStream& stream) {
-  stream.Seek(kTitleOffset);
+RomKind KindFromTitleAt(RomStream& stream, std::uint32_t offset) {
+  stream.Seek(offset);
   std::string title;
   bool ended = false;
   for (int i = 0; i < 15; ++i) {
@@ -16,6 +17,24 @@ RomKind IdentifyRom(RomStream& stream) {
   if (title == "EARTH BOUND (J)") return RomKind::EarthBound;
   if (title == "MOTHER-2       ") return RomKind::Mother2;
   return RomKind::Unrecognized;
+}
+
+}  // namespace
+
+RomIdentity IdentifyRomImage(RomStream& stream) {
+  RomKind kind = KindFromTitleAt(stream, kTitleOffset);
+  if (kind != RomKind::Unrecognized) return {kind, kCopierHeaderSize};
+  kind = KindFromTitleAt(stream, kHeaderlessTitleOffset);
+  if (kind != RomKind::Unrecognized) return {kind, 0};
+  return {RomKind::Unrecognized, kCopierHeaderSize};
+}
+
+RomKind IdentifyRom(RomStream& stream) { return IdentifyRomImage(stream).kind; }
+
+std::optional<RomIdentity> IdentifyRomFile(const std::string& path) {
+  RomStream stream;
+  if (!stream.OpenForReading(path)) return std::nullopt;
+  return IdentifyRomImage(stream);
 }
 
 std::uint32_t RomSize(RomStream& stream) {

@@ -18,6 +18,7 @@
 #include "core/gfx/sprite_table.h"
 #include "core/gfx/tile_encoder.h"
 #include "core/files/replacing_file.h"
+#include "core/rom/checksum.h"
 #include "core/rom/field_io.h"
 #include "core/rom/rom_image.h"
 #include "core/rom/rom_stream.h"
@@ -290,15 +291,16 @@ void FillItem(ItemRecord& item, RomStream& rom) {
   WriteItemDescAddress(item, rom, 0xC50000u + static_cast<std::uint32_t>(i) * 0x40u);
 }
 
-void FillSmallTables(RomStream& rom) {
+void FillSmallTables(RomImage& image) {
+  RomStream& rom = image.stream;
   PsiNameTable psi;
-  ReadPsiNames(rom, psi);
+  ReadPsiNames(image, psi);
   for (int i = 0; i < kPsiNameCount; ++i) {
     WritePsiName(psi[static_cast<std::size_t>(i)], rom, kPsiNames[static_cast<std::size_t>(i)]);
   }
 
   TeleportTable teleports;
-  ReadTeleports(rom, teleports);
+  ReadTeleports(image, teleports);
   for (int i = 0; i < kTeleportCount; ++i) {
     const Place& place = kTeleports[static_cast<std::size_t>(i)];
     TeleportRecord& record = teleports[static_cast<std::size_t>(i)];
@@ -308,7 +310,7 @@ void FillSmallTables(RomStream& rom) {
   }
 
   PhoneList phones;
-  ReadPhoneList(rom, phones);
+  ReadPhoneList(image, phones);
   for (int i = 0; i < kPhoneEntryCount; ++i) {
     PhoneEntry& entry = phones[static_cast<std::size_t>(i)];
     WritePhoneName(entry, rom, kPhoneNames[static_cast<std::size_t>(i)]);
@@ -316,14 +318,14 @@ void FillSmallTables(RomStream& rom) {
   }
 
   AilmentNames ailments;
-  ReadAilmentNames(rom, ailments);
+  ReadAilmentNames(image, ailments);
   for (int i = 0; i < kAilmentNameCount; ++i) {
     WriteAilmentName(ailments[static_cast<std::size_t>(i)], rom,
                      kAilments[static_cast<std::size_t>(i)]);
   }
 
   BattleMenuTexts menu;
-  ReadBattleMenu(rom, menu);
+  ReadBattleMenu(image, menu);
   for (int i = 0; i < kBattleMenuCount; ++i) {
     WriteBattleMenuText(menu[static_cast<std::size_t>(i)], rom,
                         kBattleMenu[static_cast<std::size_t>(i)]);
@@ -376,23 +378,26 @@ std::vector<std::uint8_t> DemoRomBase() {
   return image;
 }
 
-std::string WriteDemoRom(const std::string& path) {
+std::string WriteDemoRom(const std::string& path, DemoRomForm form) {
   std::string error;
   std::filesystem::path scratch = CreateScratchFile(DemoRomBase(), error);
   if (scratch.empty()) return error;
 
   std::vector<std::uint8_t> image;
   {
-    RomStream rom;
+    RomImage demo;  // built with its copier header
+    RomStream& rom = demo.stream;
     if (!rom.Open(scratch.string())) error = scratch.string() + ": " + rom.ErrorText();
     if (error.empty()) {
       EnemyTable enemies;
-      ReadEnemyTable(rom, enemies);
+      ReadEnemyTable(demo, enemies);
       for (EnemyRecord& enemy : enemies) FillEnemy(enemy, rom);
       ItemTable items;
-      ReadItemTable(rom, items);
+      ReadItemTable(demo, items);
       for (ItemRecord& item : items) FillItem(item, rom);
-      FillSmallTables(rom);
+      FillSmallTables(demo);
+      // A fresh demo image has a right checksum, as an untouched image has.
+      FixChecksum(demo);
       rom.Close();
       if (rom.WriteFailureCount() != 0) error = rom.TakeWriteError();
     }
@@ -404,9 +409,10 @@ std::string WriteDemoRom(const std::string& path) {
   std::filesystem::remove(scratch, ec);
   if (!error.empty()) return error;
 
+  std::size_t start = form == DemoRomForm::Headerless ? kCopierHeaderSize : 0;
   ReplacingFile out;
   if (!out.Open(path)) return path + ": " + out.Reason();
-  out.Write(image.data(), image.size());
+  out.Write(image.data() + start, image.size() - start);
   if (!out.Commit()) return path + ": " + out.Reason();
   return {};
 }

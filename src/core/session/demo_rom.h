@@ -14,10 +14,14 @@ inline constexpr std::size_t kDemoRomSize = 3 * 1024 * 1024 + 512;
 // "EARTH BOUND (J)" and a generated picture for every sprite of the sprite table.
 std::vector<std::uint8_t> DemoRomBase();
 
+// The demo image as most images come: with the copier header, or without it.
+enum class DemoRomForm { Headered, Headerless };
+
 // Writes a demo ROM image to `path`: DemoRomBase() with invented enemies, items, PSI
 // names, teleports, phone list, ailment names and battle menu texts, written through
-// the tables' own writers. The file at `path` is replaced only once the whole image
-// is ready. Returns an empty text on success, otherwise what went wrong.
-std::string WriteDemoRom(const std::string& path);
+// the tables' own writers; the headerless form is the same image less its first 512
+// bytes. The file at `path` is replaced only once the whole image is ready. Returns an
+// empty text on success, otherwise what went wrong.
+std::string WriteDemoRom(const std::string& path, DemoRomForm form = DemoRomForm::Headered);
 
 }  // namespace tobrel

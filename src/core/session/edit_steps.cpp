@@ -77,7 +77,7 @@ void CarryOutQuizEdit(Workspace& workspace, const QuizOutcome& outcome, Feedback
   EditStep step(workspace,
                 outcome.action == QuizAction::Unpossess ? kUnpossessStepLabel : kPossessStepLabel,
                 feedback);
-  CarryOutQuizOutcome(workspace.rom.stream, outcome, feedback);
+  CarryOutQuizOutcome(workspace.rom, outcome, feedback);
 }
 
 bool UndoEdit(Workspace& workspace, Feedback& feedback) { return Replay(workspace, feedback, true); }

@@ -3,25 +3,26 @@
 namespace tobrel {
 namespace {
 
-void WriteMarkBytes(RomStream& stream, const char (&bytes)[5]) {
-  if (stream.SeekForWrite(kPossessionMarkOffset, 4)) stream.Flush();
+void WriteMarkBytes(RomImage& rom, const char (&bytes)[5]) {
+  RomStream& stream = rom.stream;
+  if (stream.SeekForWrite(FileOffset(rom, kPossessionMarkOffset), 4)) stream.Flush();
   for (int i = 0; i < 4; ++i) stream.WriteByte(static_cast<std::uint8_t>(bytes[i]));
   stream.Flush();
 }
 
 }  // namespace
 
-bool HasPossessionMark(RomStream& stream) {
-  stream.Seek(kPossessionMarkOffset);
+bool HasPossessionMark(RomImage& rom) {
+  rom.stream.Seek(FileOffset(rom, kPossessionMarkOffset));
   for (char expected : {'B', 'o', 'o', '!'}) {
-    if (stream.ReadByte() != static_cast<std::uint8_t>(expected)) return false;
+    if (rom.stream.ReadByte() != static_cast<std::uint8_t>(expected)) return false;
   }
   return true;
 }
 
-void WritePossessionMark(RomStream& stream) { WriteMarkBytes(stream, "Boo!"); }
+void WritePossessionMark(RomImage& rom) { WriteMarkBytes(rom, "Boo!"); }
 
-void RemovePossessionMark(RomStream& stream) { WriteMarkBytes(stream, "    "); }
+void RemovePossessionMark(RomImage& rom) { WriteMarkBytes(rom, "    "); }
 
 bool QuizApplies(RomKind kind) { return kind == RomKind::EarthBound || kind == RomKind::Mother2; }
 
@@ -39,10 +40,10 @@ QuizOutcome QuizOutcomeFor(bool markPresent, bool answeredYes) {
           QuizAction::Possess, Sound::RomPossessed};
 }
 
-void CarryOutQuizOutcome(RomStream& stream, const QuizOutcome& outcome, Feedback& feedback) {
-  if (outcome.action == QuizAction::Possess) WritePossessionMark(stream);
-  if (outcome.action == QuizAction::Unpossess) RemovePossessionMark(stream);
-  ReportWriteFailure(stream, feedback);
+void CarryOutQuizOutcome(RomImage& rom, const QuizOutcome& outcome, Feedback& feedback) {
+  if (outcome.action == QuizAction::Possess) WritePossessionMark(rom);
+  if (outcome.action == QuizAction::Unpossess) RemovePossessionMark(rom);
+  ReportWriteFailure(rom.stream, feedback);
   if (outcome.sound) feedback.PlaySound(*outcome.sound);
 }
 

@@ -6,17 +6,18 @@
 
 #include "core/rom/feedback.h"
 #include "core/rom/rom_kind.h"
-#include "core/rom/rom_stream.h"
+#include "core/rom/rom_image.h"
 
 namespace tobrel {
 
-// "Boo!" in title bytes 16 to 19 of the cartridge header marks a possessed ROM.
+// "Boo!" in title bytes 16 to 19 of the cartridge header marks a possessed ROM
+// (offset as in a headered image).
 inline constexpr std::uint32_t kPossessionMarkOffset = 66000;
 
-bool HasPossessionMark(RomStream& stream);
-void WritePossessionMark(RomStream& stream);
+bool HasPossessionMark(RomImage& rom);
+void WritePossessionMark(RomImage& rom);
 // Restores the header's own padding: four blanks.
-void RemovePossessionMark(RomStream& stream);
+void RemovePossessionMark(RomImage& rom);
 
 // The quiz of the "???" command.
 inline constexpr const char* kQuizQuestion =
@@ -36,6 +37,6 @@ struct QuizOutcome {
 bool QuizApplies(RomKind kind);
 QuizOutcome QuizOutcomeFor(bool markPresent, bool answeredYes);
 // Writes or removes the mark as the outcome says, then plays its sound.
-void CarryOutQuizOutcome(RomStream& stream, const QuizOutcome& outcome, Feedback& feedback);
+void CarryOutQuizOutcome(RomImage& rom, const QuizOutcome& outcome, Feedback& feedback);
 
 }  // namespace tobrel

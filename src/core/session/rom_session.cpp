@@ -25,16 +25,16 @@ constexpr const char* kMother2Text =
 }  // namespace
 
 void ReadAllTables(Workspace& workspace) {
-  RomStream& stream = workspace.rom.stream;
-  ReadEnemyTable(stream, workspace.enemies);
+  RomImage& rom = workspace.rom;
+  ReadEnemyTable(rom, workspace.enemies);
   ApplyListOrder(workspace.enemies, workspace.enemyListOrder);
-  ReadItemTable(stream, workspace.items);
+  ReadItemTable(rom, workspace.items);
   ApplyItemListOrder(workspace.items, workspace.itemListOrder);
-  ReadPsiNames(stream, workspace.psiNames);
-  ReadTeleports(stream, workspace.teleports);
-  ReadPhoneList(stream, workspace.phoneList);
-  ReadAilmentNames(stream, workspace.ailmentNames);
-  ReadBattleMenu(stream, workspace.battleMenu);
+  ReadPsiNames(rom, workspace.psiNames);
+  ReadTeleports(rom, workspace.teleports);
+  ReadPhoneList(rom, workspace.phoneList);
+  ReadAilmentNames(rom, workspace.ailmentNames);
+  ReadBattleMenu(rom, workspace.battleMenu);
 }
 
 std::string LoadFailedMessage(const std::string& path, const std::string& reason) {
@@ -59,7 +59,9 @@ bool LoadOpened(Workspace& workspace, const std::string& path, Feedback& feedbac
   workspace.history.Watch(rom.stream);
   feedback.PlaySound(Sound::RomLoaded);
 
-  rom.kind = IdentifyRom(rom.stream);
+  RomIdentity identity = IdentifyRomImage(rom.stream);
+  rom.kind = identity.kind;
+  rom.cartridgeStart = identity.cartridgeStart;
   if (rom.kind == RomKind::Unrecognized) feedback.Warn(ShownPath(path) + kUnrecognizedText, "Warning");
   if (rom.kind == RomKind::Mother2) feedback.Warn(kMother2Text, "Warning");
 
@@ -108,6 +110,7 @@ void CloseRomStream(Workspace& workspace) {
   rom.loaded = false;
   rom.kind = RomKind::NoRom;
   rom.size = 0;
+  rom.cartridgeStart = kCopierHeaderSize;
 }
 
 void CloseRom(Workspace& workspace, Feedback& feedback) {

@@ -1,28 +1,32 @@
 #include "core/session/status_line.h"
 
+#include "core/rom/checksum.h"
 #include "core/session/possession.h"
 
 namespace tobrel {
 
-std::string KindText(RomKind kind) {
+std::string KindText(RomKind kind, bool headerless) {
+  const char* noHeader = headerless ? " (no header)" : "";
   switch (kind) {
     case RomKind::NoRom:
       return " - No ROM loaded - ";
     case RomKind::Unrecognized:
       return " - Unrecognized ROM - ";
     case RomKind::EarthBound:
-      return " - EarthBound ROM - ";
+      return std::string(" - EarthBound ROM") + noHeader + " - ";
     case RomKind::Mother2:
-      return " - Mother 2 ROM - ";
+      return std::string(" - Mother 2 ROM") + noHeader + " - ";
   }
   return " - Unrecognized ROM - ";
 }
 
-std::string StatusLineText(TreeNode node, RomKind kind, std::uint32_t size, bool possessed) {
+std::string StatusLineText(TreeNode node, const RomStatus& status) {
   std::string text;
   switch (node) {
     case TreeNode::Root:
-      text = "Tobrel!" + KindText(kind) + std::to_string(size) + " bytes";
+      text = "Tobrel!" + KindText(status.kind, status.headerless) + std::to_string(status.size) +
+             " bytes";
+      if (status.badChecksum) text += " - bad checksum";
       break;
     case TreeNode::Enemies:
       text = "Modify Enemy Attributes";
@@ -52,13 +56,27 @@ std::string StatusLineText(TreeNode node, RomKind kind, std::uint32_t size, bool
       text = "Tobrel!";
       break;
   }
-  if (possessed) text += " - Possessed!";
+  if (status.possessed) text += " - Possessed!";
   return text;
 }
 
+RomStatus StatusOf(RomImage& rom, TreeNode node) {
+  RomStatus status;
+  status.kind = rom.kind;
+  status.size = rom.size;
+  bool open = rom.loaded && rom.stream.IsOpen();
+  bool recognised = rom.kind == RomKind::EarthBound || rom.kind == RomKind::Mother2;
+  status.headerless = open && recognised && rom.cartridgeStart == 0;
+  if (open && recognised && node == TreeNode::Root) {
+    std::optional<ChecksumState> checksum = CheckChecksum(rom);
+    status.badChecksum = checksum && !checksum->Valid();
+  }
+  status.possessed = open && HasPossessionMark(rom);
+  return status;
+}
+
 std::string StatusLineFor(TreeNode node, RomImage& rom) {
-  bool possessed = rom.loaded && rom.stream.IsOpen() && HasPossessionMark(rom.stream);
-  return StatusLineText(node, rom.kind, rom.size, possessed);
+  return StatusLineText(node, StatusOf(rom, node));
 }
 
 std::string IpsWrittenStatusText(const std::string& patchPath, std::uint64_t bytes) {

@@ -175,7 +175,7 @@ void EnemyEditor::CreateWidgets() {
   m_deathSound = AddChoice(gfx, tr("Death Sound:"), {305, 91, 90, 19}, {399, 91}, 162, 90);
   m_music = AddChoice(gfx, tr("Music:"), {305, 113, 80, 19}, {399, 113}, 162, 90);
   m_outsidePicture =
-      new SpriteListBox(m_context.workspace.rom.stream, m_context.fonts.small, client);
+      new SpriteListBox(m_context.workspace.rom, m_context.fonts.small, client);
   // The closed box is one picture high; box and opened list together take 350, which
   // leaves room for two whole pictures in the list.
   const int pictureBoxHeight = SpriteListDelegate::kItemHeight + 6;

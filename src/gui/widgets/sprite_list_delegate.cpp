@@ -9,9 +9,9 @@
 
 namespace tobrel::gui {
 
-SpriteListDelegate::SpriteListDelegate(RomStream& stream, const QFont& smallFont,
+SpriteListDelegate::SpriteListDelegate(RomImage& rom, const QFont& smallFont,
                                        QObject* parent)
-    : QStyledItemDelegate(parent), m_stream(stream), m_smallFont(smallFont) {}
+    : QStyledItemDelegate(parent), m_rom(rom), m_smallFont(smallFont) {}
 
 QSize SpriteListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
   return QSize(kItemWidth, kItemHeight);
@@ -31,7 +31,7 @@ void SpriteListDelegate::PaintItem(QPainter& painter, QPoint topLeft, int number
   painter.save();
   const int left = topLeft.x();
   const int top = topLeft.y();
-  DrawSpritePreview(painter, left, top, m_stream, number);
+  DrawSpritePreview(painter, left, top, m_rom, number);
 
   painter.setFont(m_smallFont);
   painter.drawText(QRect(left, top + 80, kItemWidth, kItemHeight - 80),
@@ -49,8 +49,8 @@ void SpriteListDelegate::PaintItem(QPainter& painter, QPoint topLeft, int number
   painter.restore();
 }
 
-SpriteListBox::SpriteListBox(RomStream& stream, const QFont& smallFont, QWidget* parent)
-    : QComboBox(parent), m_delegate(new SpriteListDelegate(stream, smallFont, this)) {
+SpriteListBox::SpriteListBox(RomImage& rom, const QFont& smallFont, QWidget* parent)
+    : QComboBox(parent), m_delegate(new SpriteListDelegate(rom, smallFont, this)) {
   setItemDelegate(m_delegate);
   if (auto* list = qobject_cast<QListView*>(view())) list->setUniformItemSizes(true);
   setMaxVisibleItems(3);

@@ -5,7 +5,7 @@
 #include <QStyledItemDelegate>
 
 namespace tobrel {
-class RomStream;
+struct RomImage;
 }
 
 namespace tobrel::gui {
@@ -21,7 +21,7 @@ class SpriteListDelegate final : public QStyledItemDelegate {
   static constexpr int kItemWidth = 64;
   static constexpr int kItemHeight = 95;
 
-  SpriteListDelegate(RomStream& stream, const QFont& smallFont, QObject* parent = nullptr);
+  SpriteListDelegate(RomImage& rom, const QFont& smallFont, QObject* parent = nullptr);
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
@@ -31,7 +31,7 @@ class SpriteListDelegate final : public QStyledItemDelegate {
   void PaintItem(QPainter& painter, QPoint topLeft, int number, bool selected) const;
 
  private:
-  RomStream& m_stream;
+  RomImage& m_rom;
   QFont m_smallFont;
 };
 
@@ -43,7 +43,7 @@ class SpriteListBox final : public QComboBox {
  public:
   static constexpr int kPictureCount = 464;
 
-  SpriteListBox(RomStream& stream, const QFont& smallFont, QWidget* parent = nullptr);
+  SpriteListBox(RomImage& rom, const QFont& smallFont, QWidget* parent = nullptr);
 
   SpriteListDelegate* Delegate() const { return m_delegate; }
 

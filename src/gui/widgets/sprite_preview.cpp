@@ -25,9 +25,9 @@ void DrawSpritePreview(QPainter& painter, int left, int top, const SpritePreview
   painter.drawImage(QPoint(left + picture.left(), top + picture.top()), box, picture);
 }
 
-void DrawSpritePreview(QPainter& painter, int left, int top, RomStream& stream,
+void DrawSpritePreview(QPainter& painter, int left, int top, RomImage& rom,
                        int outsidePicture) {
-  DrawSpritePreview(painter, left, top, RenderSpritePreview(stream, outsidePicture));
+  DrawSpritePreview(painter, left, top, RenderSpritePreview(rom, outsidePicture));
 }
 
 }  // namespace tobrel::gui

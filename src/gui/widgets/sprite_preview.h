@@ -12,7 +12,7 @@ namespace tobrel::gui {
 // painter's brush is left as it was.
 void DrawSpritePreview(QPainter& painter, int left, int top, const SpritePreview& preview);
 
-// The same for overworld sprite number `outsidePicture`, decoded from `stream` now.
-void DrawSpritePreview(QPainter& painter, int left, int top, RomStream& stream, int outsidePicture);
+// The same for overworld sprite number `outsidePicture`, decoded from the image now.
+void DrawSpritePreview(QPainter& painter, int left, int top, RomImage& rom, int outsidePicture);
 
 }  // namespace tobrel::gui

@@ -169,7 +169,7 @@ TEST(RomDiff, IdenticalImagesHaveNoDifferences) {
   EXPECT_EQ(DifferenceCountText(1), "1 difference");
 }
 
-TEST(RomDiff, DISABLED_HeaderedAndHeaderlessCopiesCompareEqual) {
+TEST(RomDiff, HeaderedAndHeaderlessCopiesCompareEqual) {
   TempDir dir;
   RomFixture headered = Unedited();
   headered.Put16(EnemyAt(5) + 33, 900);

@@ -20,10 +20,11 @@ constexpr std::uint32_t EntryAt(int i) { return kEnemyTableOffset + kEnemyEntryS
 constexpr std::size_t kImageSize = EntryAt(kEnemyCount) + 16;
 
 EnemyTable ReadFrom(const std::string& path) {
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   EXPECT_TRUE(stream.Open(path));
   EnemyTable table;
-  ReadEnemyTable(stream, table);
+  ReadEnemyTable(image, table);
   return table;
 }
 
@@ -184,10 +185,11 @@ TEST(EnemyFieldWriters, WriteExactlyTheirBytesAndKeepWhatTheFileHolds) {
   for (std::uint32_t k = EntryAt(4); k < EntryAt(7); ++k) rom.Put8(k, 0xAA);
   TempDir dir;
   std::string path = rom.WriteTo(dir.File("rom.smc"));
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(path));
   EnemyTable table;
-  ReadEnemyTable(stream, table);
+  ReadEnemyTable(image, table);
   EnemyRecord& record = table[5];
 
   std::vector<std::uint8_t> before = ReadFileBytes(path);
@@ -225,10 +227,11 @@ TEST(EnemyFieldWriters, WriteNameFillsAll25BytesAndKeepsWhatReadsBack) {
   for (std::uint32_t k = EntryAt(0); k < EntryAt(1); ++k) rom.Put8(k, 0xAA);
   TempDir dir;
   std::string path = rom.WriteTo(dir.File("rom.smc"));
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(path));
   EnemyTable table;
-  ReadEnemyTable(stream, table);
+  ReadEnemyTable(image, table);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,10 +253,11 @@ TEST(EnemyFieldWriters, AFailedWriteLeavesTheRecordAsTheFileHoldsIt) {
   rom.Put16(EntryAt(0) + 33, 1234).PutGameString(EntryAt(0) + 1, "Old", 25);
   TempDir dir;
   std::string path = rom.WriteTo(dir.File("rom.smc"));
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   ASSERT_TRUE(stream.OpenForReading(path));  // every write fails
   EnemyTable table;
-  ReadEnemyTable(stream, table);
+  ReadEnemyTable(image, table);
 
   WriteHp(table[0], stream, 999);
   WriteName(table[0], stream, "New");

@@ -33,7 +33,8 @@ TEST(RenderSpritePreview, CentresThePictureUnscaledInABlackBox) {
   // Every sprite lies past the end of this tiny file, so each picture reads as all
   // bits set: colour 15 of its palette over its whole area.
   TempDir dir;
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(RomFixture(16).WriteTo(dir.File("tiny.smc"))));
   struct Case {
     int number;
@@ -50,12 +51,12 @@ TEST(RenderSpritePreview, CentresThePictureUnscaledInABlackBox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("number " + std::to_string(c.number));
-    const SpritePreview preview = RenderSpritePreview(stream, c.number);
+    const SpritePreview preview = RenderSpritePreview(image, c.number);
     EXPECT_EQ(preview.spriteIndex, c.entry);
     ExpectBox(preview, c.left, c.top, c.width, c.height, c.colour);
   }
   // The one-row picture no overworld sprite number shows.
-  ExpectBox(RenderSpriteEntryPreview(stream, 106), 8, 36, 48, 8, 0x302020);
+  ExpectBox(RenderSpriteEntryPreview(image, 106), 8, 36, 48, 8, 0x302020);
 }
 
 TEST(RenderSpritePreview, ShowsColoursFromThePaletteAndTransparentPixelsBlack) {
@@ -65,10 +66,11 @@ TEST(RenderSpritePreview, ShowsColoursFromThePaletteAndTransparentPixelsBlack) {
   tile[0] = 0x80;                                    // plane 0: column 0
   tile[1] = 0x40, tile[16] = 0x40, tile[17] = 0x40;  // planes 1, 2, 3: column 1
   TempDir dir;
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(
       RomFixture(0x110200 + 768).PutBytes(0x110200, tile).WriteTo(dir.File("rom.smc"))));
-  const SpritePreview preview = RenderSpritePreview(stream, 7);
+  const SpritePreview preview = RenderSpritePreview(image, 7);
   for (int y = 0; y < 80; ++y) {
     for (int x = 0; x < 64; ++x) {
       std::uint32_t expected = 0;
@@ -81,16 +83,17 @@ TEST(RenderSpritePreview, ShowsColoursFromThePaletteAndTransparentPixelsBlack) {
 
 TEST(RenderSpritePreview, NumbersOutsideTheMapAndAClosedStreamGiveTheEmptyBox) {
   TempDir dir;
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(RomFixture(16, 0xFF).WriteTo(dir.File("ff.smc"))));
   for (int number : {-1, 464, 65535}) {
     SCOPED_TRACE("number " + std::to_string(number));
-    const SpritePreview preview = RenderSpritePreview(stream, number);
+    const SpritePreview preview = RenderSpritePreview(image, number);
     EXPECT_EQ(preview.spriteIndex, -1);
     ExpectBox(preview, 0, 0, 0, 0, 0);
   }
-  EXPECT_EQ(RenderSpriteEntryPreview(stream, 1144).spriteIndex, -1);
-  RomStream closed;
+  EXPECT_EQ(RenderSpriteEntryPreview(image, 1144).spriteIndex, -1);
+  RomImage closed;
   ExpectBox(RenderSpritePreview(closed, 7), 0, 0, 0, 0, 0);
 }
 

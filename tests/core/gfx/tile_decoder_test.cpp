@@ -155,11 +155,12 @@ TEST(DecodeSprite, DecodesWholePicturesTileByTileRowByRow) {
   TempDir dir;
   for (const PictureCase& c : cases) {
     SCOPED_TRACE("entry " + std::to_string(c.index));
-    RomStream stream;
+    RomImage image;
+    RomStream& stream = image.stream;
     ASSERT_TRUE(stream.Open(PictureFixture(c).WriteTo(dir.File("pic.smc"))));
     SpritePixels pixels;
     pixels.fill(0xEE);
-    const SpriteSize size = DecodeSprite(stream, c.index, pixels);
+    const SpriteSize size = DecodeSprite(image, c.index, pixels);
     EXPECT_EQ(size.width, c.width);
     EXPECT_EQ(size.height, c.height);
     for (int y = 0; y < 80; ++y) {
@@ -177,13 +178,14 @@ TEST(DecodeSprite, DecodesWholePicturesTileByTileRowByRow) {
 
 TEST(DecodeSprite, ASmallerPictureLeavesNoTraceOfTheLargerOneBefore) {
   TempDir dir;
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(RomFixture(kSpriteRomSize, 0xFF).WriteTo(dir.File("ff.smc"))));
   SpritePixels reused;
-  DecodeSprite(stream, 18, reused);
-  DecodeSprite(stream, 354, reused);
+  DecodeSprite(image, 18, reused);
+  DecodeSprite(image, 354, reused);
   SpritePixels fresh;
-  DecodeSprite(stream, 354, fresh);
+  DecodeSprite(image, 354, fresh);
   EXPECT_EQ(reused, fresh);
   EXPECT_EQ(PixelAt(reused, 15, 15), 15);
   EXPECT_EQ(PixelAt(reused, 16, 0), 0);
@@ -195,10 +197,11 @@ TEST(DecodeSprite, BytesPastTheEndOfAShortFileReadAs255) {
   // (zeros), tile 1 has only its first 8 bytes (planes 0 and 1 of rows 0..3), the rest
   // of it and tiles 2..5 lie past the end.
   TempDir dir;
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(RomFixture(0x11DA00 + 40).WriteTo(dir.File("short.smc"))));
   SpritePixels pixels;
-  const SpriteSize size = DecodeSprite(stream, 106, pixels);
+  const SpriteSize size = DecodeSprite(image, 106, pixels);
   EXPECT_EQ(size.width, 6);
   EXPECT_EQ(size.height, 1);
   for (int y = 0; y < 8; ++y) {
@@ -213,12 +216,13 @@ TEST(DecodeSprite, BytesPastTheEndOfAShortFileReadAs255) {
 
 TEST(DecodeSprite, AnIndexOutsideTheTableGivesAClearBufferAndNoSize) {
   TempDir dir;
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(RomFixture(64, 0xFF).WriteTo(dir.File("ff.smc"))));
   for (int index : {-1, 1144, 100000}) {
     SpritePixels pixels;
     pixels.fill(0xEE);
-    const SpriteSize size = DecodeSprite(stream, index, pixels);
+    const SpriteSize size = DecodeSprite(image, index, pixels);
     EXPECT_EQ(size.width, 0);
     EXPECT_EQ(size.height, 0);
     EXPECT_EQ(pixels, SpritePixels{});

@@ -53,10 +53,10 @@ TEST(PlaceSpritePicture, DecodingAPlacedPictureGivesItBack) {
     }
 
     testing::WriteFileBytes(dir.File("placed.smc"), image);
-    RomStream stream;
-    ASSERT_TRUE(stream.Open(dir.File("placed.smc")));
+    RomImage placed;
+    ASSERT_TRUE(placed.stream.Open(dir.File("placed.smc")));
     SpritePixels decoded;
-    DecodeSprite(stream, index, decoded);
+    DecodeSprite(placed, index, decoded);
     EXPECT_EQ(decoded, picture);
   }
 }

@@ -31,7 +31,7 @@ class ItemFormTest : public ::testing::Test {
     ASSERT_TRUE(workspace.rom.stream.Open(m_path));
     workspace.rom.loaded = true;
     workspace.itemListOrder = order;
-    ReadItemTable(workspace.rom.stream, workspace.items);
+    ReadItemTable(workspace.rom, workspace.items);
     ApplyItemListOrder(workspace.items, order);
   }
   std::vector<std::uint8_t> Entry(int index) {

@@ -26,10 +26,11 @@ std::uint32_t EntryOffset(int index) { return kItemTableOffset + kItemEntrySize 
 RomFixture ItemRom() { return RomFixture(kTableEnd); }
 
 ItemTable ReadTable(const std::string& path) {
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   EXPECT_TRUE(stream.Open(path));
   ItemTable table;
-  ReadItemTable(stream, table);
+  ReadItemTable(image, table);
   return table;
 }
 
@@ -144,10 +145,12 @@ TEST(ItemFieldWriters, WriteOnlyTheirBytesLowByteFirstAndKeepWhatTheFileHolds) {
     std::vector<std::uint8_t> expected = rom.Bytes();
     for (std::size_t i = 0; i < c.bytes.size(); ++i) expected[EntryOffset(10) + c.field + i] = c.bytes[i];
 
-    RomStream stream;
+    RomImage image;
+
+    RomStream& stream = image.stream;
     ASSERT_TRUE(stream.Open(path));
     ItemTable table;
-    ReadItemTable(stream, table);
+    ReadItemTable(image, table);
     c.write(table[10], stream);
     stream.Close();
     EXPECT_EQ(c.stored(table[10]), c.expected);
@@ -177,10 +180,12 @@ TEST(WriteItemName, WritesTheWholeFieldAndKeepsWhatTheFileHolds) {
     std::vector<std::uint8_t> expected = rom.Bytes();
     for (std::uint32_t i = 0; i < 25; ++i) expected[EntryOffset(3) + i] = i < c.bytes.size() ? c.bytes[i] : 0;
 
-    RomStream stream;
+    RomImage image;
+
+    RomStream& stream = image.stream;
     ASSERT_TRUE(stream.Open(path));
     ItemTable table;
-    ReadItemTable(stream, table);
+    ReadItemTable(image, table);
     WriteItemName(table[3], stream, c.text);
     stream.Close();
     EXPECT_EQ(table[3].name, c.name);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/rom/rom_stream.h"
+#include "core/rom/rom_image.h"
 #include "support/rom_fixture.h"
 
 namespace tobrel::testing {
@@ -16,10 +16,11 @@ class OpenFixture {
  public:
   explicit OpenFixture(const RomFixture& fixture)
       : m_before(fixture.Bytes()), m_path(fixture.WriteTo(m_dir.File("rom.smc"))) {
-    EXPECT_TRUE(m_stream.Open(m_path));
+    EXPECT_TRUE(m_image.stream.Open(m_path));
   }
 
-  RomStream& Stream() { return m_stream; }
+  RomImage& Image() { return m_image; }
+  RomStream& Stream() { return m_image.stream; }
   const std::string& Path() const { return m_path; }
   const std::vector<std::uint8_t>& Before() const { return m_before; }
   // The file's bytes now (the stream flushes after every write).
@@ -33,7 +34,7 @@ class OpenFixture {
   TempDir m_dir;
   std::vector<std::uint8_t> m_before;
   std::string m_path;
-  RomStream m_stream;
+  RomImage m_image;
 };
 
 // The stored bytes of a game text: each character c as c + 48, then 0 bytes.

@@ -40,9 +40,9 @@ TEST(MiscText, ReadersFillTheThreeTables) {
   PhoneList phones;
   AilmentNames ailments;
   BattleMenuTexts menu;
-  ReadPhoneList(rom.Stream(), phones);
-  ReadAilmentNames(rom.Stream(), ailments);
-  ReadBattleMenu(rom.Stream(), menu);
+  ReadPhoneList(rom.Image(), phones);
+  ReadAilmentNames(rom.Image(), ailments);
+  ReadBattleMenu(rom.Image(), menu);
 
   for (int i = 0; i < kPhoneEntryCount; ++i)
     EXPECT_EQ(phones[static_cast<std::size_t>(i)].fileOffset, Phone(i));
@@ -66,9 +66,9 @@ TEST(MiscText, WritersStoreExactBytesAndLeaveNeighboursAlone) {
   PhoneList phones;
   AilmentNames ailments;
   BattleMenuTexts menu;
-  ReadPhoneList(rom.Stream(), phones);
-  ReadAilmentNames(rom.Stream(), ailments);
-  ReadBattleMenu(rom.Stream(), menu);
+  ReadPhoneList(rom.Image(), phones);
+  ReadAilmentNames(rom.Image(), ailments);
+  ReadBattleMenu(rom.Image(), menu);
 
   WritePhoneName(phones[1], rom.Stream(), "Mom");
   WritePhonePointer(phones[1], rom.Stream(), 0x00001A2B);

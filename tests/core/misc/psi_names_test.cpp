@@ -28,7 +28,7 @@ TEST(PsiNames, ReadsAll25DecodedCharactersOfEveryEntry) {
       .PutGameString(Entry(15), std::string(25, 'Z'), 25);
   OpenFixture rom(fixture);
   PsiNameTable table;
-  ReadPsiNames(rom.Stream(), table);
+  ReadPsiNames(rom.Image(), table);
 
   for (int i = 0; i < kPsiNameCount; ++i)
     EXPECT_EQ(table[static_cast<std::size_t>(i)].fileOffset, Entry(i));
@@ -43,7 +43,7 @@ TEST(PsiNames, ReadsAll25DecodedCharactersOfEveryEntry) {
 TEST(PsiNames, WriterStoresTheTextPaddedAndTouchesNothingElse) {
   OpenFixture rom(RomFixture(Entry(17), 0xEE));
   PsiNameTable table;
-  ReadPsiNames(rom.Stream(), table);
+  ReadPsiNames(rom.Image(), table);
 
   WritePsiName(table[3], rom.Stream(), "Ab");
   std::vector<std::uint8_t> expected = {0x71, 0x92};
@@ -65,7 +65,7 @@ TEST(PsiNames, WriterStoresTheTextPaddedAndTouchesNothingElse) {
 TEST(PsiNames, RecordKeepsWhatTheFileHolds) {
   OpenFixture rom(RomFixture(0).PutGameString(Entry(0), "Old", 25));
   PsiNameTable table;
-  ReadPsiNames(rom.Stream(), table);
+  ReadPsiNames(rom.Image(), table);
 
   // Character 208 is stored as the byte 0, which ends the text when read again.
   WritePsiName(table[0], rom.Stream(),
@@ -74,7 +74,7 @@ TEST(PsiNames, RecordKeepsWhatTheFileHolds) {
   EXPECT_EQ(rom.Now(Entry(0), 5), (std::vector<std::uint8_t>{0x91, 0x92, 0x00, 0x93, 0x94}));
   EXPECT_EQ(GameText(table[0].name), "ab");
   PsiNameTable again;
-  ReadPsiNames(rom.Stream(), again);
+  ReadPsiNames(rom.Image(), again);
   EXPECT_EQ(again[0].name, table[0].name);
 
   // A refused write leaves the record with what the file gives back.

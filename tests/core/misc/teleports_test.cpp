@@ -29,7 +29,7 @@ TEST(Teleports, ReadsNameAndCoordinatesAndSkipsTheTwoBytesBetween) {
       .Put16(Entry(15) + 29, 65535);
   OpenFixture rom(fixture);
   TeleportTable table;
-  ReadTeleports(rom.Stream(), table);
+  ReadTeleports(rom.Image(), table);
 
   for (int i = 0; i < kTeleportCount; ++i) {
     EXPECT_EQ(table[static_cast<std::size_t>(i)].fileOffset, Entry(i));
@@ -55,7 +55,7 @@ TEST(Teleports, CoordinateWritersStoreTheLow16Bits) {
   };
   OpenFixture rom(RomFixture(Entry(16), 0xEE));
   TeleportTable table;
-  ReadTeleports(rom.Stream(), table);
+  ReadTeleports(rom.Image(), table);
   for (const Case& c : cases) {
     WriteTeleportX(table[2], rom.Stream(), c.value);
     WriteTeleportY(table[2], rom.Stream(), c.value);

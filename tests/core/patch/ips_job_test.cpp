@@ -95,6 +95,10 @@ TEST(RunIpsJob, ChecksTheCopyInOrderAndWritesNothingWhenOneFails) {
                    kNotCompatibleText, IpsJobResult::NotCompatible});
   cases.push_back({"same kind, other size", RomFixture(kSize + 512).EarthBound(), true,
                    kDifferentSizeText, IpsJobResult::DifferentSize});
+  const std::string title = "EARTH BOUND (J)";
+  cases.push_back({"the same kind without a copier header",
+                   RomFixture(kSize - 512).PutBytes(0xFFC0, {title.begin(), title.end()}), true,
+                   kHeaderMismatchText, IpsJobResult::HeaderMismatch});
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;

@@ -108,13 +108,14 @@ TEST_F(DemoRom, FillsEveryTableWithNamedPlausibleRecords) {
 
 TEST_F(DemoRom, EveryOverworldSpriteShowsAPictureThatFillsItsSize) {
   ASSERT_EQ(s_error, "");
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   ASSERT_TRUE(stream.OpenForReading(s_path));
   SpritePixels pixels{};
   for (int number = 0; number < kOverworldSpriteCount; ++number) {
     SCOPED_TRACE(number);
     SpriteSize size = DecodeSprite(
-        stream, static_cast<int>(OverworldSpriteMap[static_cast<std::size_t>(number)]), pixels);
+        image, static_cast<int>(OverworldSpriteMap[static_cast<std::size_t>(number)]), pixels);
     int drawn = 0;
     for (int y = 0; y < size.height * 8; ++y) {
       for (int x = 0; x < size.width * 8; ++x)

@@ -133,23 +133,24 @@ TEST(CloseRom, SoundsOnlyWhenAnImageWasOpen) {
 TEST(Possession, QuizOutcomesMarkAndUnmarkTheFile) {
   TempDir dir;
   std::string path = RomFixture().EarthBound().WriteTo(dir.File("eb.smc"));
-  RomStream stream;
+  RomImage image;
+  RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(path));
   RecordingFeedback feedback;
 
-  EXPECT_FALSE(HasPossessionMark(stream));
-  CarryOutQuizOutcome(stream, QuizOutcomeFor(false, true), feedback);  // right answer, no mark
-  EXPECT_FALSE(HasPossessionMark(stream));
+  EXPECT_FALSE(HasPossessionMark(image));
+  CarryOutQuizOutcome(image, QuizOutcomeFor(false, true), feedback);  // right answer, no mark
+  EXPECT_FALSE(HasPossessionMark(image));
   QuizOutcome possess = QuizOutcomeFor(false, false);
   EXPECT_EQ(possess.title, "Boo!");
-  CarryOutQuizOutcome(stream, possess, feedback);
-  EXPECT_TRUE(HasPossessionMark(stream));
+  CarryOutQuizOutcome(image, possess, feedback);
+  EXPECT_TRUE(HasPossessionMark(image));
   EXPECT_EQ(IdentifyRom(stream), RomKind::EarthBound);
-  CarryOutQuizOutcome(stream, QuizOutcomeFor(true, false), feedback);  // wrong answer, marked
-  EXPECT_TRUE(HasPossessionMark(stream));
+  CarryOutQuizOutcome(image, QuizOutcomeFor(true, false), feedback);  // wrong answer, marked
+  EXPECT_TRUE(HasPossessionMark(image));
   QuizOutcome unpossess = QuizOutcomeFor(true, true);
   EXPECT_EQ(unpossess.text, "Uaahg.  You got me!");
-  CarryOutQuizOutcome(stream, unpossess, feedback);
+  CarryOutQuizOutcome(image, unpossess, feedback);
   stream.Close();
 
   std::vector<std::uint8_t> bytes = ReadFileBytes(path);

@@ -31,26 +31,29 @@ TEST(StatusLineText, DescribesEveryNode) {
       {TreeNode::Help, "View the Tobrel help file"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(StatusLineText(c.node, RomKind::EarthBound, 1234, false), c.text);
-    EXPECT_EQ(StatusLineText(c.node, RomKind::EarthBound, 1234, true),
+    // Only the root's line tells the header and the checksum.
+    EXPECT_EQ(StatusLineText(c.node, {RomKind::EarthBound, 1234, true, true, false}), c.text);
+    EXPECT_EQ(StatusLineText(c.node, {RomKind::EarthBound, 1234, false, false, true}),
               std::string(c.text) + " - Possessed!");
   }
 }
 
-TEST(StatusLineText, RootShowsKindAndSize) {
+TEST(StatusLineText, RootShowsKindHeaderSizeAndChecksum) {
   struct Case {
-    RomKind kind;
-    std::uint32_t size;
+    RomStatus status;
     const char* text;
   };
   const Case cases[] = {
-      {RomKind::NoRom, 0, "Tobrel! - No ROM loaded - 0 bytes"},
-      {RomKind::Unrecognized, 100, "Tobrel! - Unrecognized ROM - 100 bytes"},
-      {RomKind::EarthBound, 3146240, "Tobrel! - EarthBound ROM - 3146240 bytes"},
-      {RomKind::Mother2, 4294967295u, "Tobrel! - Mother 2 ROM - 4294967295 bytes"},
+      {{RomKind::NoRom, 0}, "Tobrel! - No ROM loaded - 0 bytes"},
+      {{RomKind::Unrecognized, 100}, "Tobrel! - Unrecognized ROM - 100 bytes"},
+      {{RomKind::EarthBound, 3146240}, "Tobrel! - EarthBound ROM - 3146240 bytes"},
+      {{RomKind::Mother2, 4294967295u}, "Tobrel! - Mother 2 ROM - 4294967295 bytes"},
+      {{RomKind::EarthBound, 3145728, true}, "Tobrel! - EarthBound ROM (no header) - 3145728 bytes"},
+      {{RomKind::Mother2, 3145728, true}, "Tobrel! - Mother 2 ROM (no header) - 3145728 bytes"},
+      {{RomKind::EarthBound, 3146240, false, true, true},
+       "Tobrel! - EarthBound ROM - 3146240 bytes - bad checksum - Possessed!"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(StatusLineText(TreeNode::Root, c.kind, c.size, false), c.text);
+  for (const Case& c : cases) EXPECT_EQ(StatusLineText(TreeNode::Root, c.status), c.text);
 }
 
 TEST(IpsWrittenStatusText, NamesThePatchAndItsSize) {
@@ -71,7 +74,7 @@ TEST(StatusLineFor, ReadsTheMarkOnlyFromALoadedImage) {
             "Modify Enemy Attributes - Possessed!");
   EXPECT_EQ(StatusLineFor(TreeNode::Root, workspace.rom),
             "Tobrel! - EarthBound ROM - " + std::to_string(testing::kFixtureRomSize) +
-                " bytes - Possessed!");
+                " bytes - bad checksum - Possessed!");
 
   CloseRom(workspace, feedback);
   EXPECT_EQ(StatusLineFor(TreeNode::Enemies, workspace.rom), "Modify Enemy Attributes");

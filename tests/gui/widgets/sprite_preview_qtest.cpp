@@ -50,11 +50,11 @@ struct SpriteRom {
       if (!PlaceSpritePicture(std::span<std::uint8_t>(rom.Bytes()), entry, pixels)) qFatal("no room");
     }
     path = rom.WriteTo(dir.Path() / "sprites.smc");
-    if (!stream.Open(path)) qFatal("fixture did not open");
+    if (!image.stream.Open(path)) qFatal("fixture did not open");
   }
   testing::TempDir dir;
   std::string path;
-  RomStream stream;
+  RomImage image;
 };
 
 QImage Paper() {
@@ -86,7 +86,7 @@ class SpritePreviewTest : public QObject {
       QPainter painter(&image);
       painter.setPen(Qt::red);
       painter.setBrush(Qt::green);
-      DrawSpritePreview(painter, kAt.x(), kAt.y(), RenderSpriteEntryPreview(rom.stream, c.entry));
+      DrawSpritePreview(painter, kAt.x(), kAt.y(), RenderSpriteEntryPreview(rom.image, c.entry));
       QCOMPARE(painter.brush().color(), QColor(Qt::green));
       painter.end();
 
@@ -122,7 +122,7 @@ class SpritePreviewTest : public QObject {
     SpriteRom rom({entry});
     QFont small("Arial");
     small.setPixelSize(13);
-    SpriteListBox box(rom.stream, small);
+    SpriteListBox box(rom.image, small);
     QCOMPARE(box.count(), 464);
     QCOMPARE(box.itemData(7).toInt(), 7);
     QCOMPARE(box.itemText(7), QString("Hi"));
@@ -137,7 +137,7 @@ class SpritePreviewTest : public QObject {
     QImage direct = Paper();
     {
       QPainter painter(&direct);
-      DrawSpritePreview(painter, kAt.x(), kAt.y(), rom.stream, 7);
+      DrawSpritePreview(painter, kAt.x(), kAt.y(), rom.image, 7);
     }
     QCOMPARE(plain.copy(QRect(kAt, QSize(64, 80))), direct.copy(QRect(kAt, QSize(64, 80))));
     bool numberDrawn = false;

@@ -1,0 +1,114 @@
+#include "core/rom/checksum.h"
+
+#include <array>
+#include <bit>
+#include <cstdio>
+
+#include "core/rom/field_io.h"
+
+namespace tobrel {
+namespace {
+
+// The SNES header must lie inside the data.
+constexpr std::uint64_t kShortestCartridge = 0x10000;
+constexpr std::uint64_t kChecksumFieldsAt = 0xFFDC;  // in the cartridge data
+constexpr std::array<std::uint8_t, 4> kChecksumFieldsCountAs = {0xFF, 0xFF, 0x00, 0x00};
+
+// Sums the data piece by piece in file order, so a whole image never has to be held.
+class ChecksumSum {
+ public:
+  explicit ChecksumSum(std::uint64_t length) : m_length(length) {
+    if (length < kShortestCartridge) return;
+    m_mirrored = std::bit_floor(length);
+    if (m_mirrored == length) {
+      m_computable = true;
+      return;
+    }
+    std::uint64_t rest = length - m_mirrored;
+    m_computable = m_mirrored % rest == 0;
+    m_repeats = m_mirrored / (m_computable ? rest : 1);
+  }
+
+  bool Computable() const { return m_computable; }
+
+  void Add(std::uint64_t position, std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      std::uint64_t at = position + i;
+      std::uint8_t byte = bytes[i];
+      if (at >= kChecksumFieldsAt && at < kChecksumFieldsAt + 4) {
+        byte = kChecksumFieldsCountAs[at - kChecksumFieldsAt];
+      }
+      (at < m_mirrored ? m_head : m_tail) += byte;
+    }
+  }
+
+  std::uint16_t Result() const {
+    return static_cast<std::uint16_t>((m_head + m_repeats * m_tail) & 0xFFFF);
+  }
+
+ private:
+  std::uint64_t m_length;
+  std::uint64_t m_mirrored = 0;  // P: the largest power of two not above the length
+  std::uint64_t m_repeats = 0;   // P / R
+  bool m_computable = false;
+  std::uint64_t m_head = 0;
+  std::uint64_t m_tail = 0;
+};
+
+std::optional<std::uint16_t> ComputedFromStream(RomImage& rom) {
+  RomStream& stream = rom.stream;
+  if (!stream.IsOpen()) return std::nullopt;
+  std::uint64_t fileLength = stream.SeekEnd();
+  if (fileLength < rom.cartridgeStart) return std::nullopt;
+  ChecksumSum sum(fileLength - rom.cartridgeStart);
+  if (!sum.Computable()) return std::nullopt;
+
+  // Buffered writes must reach the file before it is read past the stream's buffer.
+  stream.Flush();
+  stream.Seek(rom.cartridgeStart);
+  std::FILE* file = stream.Handle();
+  std::array<std::uint8_t, 64 * 1024> chunk;
+  std::uint64_t position = 0;
+  for (;;) {
+    std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+    if (got == 0) break;
+    sum.Add(position, std::span<const std::uint8_t>(chunk.data(), got));
+    position += got;
+  }
+  stream.Seek(rom.cartridgeStart);  // leaves the stream in a known state for the next caller
+  if (position != fileLength - rom.cartridgeStart) return std::nullopt;
+  return sum.Result();
+}
+
+}  // namespace
+
+std::optional<std::uint16_t> CartridgeChecksum(std::span<const std::uint8_t> cartridge) {
+  ChecksumSum sum(cartridge.size());
+  if (!sum.Computable()) return std::nullopt;
+  sum.Add(0, cartridge);
+  return sum.Result();
+}
+
+std::optional<ChecksumState> CheckChecksum(RomImage& rom) {
+  std::optional<std::uint16_t> computed = ComputedFromStream(rom);
+  if (!computed) return std::nullopt;
+  ChecksumState state;
+  state.computed = *computed;
+  state.complement =
+      static_cast<std::uint16_t>(ReadField(rom.stream, FileOffset(rom, kChecksumComplementOffset), 2));
+  state.stored = static_cast<std::uint16_t>(ReadField(rom.stream, FileOffset(rom, kChecksumOffset), 2));
+  return state;
+}
+
+std::optional<ChecksumState> FixChecksum(RomImage& rom) {
+  std::optional<ChecksumState> state = CheckChecksum(rom);
+  if (!state || state->Valid()) return state;
+  std::uint16_t complement = static_cast<std::uint16_t>(state->computed ^ 0xFFFF);
+  state->complement = static_cast<std::uint16_t>(
+      WriteField(rom.stream, FileOffset(rom, kChecksumComplementOffset), complement, 2));
+  state->stored = static_cast<std::uint16_t>(
+      WriteField(rom.stream, FileOffset(rom, kChecksumOffset), state->computed, 2));
+  return state;
+}
+
+}  // namespace tobrel

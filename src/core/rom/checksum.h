@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "core/rom/rom_image.h"
+
+namespace tobrel {
+
+// Where the SNES header keeps the checksum's complement and the checksum, 16 bits
+// each, little-endian (offsets as in a headered image, like every table's).
+inline constexpr std::uint32_t kChecksumComplementOffset = kCopierHeaderSize + 0xFFDC;
+inline constexpr std::uint32_t kChecksumOffset = kCopierHeaderSize + 0xFFDE;
+
+// The cartridge checksum of `cartridge` (the data without a copier header), as the
+// hardware sees it: a length that is a power of two is summed once; any other length
+// L = P + R (P the largest power of two below L) counts its last R bytes P / R times,
+// mirrored up to P. Nothing for a length where R does not divide P, or for data too
+// short to hold the SNES header. The four bytes of complement and checksum count as
+// FF FF 00 00, so the sum does not depend on what they hold.
+std::optional<std::uint16_t> CartridgeChecksum(std::span<const std::uint8_t> cartridge);
+
+struct ChecksumState {
+  std::uint16_t computed = 0;
+  std::uint16_t stored = 0;
+  std::uint16_t complement = 0;
+
+  bool Valid() const { return stored == computed && complement == (computed ^ 0xFFFF); }
+};
+
+// The computed and the stored checksum of the image, read from its stream; nothing
+// when no checksum can be computed for it (see CartridgeChecksum) or it is not open.
+std::optional<ChecksumState> CheckChecksum(RomImage& rom);
+
+// Writes the computed checksum and its complement (checksum XOR FFFF) when the stored
+// ones differ, and gives the state afterwards; nothing, and nothing written, when no
+// checksum can be computed. A failed write stays on the stream for the caller to
+// report, and the state then says what the file holds.
+std::optional<ChecksumState> FixChecksum(RomImage& rom);
+
+}  // namespace tobrel

@@ -1,0 +1,198 @@
+// Where the cartridge data starts, the cartridge checksum and the copier header.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/rom/checksum.h"
+#include "core/rom/copier_header.h"
+#include "core/rom/rom_image.h"
+#include "support/rom_fixture.h"
+
+namespace tobrel {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::RomFixture;
+using testing::TempDir;
+
+std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+TEST(IdentifyRomImage, FindsTheTitleWithOrWithoutACopierHeader) {
+  struct Case {
+    const char* name;
+    std::uint32_t titleAt;
+    std::string title;
+    RomKind kind;
+    std::uint32_t start;
+  };
+  const Case cases[] = {
+      {"headered EarthBound", kTitleOffset, "EARTH BOUND (J)", RomKind::EarthBound, 512},
+      {"headerless EarthBound", 0xFFC0, "EARTH BOUND (J)", RomKind::EarthBound, 0},
+      {"headerless Mother 2", 0xFFC0, "MOTHER-2       ", RomKind::Mother2, 0},
+      {"headerless, other title", 0xFFC0, "EARTH BOUND (U)", RomKind::Unrecognized, 512},
+      {"no title anywhere", 0, "", RomKind::Unrecognized, 512},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path =
+        RomFixture(70000).PutBytes(c.titleAt, Bytes(c.title)).WriteTo(dir.File("rom.smc"));
+    std::optional<RomIdentity> identity = IdentifyRomFile(path);
+    ASSERT_TRUE(identity.has_value());
+    EXPECT_EQ(identity->kind, c.kind);
+    EXPECT_EQ(identity->cartridgeStart, c.start);
+  }
+  // A title where a copier header puts it wins over one 512 bytes lower.
+  std::string both = RomFixture(70000)
+                         .PutBytes(0xFFC0, Bytes("MOTHER-2       "))
+                         .EarthBound()
+                         .WriteTo(dir.File("both.smc"));
+  EXPECT_EQ(IdentifyRomFile(both)->kind, RomKind::EarthBound);
+  EXPECT_EQ(IdentifyRomFile(both)->cartridgeStart, 512u);
+  EXPECT_FALSE(IdentifyRomFile(dir.File("missing.smc")).has_value());
+}
+
+TEST(FileOffset, MovesOffsetsOfAHeaderedImageToTheCartridgeStart) {
+  EXPECT_EQ(FileOffset(0x101C0, 512), 0x101C0u);
+  EXPECT_EQ(FileOffset(0x101C0, 0), 0xFFC0u);
+  RomImage rom;
+  EXPECT_EQ(FileOffset(rom, 1415143), 1415143u);  // an image is taken as headered
+  rom.cartridgeStart = 0;
+  EXPECT_EQ(FileOffset(rom, 1415143), 1415143u - 512);
+}
+
+// Sums worked out by hand. The four bytes at 0xFFDC hold 12 34 56 78 in every case and
+// count as FF FF 00 00.
+TEST(CartridgeChecksum, SumsAsTheHardwareMirrorsTheData) {
+  struct Case {
+    const char* name;
+    std::size_t length;
+    std::uint8_t fill;
+    std::vector<std::pair<std::size_t, std::uint8_t>> bytes;
+    std::optional<std::uint16_t> sum;
+  };
+  const Case cases[] = {
+      // 1 + 2 + FF + FF
+      {"64 KiB, a power of two", 0x10000, 0, {{0, 1}, {0xFFFF, 2}}, 0x0201},
+      // 128 KiB of FF: 0x20000 * FF is 0 modulo 65536; the 00 00 of the checksum count
+      // in place of two FF: 0 - 0x1FE
+      {"128 KiB of FF, modulo 65536", 0x20000, 0xFF, {}, 0xFE02},
+      // 2 MiB once plus the last 1 MiB twice: 5 + FF + FF + 2 * (7 + 1)
+      {"3 MiB", 0x300000, 0, {{0, 5}, {0x200000, 7}, {0x2FFFFF, 1}}, 0x0213},
+      // P = 64 KiB, R = 16 KiB, counted four times: 1FE + 4 * 3
+      {"80 KiB", 0x14000, 0, {{0x13FFF, 3}}, 0x020A},
+      {"76 KiB: 12 KiB does not divide 64 KiB", 0x13000, 0, {}, std::nullopt},
+      {"32 KiB holds no SNES header", 0x8000, 0, {}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> data(c.length, c.fill);
+    if (c.length > 0xFFDF) {
+      data[0xFFDC] = 0x12;
+      data[0xFFDD] = 0x34;
+      data[0xFFDE] = 0x56;
+      data[0xFFDF] = 0x78;
+    }
+    for (auto [at, value] : c.bytes) data[at] = value;
+    EXPECT_EQ(CartridgeChecksum(data), c.sum);
+  }
+}
+
+TEST(FixChecksum, WritesChecksumAndComplementInTheCartridgeHeader) {
+  TempDir dir;
+  for (std::uint32_t start : {512u, 0u}) {
+    SCOPED_TRACE("cartridge start " + std::to_string(start));
+    // 1 MiB of cartridge data: 9 + FF + FF
+    RomFixture fixture(start + 0x100000);
+    fixture.Put8(start + 0x100, 9);
+    std::string path = fixture.WriteTo(dir.File("rom.smc"));
+    RomImage rom;
+    ASSERT_TRUE(rom.stream.Open(path));
+    rom.cartridgeStart = start;
+
+    std::optional<ChecksumState> before = CheckChecksum(rom);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(before->computed, 0x0207);
+    EXPECT_EQ(before->stored, 0);
+    EXPECT_FALSE(before->Valid());
+
+    std::optional<ChecksumState> after = FixChecksum(rom);
+    ASSERT_TRUE(after.has_value());
+    EXPECT_TRUE(after->Valid());
+    EXPECT_EQ(after->complement, 0xFDF8);
+    rom.stream.Close();
+    std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + start + 0xFFDC, bytes.begin() + start + 0xFFE0),
+              (std::vector<std::uint8_t>{0xF8, 0xFD, 0x07, 0x02}));
+    bytes[start + 0xFFDC] = bytes[start + 0xFFDD] = bytes[start + 0xFFDE] = bytes[start + 0xFFDF] = 0;
+    EXPECT_EQ(bytes, fixture.Bytes()) << "nothing else was written";
+
+    // A valid checksum is left alone: nothing is written to a read-only image.
+    RomImage again;
+    ASSERT_TRUE(again.stream.OpenForReading(path));
+    again.cartridgeStart = start;
+    EXPECT_TRUE(FixChecksum(again)->Valid());
+    EXPECT_EQ(again.stream.WriteFailureCount(), 0);
+  }
+}
+
+TEST(FixChecksum, WritesNothingWhenNoChecksumCanBeComputed) {
+  TempDir dir;
+  RomFixture fixture(512 + 0x13000, 0x11);
+  std::string path = fixture.WriteTo(dir.File("odd.smc"));
+  RomImage rom;
+  ASSERT_TRUE(rom.stream.Open(path));
+  EXPECT_FALSE(CheckChecksum(rom).has_value());
+  EXPECT_FALSE(FixChecksum(rom).has_value());
+  rom.stream.Close();
+  EXPECT_EQ(ReadFileBytes(path), fixture.Bytes());
+}
+
+TEST(ChangeCopierHeader, RemovesAndAddsTheHeaderAndRefusesTheWrongForm) {
+  TempDir dir;
+  RomFixture headered(512 + 0x20000, 0x5A);
+  headered.EarthBound();
+  std::string headeredPath = headered.WriteTo(dir.File("headered.smc"));
+
+  std::string bare = dir.File("bare.sfc");
+  EXPECT_EQ(ChangeCopierHeader(headeredPath, bare, CopierHeaderChange::Remove), "");
+  std::vector<std::uint8_t> expected(headered.Bytes().begin() + 512, headered.Bytes().end());
+  EXPECT_EQ(ReadFileBytes(bare), expected);
+  EXPECT_EQ(IdentifyRomFile(bare)->cartridgeStart, 0u);
+
+  std::string again = dir.File("again.smc");
+  EXPECT_EQ(ChangeCopierHeader(bare, again, CopierHeaderChange::Add), "");
+  expected.insert(expected.begin(), 512, 0);
+  EXPECT_EQ(ReadFileBytes(again), expected);
+
+  struct Refusal {
+    const char* name;
+    std::string source;
+    std::string target;
+    CopierHeaderChange change;
+    const char* says;
+  };
+  std::string unknown = RomFixture(0x20000).WriteTo(dir.File("unknown.smc"));
+  const Refusal refusals[] = {
+      {"no header to remove", bare, dir.File("out1"), CopierHeaderChange::Remove, "has no copier header"},
+      {"a header already", headeredPath, dir.File("out2"), CopierHeaderChange::Add, "already has a copier header"},
+      {"unrecognised", unknown, dir.File("out3"), CopierHeaderChange::Remove, "not an EarthBound or Mother 2"},
+      {"target is the source", headeredPath, headeredPath, CopierHeaderChange::Remove, "must not replace"},
+      {"missing source", dir.File("missing.smc"), dir.File("out4"), CopierHeaderChange::Add, "can't be opened"},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.name);
+    std::string error = ChangeCopierHeader(r.source, r.target, r.change);
+    EXPECT_NE(error.find(r.says), std::string::npos) << error;
+  }
+  for (const char* out : {"out1", "out2", "out3", "out4"}) {
+    EXPECT_FALSE(std::filesystem::exists(dir.File(out))) << out;
+  }
+  EXPECT_EQ(ReadFileBytes(headeredPath), headered.Bytes());
+}
+
+}  // namespace
+}  // namespace tobrel
