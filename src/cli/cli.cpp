@@ -65,14 +65,14 @@ const CommandEntry kCommands[] = {
     {"quiz", "ROM yes|no", "Answer the \"???\" quiz, which may possess or free the ROM", 2, 2,
      false, false, QuizCommand},
     {"demo-rom", "OUT", "Write a demo ROM image with invented content", 1, 1, false, false,
-     DemoRomCommand, "--no-header", "Write the image without its 512-byte copier header",
+     DemoRomCommand, false, "--no-header", "Write the image without its 512-byte copier header",
      &CommandLine::noHeader},
     {"remove-header", "ROM OUT", "Write ROM to OUT without its 512-byte copier header", 2, 2,
      false, false, RemoveHeaderCommand},
     {"add-header", "ROM OUT", "Write ROM to OUT with a copier header of 512 zero bytes", 2, 2,
      false, false, AddHeaderCommand},
     {"checksum", "ROM", "Check the cartridge checksum; --fix writes the right one", 1, 1, false,
-     false, ChecksumCommand, "--fix", "Write the computed checksum and its complement",
+     false, ChecksumCommand, false, "--fix", "Write the computed checksum and its complement",
      &CommandLine::fix},
 };
 
