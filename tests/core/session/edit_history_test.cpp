@@ -272,7 +272,7 @@ TEST(EditHistory, WritesOutsideANamedStepAreStillOneStep) {
   TempDir dir;
   Loaded rom(dir);
   const std::vector<std::uint8_t> before = rom.Bytes();
-  WritePossessionMark(rom.workspace.rom.stream);
+  WritePossessionMark(rom.workspace.rom);
   EXPECT_EQ(rom.workspace.history.UndoLabel(), "Change");
   ASSERT_TRUE(UndoEdit(rom.workspace, rom.feedback));
   EXPECT_EQ(rom.Bytes(), before);
