@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "core/session/record_setters.h"
 
 namespace tobrel::cli {
 namespace {
@@ -58,6 +59,14 @@ const CommandEntry kCommands[] = {
      "Print what differs in EDITED from UNEDITED, by record and field; exit status 0 when "
      "equal, 1 when different, 2 on trouble",
      2, 2, false, false, DiffCommand, true},
+    {"export", "TABLE ROM OUT.csv",
+     "Write a table to a spreadsheet file (CSV); TABLE is enemies, items, psi, teleports, phone, "
+     "ailments or battlemenu",
+     3, 3, false, false, ExportCommand},
+    {"import", "TABLE ROM IN.csv",
+     "Set a table's records from a spreadsheet file (CSV) as the editor's Apply Changes does",
+     3, 3, false, false, ImportCommand, false, "--dry-run",
+     "Write nothing; print the change report of what the import would change", &CommandLine::dryRun},
     {"apply-ips", "ROM PATCH", "Apply an IPS patch to ROM, in place or to --output", 2, 2, false,
      true, ApplyIpsCommand},
     {"sprite", "ROM NUMBER OUT.png", "Write the 64 x 80 preview of overworld sprite NUMBER", 3, 3,
@@ -136,7 +145,8 @@ int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (entry.takesJson) {
       sub->add_flag("--json", line.json, "Print one JSON document instead of lines of text");
     }
-    if (std::string_view(entry.name) == "set" || std::string_view(entry.name) == "quiz") {
+    if (std::string_view(entry.name) == "set" || std::string_view(entry.name) == "quiz" ||
+        std::string_view(entry.name) == "import") {
       sub->add_flag("--no-backup", line.noBackup,
                     "Write the ROM without first copying it to the backup folder");
     }
@@ -182,6 +192,9 @@ int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::
       }
       return entry->run(line, io);
     } catch (const UsageError& error) {
+      err << "tobrel-cli: " << error.what() << '\n';
+      return kExitUsage;
+    } catch (const FieldValueError& error) {
       err << "tobrel-cli: " << error.what() << '\n';
       return kExitUsage;
     } catch (const std::exception& error) {

@@ -24,6 +24,7 @@ struct CommandLine {
   bool noBackup = false;              // --no-backup
   bool fix = false;                   // --fix
   bool noHeader = false;              // --no-header
+  bool dryRun = false;                // --dry-run
 };
 
 struct CliIo {

@@ -15,6 +15,8 @@ int SetCommand(const CommandLine& line, CliIo& io);
 int MakeIpsCommand(const CommandLine& line, CliIo& io);
 int ApplyIpsCommand(const CommandLine& line, CliIo& io);
 int DiffCommand(const CommandLine& line, CliIo& io);
+int ExportCommand(const CommandLine& line, CliIo& io);
+int ImportCommand(const CommandLine& line, CliIo& io);
 int SpriteCommand(const CommandLine& line, CliIo& io);
 int QuizCommand(const CommandLine& line, CliIo& io);
 int DemoRomCommand(const CommandLine& line, CliIo& io);

@@ -25,8 +25,8 @@ class SoundPlayer {
   virtual void Play(Sound sound) = 0;
 };
 
-// The three file-dialog setups; each reopens at the path last chosen in it.
-enum class FileDialogKind { Rom, Text, Ips };
+// The file-dialog setups; each reopens at the path last chosen in it.
+enum class FileDialogKind { Rom, Text, Ips, Csv };
 
 class FileDialogs {
  public:

@@ -18,6 +18,8 @@ QtFileDialogs::QtFileDialogs() {
       {tr("Text files") + QStringLiteral(" (*.txt)"), allFiles}, QStringLiteral("txt"), {}};
   m_setups[Index(FileDialogKind::Ips)] = {
       {tr("IPS files") + QStringLiteral(" (*.ips)"), allFiles}, QStringLiteral("ips"), {}};
+  m_setups[Index(FileDialogKind::Csv)] = {
+      {tr("CSV files") + QStringLiteral(" (*.csv)"), allFiles}, QStringLiteral("csv"), {}};
 }
 
 std::unique_ptr<QFileDialog> QtFileDialogs::MakeDialog(QWidget* parent, FileDialogKind kind,

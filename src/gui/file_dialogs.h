@@ -36,7 +36,7 @@ class QtFileDialogs final : public FileDialogs {
   static std::size_t Index(FileDialogKind kind) { return static_cast<std::size_t>(kind); }
   QString Run(QWidget* parent, FileDialogKind kind, bool save);
 
-  std::array<FileDialogSetup, 3> m_setups;
+  std::array<FileDialogSetup, 4> m_setups;
 };
 
 }  // namespace tobrel::gui

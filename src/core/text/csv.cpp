@@ -2,6 +2,10 @@
 
 #include <csv.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace tobrel {
 namespace {
 
@@ -42,7 +46,36 @@ std::string ErrorAt(const CsvReading& reading, int line) {
          ": malformed CSV (a quote out of place, or a quoted field that never ends)";
 }
 
+// Far more than any table's file; a bigger one is not a table of this program.
+constexpr std::uintmax_t kLargestCsvFile = 16 * 1024 * 1024;
+
 }  // namespace
+
+bool ReadCsvFile(const std::string& path, std::string& text, std::string& error) {
+  std::error_code code;
+  const std::filesystem::file_status status = std::filesystem::status(path, code);
+  if (!std::filesystem::exists(status)) {
+    error = path + ": no such file";
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = path + " is not a regular file.";
+    return false;
+  }
+  if (std::filesystem::file_size(path, code) > kLargestCsvFile) {
+    error = path + ": too large for a table (more than 16 MiB)";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  if (in) content << in.rdbuf();
+  if (!in || in.bad()) {
+    error = path + ": can't be read";
+    return false;
+  }
+  text = content.str();
+  return true;
+}
 
 std::string CsvLine(const std::vector<std::string>& fields) {
   std::string line;

@@ -24,6 +24,10 @@ struct CsvReadResult {
   std::string error;
 };
 
+// The whole text of a spreadsheet file of at most 16 MiB. False, with `error` saying
+// why ("PATH: reason"), for a missing, unreadable, oversized or non-regular file.
+bool ReadCsvFile(const std::string& path, std::string& text, std::string& error);
+
 // Reads a whole CSV text. A UTF-8 byte-order mark at the start is skipped, blank lines
 // are no rows, and spaces around unquoted fields are kept as they are.
 CsvReadResult ReadCsv(std::string_view text);

@@ -44,6 +44,9 @@ EditorMenus::EditorMenus()
       m_itemViewMenu(
           MakeViewMenu(QObject::tr("List by Item &Name"), QObject::tr("&List by &Type"))),
       m_helpAction(std::make_unique<QAction>(QObject::tr("&Help"))) {
+  AddItem(m_fileMenu.get(), EditorCommand::ExportCsv, QObject::tr("Export Table to CSV…"));
+  AddItem(m_fileMenu.get(), EditorCommand::ImportCsv, QObject::tr("Import Table from CSV…"));
+  m_fileMenu->addSeparator();
   AddItem(m_fileMenu.get(), EditorCommand::CloseRom, QObject::tr("Close &ROM"));
   m_helpAction->setData(static_cast<int>(EditorCommand::Help));
   m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));

@@ -22,6 +22,8 @@ enum class EditorCommand : int {
   DumpToText = 20,
   Undo = 22,
   Redo = 23,
+  ExportCsv = 30,
+  ImportCsv = 31,
 };
 
 // The four menu bars an editor window can carry.
@@ -45,7 +47,8 @@ class EditorMenus {
   EditorMenus(const EditorMenus&) = delete;
   EditorMenus& operator=(const EditorMenus&) = delete;
 
-  // "&File" with the single item 15 "Close &ROM", shared by every editor bar.
+  // "&File", shared by every editor bar: "Export Table to CSV…", "Import Table from
+  // CSV…" and 15 "Close &ROM".
   QMenu* EditorFileMenu() const { return m_fileMenu.get(); }
   // "&Edit" with Undo (22) and Redo (23), shared by every editor bar.
   QMenu* EditMenu() const { return m_editMenu.get(); }

@@ -26,6 +26,7 @@
 #include "core/text/search_text.h"
 #include "gui/edit_menu.h"
 #include "gui/app_icons.h"
+#include "gui/editors/table_csv_commands.h"
 #include "gui/title_width.h"
 
 namespace tobrel::gui {
@@ -193,6 +194,17 @@ void EditorWindow::RunCommand(int id) {
     case EditorCommand::Redo:
       ReplayEdit(id == static_cast<int>(EditorCommand::Undo));
       return;
+    case EditorCommand::ExportCsv:
+      ExportTableToCsv(m_context, this, CsvTables());
+      return;
+    case EditorCommand::ImportCsv: {
+      const int index = ShownRecordIndex();
+      if (ImportTableFromCsv(m_context, this, CsvTables())) {
+        ShowAfterReplay(index);
+        RefreshEditMenu();
+      }
+      return;
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "gui/app_context.h"
 #include "gui/editors/editor_frame.h"
+#include "core/session/table_csv.h"
 #include "core/text/list_order.h"
 #include "gui/editors/search_dialog.h"
 
@@ -63,6 +64,8 @@ class EditorWindow : public QDialog {
   // holds now.
   virtual int ShownRecordIndex() const { return -1; }
   virtual void ShowAfterReplay(int index) { (void)index; }
+  // The tables File > Export/Import Table to/from CSV offer; the first is the editor's own.
+  virtual std::vector<CsvTable> CsvTables() const { return {}; }
 
   // The course of Find: ask for a text with the search dialog of `kind` (owned by the
   // main window), then step through the list positions `search` gives for the accepted

@@ -71,6 +71,7 @@ class EnemyEditor final : public RecordEditorWindow {
   int IndexAt(int position) const override;
   int PositionOf(int index) const override;
   void RefillNameLists() override { FillChoices(); }
+  std::vector<CsvTable> CsvTables() const override { return {CsvTable::Enemies}; }
   SearchKind FindKind() const override { return SearchKind::EnemyNames; }
   QString FindNextQuestion() const override { return tr("Find Next?"); }
 

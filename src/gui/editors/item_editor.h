@@ -61,6 +61,7 @@ class ItemEditor final : public RecordEditorWindow {
   int& RememberedPosition() override;
   int IndexAt(int position) const override;
   int PositionOf(int index) const override;
+  std::vector<CsvTable> CsvTables() const override { return {CsvTable::Items}; }
   SearchKind FindKind() const override { return SearchKind::ItemNames; }
   QString FindNextQuestion() const override { return tr("Continue Search?"); }
 

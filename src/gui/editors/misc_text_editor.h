@@ -42,6 +42,7 @@ class MiscTextEditor final : public EditorWindow {
  protected:
   void OnApply() override;
   void ShowAfterReplay(int index) override;
+  std::vector<CsvTable> CsvTables() const override { return {CsvTable::Phone, CsvTable::Ailments, CsvTable::BattleMenu}; }
 
  private:
   void CreateWidgets();

@@ -50,6 +50,7 @@ class PsiNamesEditor final : public EditorWindow {
  protected:
   void OnApply() override;
   void ShowAfterReplay(int) override { Fill(); }
+  std::vector<CsvTable> CsvTables() const override { return {CsvTable::Psi}; }
 
  private:
   void CreateWidgets();

@@ -37,6 +37,7 @@ class TeleportEditor final : public EditorWindow {
  protected:
   void OnApply() override;
   void ShowAfterReplay(int) override { Fill(); }
+  std::vector<CsvTable> CsvTables() const override { return {CsvTable::Teleports}; }
 
  private:
   struct RowFields {

@@ -150,7 +150,8 @@ class EditorFrameTest : public QObject {
                           "&List by &Type", "-", "&Dump To Text"}));
     QVERIFY(menus.EnemyViewMenu()->actions()[3]->isChecked());
     QVERIFY(menus.ItemViewMenu()->actions()[3]->isChecked());
-    QCOMPARE(Texts(menus.EditorFileMenu()->actions()), QStringList({"Close &ROM"}));
+    QCOMPARE(Texts(menus.EditorFileMenu()->actions()),
+             QStringList({"Export Table to CSV…", "Import Table from CSV…", "-", "Close &ROM"}));
 
     struct Case {
       EditorFrameSpec spec;
@@ -238,7 +239,7 @@ class EditorFrameTest : public QObject {
       if (fromToolbar) {
         frame.window->Toolbar()->actions()[0]->trigger();
       } else {
-        frame.menus.EditorFileMenu()->actions()[0]->trigger();
+        frame.menus.EditorFileMenu()->actions().last()->trigger();
       }
       QVERIFY(!frame.window->isVisible());
       QCOMPARE(frame.window->result(), EditorWindow::kResult);

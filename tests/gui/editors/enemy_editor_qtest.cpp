@@ -541,7 +541,7 @@ class EnemyEditorTest : public QObject {
       auto* editor = qobject_cast<EnemyEditor*>(QApplication::activeModalWidget());
       QVERIFY(editor != nullptr);
       QVERIFY(editor->MenuBar()->actions().size() == 4);
-      fixture.menus.EditorFileMenu()->actions()[0]->trigger();
+      fixture.menus.EditorFileMenu()->actions().last()->trigger();
     });
     RunEnemyEditor(fixture.recorders.context, nullptr);
     QCOMPARE(fixture.recorders.sounds.played, std::vector<Sound>{Sound::RomClosed});

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/rom/feedback.h"
+#include "core/session/record_fields.h"
+#include "core/session/record_setters.h"
+#include "core/session/workspace.h"
+
+namespace tobrel {
+
+// The tables that go to and come from spreadsheets, by the names the command line
+// gives them.
+enum class CsvTable { Enemies, Items, Psi, Teleports, Phone, Ailments, BattleMenu };
+
+std::optional<CsvTable> CsvTableNamed(std::string_view name);
+std::string_view CsvTableName(CsvTable table);
+// "enemies, items, psi, teleports, phone, ailments, battlemenu"
+std::string CsvTableNames();
+int CsvRecordCount(CsvTable table);
+std::span<const FieldSpec> CsvFieldSpecs(CsvTable table);
+
+// A header row `index,KEY,...` with the keys `show` prints, then one row per record
+// in index order, each value as `show` prints it.
+std::string ExportTableCsv(const Workspace& workspace, CsvTable table);
+
+// One row of an import: the record it sets and its KEY=TEXT pairs.
+struct CsvImportRow {
+  int line = 0;
+  int index = 0;
+  FieldAssignments assignments;
+};
+
+struct CsvImport {
+  CsvTable table = CsvTable::Enemies;
+  std::vector<std::string> columns;  // the header, "index" included
+  std::vector<CsvImportRow> rows;
+  // Empty when the file is fit to import; else what is wrong, "line L, column C: ...".
+  std::string error;
+};
+
+// Reads and checks a spreadsheet file's text against the table's keys: the header
+// (it must name "index" and may name any of the keys once each, in any order), each
+// row's field count and its index (in range, once). Nothing is written.
+CsvImport ReadTableCsv(CsvTable table, std::string_view text);
+
+struct CsvImportOutcome {
+  std::string error;         // a value a field can't take, "line L, column C (KEY): ..."
+  int changedRecords = 0;    // records written
+};
+
+// Sets every row's fields as `tobrel-cli set` does, through the editor's Apply. Every
+// value is checked before the first write; on an error nothing is written. A record
+// whose values all read as what is stored is not written at all.
+CsvImportOutcome ImportTableCsv(Workspace& workspace, const CsvImport& import, Feedback& feedback);
+
+}  // namespace tobrel
