@@ -1,0 +1,81 @@
+#include "core/patch/bps_format.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <limits>
+
+namespace tobrel {
+
+void AppendBpsNumber(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  for (;;) {
+    std::uint8_t low = value & 0x7F;
+    value >>= 7;
+    if (value == 0) {
+      out.push_back(static_cast<std::uint8_t>(0x80 | low));
+      return;
+    }
+    out.push_back(low);
+    --value;
+  }
+}
+
+std::size_t BpsNumberSize(std::uint64_t value) {
+  std::size_t size = 1;
+  for (value >>= 7; value != 0; value >>= 7) {
+    --value;
+    ++size;
+  }
+  return size;
+}
+
+std::optional<std::uint64_t> ReadBpsNumber(const std::uint8_t* data, std::size_t& at,
+                                           std::size_t end) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t value = 0;
+  std::uint64_t shift = 1;
+  for (int count = 0; at < end && count < 10; ++count) {
+    std::uint8_t byte = data[at++];
+    std::uint64_t part = byte & 0x7F;
+    if (part != 0 && part > kMax / shift) return std::nullopt;
+    if (part * shift > kMax - value) return std::nullopt;
+    value += part * shift;
+    if (byte & 0x80) return value;
+    if (shift > kMax >> 7) return std::nullopt;
+    shift <<= 7;
+    if (shift > kMax - value) return std::nullopt;
+    value += shift;
+  }
+  return std::nullopt;
+}
+
+std::uint64_t BpsActionNumber(BpsAction action, std::uint64_t length) {
+  return (length - 1) << 2 | static_cast<std::uint64_t>(action);
+}
+
+std::uint64_t BpsOffsetNumber(std::int64_t delta) {
+  std::uint64_t magnitude =
+      delta < 0 ? 0 - static_cast<std::uint64_t>(delta) : static_cast<std::uint64_t>(delta);
+  return magnitude << 1 | (delta < 0 ? 1 : 0);
+}
+
+std::uint32_t Crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
+  // zlib takes lengths as unsigned int; feed a large buffer in pieces.
+  constexpr std::size_t kPiece = std::size_t{1} << 30;
+  uLong value = crc;
+  while (size > 0) {
+    std::size_t piece = size < kPiece ? size : kPiece;
+    value = crc32(value, data, static_cast<uInt>(piece));
+    data += piece;
+    size -= piece;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+std::string CrcText(std::uint32_t crc) {
+  char text[16];
+  std::snprintf(text, sizeof text, "$%08X", static_cast<unsigned>(crc));
+  return text;
+}
+
+}  // namespace tobrel

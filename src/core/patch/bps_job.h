@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "core/patch/ips_job.h"
+#include "core/rom/feedback.h"
+#include "core/rom/rom_stream.h"
+
+namespace tobrel {
+
+inline constexpr const char* kPatchIsRomText = "The patch file can't be one of the two ROMs.";
+
+enum class BpsJobResult { Written, SourceUnreadable, PatchIsRom, NotCompatible, Failed };
+
+// Make BPS: opens the un-edited copy, refuses a patch path naming either image, checks
+// that the two are of one kind (any lengths will do), runs the writer and plays the
+// patch sound; sets finished last. Messages go through `feedback` (on the worker thread).
+BpsJobResult RunBpsJob(RomStream& edited, const std::string& sourcePath,
+                       const std::string& patchPath, IpsProgress& progress, Feedback& feedback);
+
+// True when both paths name one existing file (through links too).
+bool IsSameFile(const std::string& a, const std::string& b);
+
+}  // namespace tobrel

@@ -1,0 +1,157 @@
+#include "core/patch/bps_patcher.h"
+
+#include <cstring>
+#include <optional>
+
+#include "core/patch/bps_format.h"
+
+namespace tobrel {
+namespace {
+
+constexpr std::size_t kCopierHeaderSize = 512;
+
+std::uint32_t LittleEndian(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+BpsApplyOutcome Outcome(BpsApplyStatus status, std::string reason) {
+  return {status, std::move(reason)};
+}
+
+BpsApplyOutcome Malformed(std::string reason) {
+  return Outcome(BpsApplyStatus::Malformed, std::move(reason));
+}
+
+// A copier header makes a file 512 bytes longer than a whole number of kilobytes.
+bool HasCopierHeader(const std::vector<std::uint8_t>& image) {
+  return image.size() >= kCopierHeaderSize && image.size() % 1024 == kCopierHeaderSize;
+}
+
+BpsApplyOutcome CheckSource(const std::vector<std::uint8_t>& source, std::uint64_t sourceSize,
+                            std::uint32_t sourceCrc) {
+  std::uint32_t crc = Crc32(0, source.data(), source.size());
+  if (source.size() == sourceSize && crc == sourceCrc) return Outcome(BpsApplyStatus::Applied, {});
+  if (HasCopierHeader(source) && source.size() - kCopierHeaderSize == sourceSize &&
+      Crc32(0, source.data() + kCopierHeaderSize, source.size() - kCopierHeaderSize) == sourceCrc) {
+    return Outcome(BpsApplyStatus::HeaderedSource,
+                   "This patch was made for the ROM without its 512-byte copier header. Remove "
+                   "the header first (File > Remove Copier Header).");
+  }
+  return Outcome(BpsApplyStatus::WrongSource, "This patch was made for a different ROM (CRC32 " +
+                                                  CrcText(sourceCrc) + "); this one is " +
+                                                  CrcText(crc) + ".");
+}
+
+}  // namespace
+
+BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
+                              const std::vector<std::uint8_t>& source,
+                              std::vector<std::uint8_t>& target) {
+  target.clear();
+  if (patch.size() < kBpsMagicSize || std::memcmp(patch.data(), kBpsMagic, kBpsMagicSize) != 0) {
+    return Malformed("it does not begin with \"BPS1\"");
+  }
+  if (patch.size() < kBpsMagicSize + 3 + kBpsFooterSize) return Malformed("it is cut short");
+  const std::uint8_t* data = patch.data();
+  const std::size_t end = patch.size() - kBpsFooterSize;  // where the actions must stop
+  const std::uint32_t sourceCrc = LittleEndian(data + end);
+  const std::uint32_t targetCrc = LittleEndian(data + end + 4);
+  const std::uint32_t patchCrc = LittleEndian(data + end + 8);
+  std::uint32_t actualPatchCrc = Crc32(0, data, patch.size() - 4);
+  if (actualPatchCrc != patchCrc) {
+    return Malformed("it is damaged (its CRC32 is " + CrcText(actualPatchCrc) + ", not the " +
+                     CrcText(patchCrc) + " it records)");
+  }
+
+  std::size_t at = kBpsMagicSize;
+  std::optional<std::uint64_t> sourceSize = ReadBpsNumber(data, at, end);
+  std::optional<std::uint64_t> targetSize;
+  std::optional<std::uint64_t> metadataSize;
+  if (sourceSize) targetSize = ReadBpsNumber(data, at, end);
+  if (targetSize) metadataSize = ReadBpsNumber(data, at, end);
+  if (!metadataSize) return Malformed("its header is cut short");
+  if (*metadataSize > end - at) return Malformed("its metadata runs past its end");
+  at += static_cast<std::size_t>(*metadataSize);
+
+  BpsApplyOutcome checked = CheckSource(source, *sourceSize, sourceCrc);
+  if (checked.status != BpsApplyStatus::Applied) return checked;
+  if (*targetSize > kBpsMaxFileSize) {
+    return Outcome(BpsApplyStatus::TooLarge,
+                   "The patched ROM would be " + std::to_string(*targetSize) +
+                       " bytes long, more than the " + std::to_string(kBpsMaxFileSize >> 20) +
+                       " MiB Tobrel patches.");
+  }
+
+  const std::size_t outputSize = static_cast<std::size_t>(*targetSize);
+  std::vector<std::uint8_t> output(outputSize);
+  std::size_t written = 0;
+  std::uint64_t sourceRelative = 0;
+  std::uint64_t targetRelative = 0;
+  auto readOffset = [&](std::uint64_t& relative, std::uint64_t limit) -> bool {
+    std::optional<std::uint64_t> number = ReadBpsNumber(data, at, end);
+    if (!number) return false;
+    std::uint64_t magnitude = *number >> 1;
+    if (*number & 1) {
+      if (magnitude > relative) return false;
+      relative -= magnitude;
+    } else {
+      if (magnitude > limit - relative) return false;
+      relative += magnitude;
+    }
+    return true;
+  };
+  while (at < end) {
+    std::size_t actionAt = at;
+    std::optional<std::uint64_t> number = ReadBpsNumber(data, at, end);
+    if (!number)
+      return Malformed("the action at byte " + std::to_string(actionAt) + " is cut short");
+    auto action = static_cast<BpsAction>(*number & 3);
+    std::uint64_t length = (*number >> 2) + 1;
+    std::string where = "the action at byte " + std::to_string(actionAt);
+    if (length > outputSize - written) return Malformed(where + " writes past the result's end");
+    std::size_t count = static_cast<std::size_t>(length);
+    switch (action) {
+      case BpsAction::SourceRead:
+        if (written + count > source.size())
+          return Malformed(where + " reads past the source's end");
+        std::memcpy(output.data() + written, source.data() + written, count);
+        break;
+      case BpsAction::TargetRead:
+        if (count > end - at) return Malformed(where + " is cut short");
+        std::memcpy(output.data() + written, data + at, count);
+        at += count;
+        break;
+      case BpsAction::SourceCopy:
+        if (!readOffset(sourceRelative, source.size()) || count > source.size() - sourceRelative) {
+          return Malformed(where + " copies from outside the source");
+        }
+        std::memcpy(output.data() + written, source.data() + sourceRelative, count);
+        sourceRelative += count;
+        break;
+      case BpsAction::TargetCopy:
+        // The copy may overlap what it writes (a repeat), so it goes a byte at a time.
+        if (!readOffset(targetRelative, written) || targetRelative >= written) {
+          return Malformed(where + " copies from outside what the result has so far");
+        }
+        for (std::size_t i = 0; i < count; ++i) output[written + i] = output[targetRelative + i];
+        targetRelative += count;
+        break;
+    }
+    written += count;
+  }
+  if (written != outputSize) {
+    return Malformed("its actions make " + std::to_string(written) + " bytes, not the " +
+                     std::to_string(outputSize) + " it promises");
+  }
+  std::uint32_t resultCrc = Crc32(0, output.data(), output.size());
+  if (resultCrc != targetCrc) {
+    return Outcome(BpsApplyStatus::WrongResult, "The patched ROM's CRC32 is " + CrcText(resultCrc) +
+                                                    ", not the " + CrcText(targetCrc) +
+                                                    " the patch expects; nothing was written.");
+  }
+  target = std::move(output);
+  return Outcome(BpsApplyStatus::Applied, {});
+}
+
+}  // namespace tobrel
