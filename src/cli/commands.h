@@ -17,6 +17,8 @@ int ApplyIpsCommand(const CommandLine& line, CliIo& io);
 int DiffCommand(const CommandLine& line, CliIo& io);
 int ExportCommand(const CommandLine& line, CliIo& io);
 int ImportCommand(const CommandLine& line, CliIo& io);
+int MakeBpsCommand(const CommandLine& line, CliIo& io);
+int ApplyBpsCommand(const CommandLine& line, CliIo& io);
 int SpriteCommand(const CommandLine& line, CliIo& io);
 int QuizCommand(const CommandLine& line, CliIo& io);
 int DemoRomCommand(const CommandLine& line, CliIo& io);

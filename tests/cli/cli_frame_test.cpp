@@ -22,7 +22,7 @@ TEST(CliFrame, HelpAndVersionSucceedOnStandardOutput) {
   CliResult help = RunCliArgs({"--help"});
   EXPECT_EQ(help.code, 0);
   for (const char* command : {"info", "dump", "find", "show", "set", "make-ips", "apply-ips",
-                              "sprite", "quiz", "demo-rom"}) {
+                              "make-bps", "apply-bps", "sprite", "quiz", "demo-rom"}) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
   }
   EXPECT_EQ(help.err, "");
