@@ -25,8 +25,9 @@ class SoundPlayer {
   virtual void Play(Sound sound) = 0;
 };
 
-// The file-dialog setups; each reopens at the path last chosen in it.
-enum class FileDialogKind { Rom, Text, Ips, Csv };
+// The file-dialog setups; each reopens at the path last chosen in it. Patch opens
+// either kind of patch.
+enum class FileDialogKind { Rom, Text, Ips, Csv, Bps, Patch };
 
 class FileDialogs {
  public:

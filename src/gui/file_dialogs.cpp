@@ -20,6 +20,10 @@ QtFileDialogs::QtFileDialogs() {
       {tr("IPS files") + QStringLiteral(" (*.ips)"), allFiles}, QStringLiteral("ips"), {}};
   m_setups[Index(FileDialogKind::Csv)] = {
       {tr("CSV files") + QStringLiteral(" (*.csv)"), allFiles}, QStringLiteral("csv"), {}};
+  m_setups[Index(FileDialogKind::Bps)] = {
+      {tr("BPS Patch") + QStringLiteral(" (*.bps)"), allFiles}, QStringLiteral("bps"), {}};
+  m_setups[Index(FileDialogKind::Patch)] = {
+      {tr("IPS or BPS Patch") + QStringLiteral(" (*.ips *.bps)"), allFiles}, {}, {}};
 }
 
 std::unique_ptr<QFileDialog> QtFileDialogs::MakeDialog(QWidget* parent, FileDialogKind kind,

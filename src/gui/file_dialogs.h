@@ -20,7 +20,7 @@ struct FileDialogSetup {
   QString lastPath;
 };
 
-// The program's three setups (ROM, text report, IPS patch) shown as QFileDialogs.
+// The program's setups (ROM, text report, IPS, BPS, either patch) shown as QFileDialogs.
 class QtFileDialogs final : public FileDialogs {
  public:
   QtFileDialogs();
@@ -36,7 +36,7 @@ class QtFileDialogs final : public FileDialogs {
   static std::size_t Index(FileDialogKind kind) { return static_cast<std::size_t>(kind); }
   QString Run(QWidget* parent, FileDialogKind kind, bool save);
 
-  std::array<FileDialogSetup, 4> m_setups;
+  std::array<FileDialogSetup, 6> m_setups;
 };
 
 }  // namespace tobrel::gui

@@ -30,7 +30,7 @@ constexpr HelpTopic kContents[] = {
     {"The PSI name editor", "psi.html"},
     {"The teleport editor", "teleports.html"},
     {"The misc. text editor", "text.html"},
-    {"Making IPS patches", "ips.html"},
+    {"Making and applying patches", "ips.html"},
     {"Text reports", "reports.html"},
     {"The recent ROM list", "recent.html"},
 };
@@ -39,9 +39,11 @@ constexpr HelpTopic kContents[] = {
 constexpr HelpTopic kIndex[] = {
     {"Ailment names", "text.html"},
     {"Apply Changes", "what.html#write-through"},
+    {"Apply Patch", "ips.html#apply"},
     {"Backup copy", "what.html#write-through"},
     {"Battle actions", "enemies.html"},
     {"Battle menu", "text.html"},
+    {"BPS patch", "ips.html"},
     {"Close ROM", "loading.html#close"},
     {"Drag and drop", "loading.html"},
     {"Dump To Text", "reports.html"},

@@ -46,6 +46,7 @@
 #include "gui/editors/misc_text_editor.h"
 #include "gui/editors/psi_names_editor.h"
 #include "gui/editors/teleport_editor.h"
+#include "gui/patch/apply_patch_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
 
 namespace tobrel::gui {
@@ -163,6 +164,8 @@ void MainWindow::CreateMenus() {
   m_compareAction =
       AddCommand(m_fileMenu, tr("Compare With Un-edited ROM…"), MainCommand::CompareWithUnedited);
   m_compareAction->setEnabled(false);
+  AddCommand(m_fileMenu, tr("Make BPS Patch…"), MainCommand::MakeBps);
+  AddCommand(m_fileMenu, tr("Apply Patch…"), MainCommand::ApplyPatch);
   AddCommand(m_fileMenu, tr("Open Backup Folder"), MainCommand::OpenBackupFolder);
   m_removeHeader =
       AddCommand(m_fileMenu, tr("Remove Copier Header…"), MainCommand::RemoveCopierHeader);
@@ -312,6 +315,12 @@ void MainWindow::RunCommand(int id) {
       break;
     case MainCommand::CompareWithUnedited:
       CompareWithUnedited();
+      break;
+    case MainCommand::MakeBps:
+      MakeBps();
+      break;
+    case MainCommand::ApplyPatch:
+      ApplyPatch();
       break;
     case MainCommand::Prank:
       RunPrank();
@@ -510,6 +519,22 @@ void MainWindow::OpenChangedRecord(const Difference& difference) {
     node = TreeNode::Teleport;
   }
   OpenNode(node);
+}
+
+void MainWindow::MakeBps() {
+  if (!m_context.workspace.rom.loaded) return;
+  CreateIpsDialog dialog(m_context, this, PatchKind::Bps);
+  connect(&dialog, &CreateIpsDialog::patchWritten, this, [this](const QString& path, qint64 bytes) {
+    m_statusLine->setText(
+        DisplayPath(BpsWrittenStatusText(CorePath(path), static_cast<std::uint64_t>(bytes))));
+  });
+  dialog.exec();
+}
+
+void MainWindow::ApplyPatch() {
+  ApplyPatchDialog dialog(m_context, this);
+  dialog.exec();
+  if (!dialog.PathToLoad().isEmpty()) LoadRomFile(dialog.PathToLoad());
 }
 
 bool MainWindow::AskYesNo(const QString& text, const QString& title) {

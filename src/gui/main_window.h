@@ -40,6 +40,8 @@ enum class MainCommand : int {
   RemoveCopierHeader = 30,
   AddCopierHeader = 31,
   FixChecksum = 32,
+  MakeBps = 40,
+  ApplyPatch = 41,
   Recent1 = 100,  // to 104: the five recent entries
 };
 
@@ -128,6 +130,8 @@ class MainWindow final : public QMainWindow {
   // Shows the copier header command that applies to the loaded image, and enables
   // the commands that need a recognised one.
   void RefreshImageCommands();
+  void MakeBps();
+  void ApplyPatch();
   bool AskYesNo(const QString& text, const QString& title);
 
   AppContext& m_context;

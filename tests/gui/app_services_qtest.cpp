@@ -69,6 +69,12 @@ void AppServicesTest::FileDialogSetups_data() {
   QTest::newRow("IPS patch") << FileDialogKind::Ips << true << "IPS files (*.ips)"
                              << "IPS files"
                              << "ips";
+  QTest::newRow("BPS patch") << FileDialogKind::Bps << true << "BPS Patch (*.bps) (*.bps)"
+                             << "BPS Patch (*.bps)"
+                             << "bps";
+  QTest::newRow("either patch") << FileDialogKind::Patch << false
+                                << "IPS or BPS Patch (*.ips, *.bps) (*.ips *.bps)"
+                                << "IPS or BPS Patch (*.ips, *.bps)" << "";
 }
 
 void AppServicesTest::FileDialogSetups() {
@@ -159,7 +165,7 @@ void AppServicesTest::HelpShowsThePagesThenTheProgramFolder() {
   }
   QCOMPARE(shown, QStringList{"IPS patch"});
   QTest::keyClick(filter, Qt::Key_Return);
-  QCOMPARE(browser->documentTitle(), QStringLiteral("Making IPS patches"));
+  QCOMPARE(browser->documentTitle(), QStringLiteral("Making and applying patches"));
 
   // Asking again shows the same window at its contents page.
   launcher.ShowHelp(nullptr);

@@ -79,8 +79,22 @@ std::string StatusLineFor(TreeNode node, RomImage& rom) {
   return StatusLineText(node, StatusOf(rom, node));
 }
 
+namespace {
+
+std::string PatchWrittenStatusText(const char* kind, const std::string& patchPath,
+                                   std::uint64_t bytes) {
+  return std::string(kind) + " patch written: " + patchPath + " (" + std::to_string(bytes) +
+         " bytes)";
+}
+
+}  // namespace
+
 std::string IpsWrittenStatusText(const std::string& patchPath, std::uint64_t bytes) {
-  return "IPS patch written: " + patchPath + " (" + std::to_string(bytes) + " bytes)";
+  return PatchWrittenStatusText("IPS", patchPath, bytes);
+}
+
+std::string BpsWrittenStatusText(const std::string& patchPath, std::uint64_t bytes) {
+  return PatchWrittenStatusText("BPS", patchPath, bytes);
 }
 
 }  // namespace tobrel

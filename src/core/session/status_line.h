@@ -39,5 +39,7 @@ std::string StatusLineFor(TreeNode node, RomImage& rom);
 // The status line after Make IPS wrote a patch: "IPS patch written: PATH (N bytes)".
 // The progress window is gone too quickly to tell, and the sound may not be heard.
 std::string IpsWrittenStatusText(const std::string& patchPath, std::uint64_t bytes);
+// The same after Make BPS Patch: "BPS patch written: PATH (N bytes)".
+std::string BpsWrittenStatusText(const std::string& patchPath, std::uint64_t bytes);
 
 }  // namespace tobrel

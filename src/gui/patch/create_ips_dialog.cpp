@@ -14,16 +14,18 @@
 #include "gui/gui_feedback.h"
 #include "gui/screen_layout.h"
 #include "core/session/workspace.h"
+#include "core/patch/bps_job.h"
 #include "core/patch/ips_job.h"
 #include "gui/patch/ips_progress_window.h"
 
 namespace tobrel::gui {
 
-CreateIpsDialog::CreateIpsDialog(AppContext& context, QWidget* parent)
+CreateIpsDialog::CreateIpsDialog(AppContext& context, QWidget* parent, PatchKind kind)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_context(context) {
-  setWindowTitle(tr("Create IPS"));
+      m_context(context),
+      m_kind(kind == PatchKind::Bps ? PatchKind::Bps : PatchKind::Ips) {
+  setWindowTitle(m_kind == PatchKind::Bps ? tr("Create BPS Patch") : tr("Create IPS"));
   setModal(true);
   setFont(DialogFont(9));
   CreateWidgets();
@@ -41,13 +43,15 @@ void CreateIpsDialog::CreateWidgets() {
   place(m_source, 9, 20, 150, 12);
   m_sourceBrowse = new QPushButton(tr("Browse"), this);
   place(m_sourceBrowse, 163, 20, 30, 12);
-  auto* patchLabel = new QLabel(tr("IPS file to save to:"), this);
+  const bool bps = m_kind == PatchKind::Bps;
+  auto* patchLabel =
+      new QLabel(bps ? tr("BPS file to save to:") : tr("IPS file to save to:"), this);
   place(patchLabel, 5, 40, 150, 15);
   m_patch = new QLineEdit(this);
   place(m_patch, 9, 55, 150, 12);
   m_patchBrowse = new QPushButton(tr("Browse"), this);
   place(m_patchBrowse, 163, 55, 30, 12);
-  m_create = new QPushButton(tr("Create IPS"), this);
+  m_create = new QPushButton(bps ? tr("Create BPS") : tr("Create IPS"), this);
   place(m_create, 20, 85, 50, 15);
   m_create->setDefault(true);
   m_done = new QPushButton(tr("Done"), this);
@@ -76,7 +80,8 @@ void CreateIpsDialog::OnBrowseSource() {
 }
 
 void CreateIpsDialog::OnBrowsePatch() {
-  QString path = m_context.fileDialogs.Save(this, FileDialogKind::Ips);
+  QString path = m_context.fileDialogs.Save(
+      this, m_kind == PatchKind::Bps ? FileDialogKind::Bps : FileDialogKind::Ips);
   if (!path.isEmpty()) m_patch->setText(path);
 }
 
@@ -96,19 +101,26 @@ void CreateIpsDialog::OnCreateIps() {
   const std::string sourcePath = QFile::encodeName(source).toStdString();
   const std::string patchPath = QFile::encodeName(patch).toStdString();
   ++m_jobsRun;
-  IpsJobResult result = IpsJobResult::Failed;
+  bool written = false;
   std::thread worker([&] {
-    result = RunIpsJob(workspace.rom.stream, sourcePath, patchPath, progress, feedback);
+    if (m_kind == PatchKind::Bps) {
+      written = RunBpsJob(workspace.rom.stream, sourcePath, patchPath, progress, feedback) ==
+                BpsJobResult::Written;
+    } else {
+      written = RunIpsJob(workspace.rom.stream, sourcePath, patchPath, progress, feedback) ==
+                IpsJobResult::Written;
+    }
   });
 
   IpsProgressWindow window(progress, m_context.fonts.normal, this);
+  if (m_kind == PatchKind::Bps) window.setWindowTitle(tr("Creating BPS"));
   if (m_progressObserver) {
     QTimer::singleShot(0, &window, [this, &window] { m_progressObserver(window); });
   }
   window.exec();
   // The window closes only once the job has set `finished`, its last act.
   worker.join();
-  if (result == IpsJobResult::Written) emit patchWritten(patch, QFileInfo(patch).size());
+  if (written) emit patchWritten(patch, QFileInfo(patch).size());
 }
 
 void CreateIpsDialog::closeEvent(QCloseEvent* event) {

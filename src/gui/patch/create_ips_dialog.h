@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "core/patch/patch_file_apply.h"
 #include "gui/app_context.h"
 
 class QLineEdit;
@@ -13,14 +14,15 @@ namespace tobrel::gui {
 
 class IpsProgressWindow;
 
-// Names an un-edited copy of the loaded ROM and a patch file, and makes the patch on a
-// worker thread behind the progress window. Stays open for further patches until Done
-// or its close box.
+// Names an un-edited copy of the loaded ROM and a patch file, and makes the patch (IPS,
+// or BPS for Make BPS Patch) on a worker thread behind the progress window. Stays open
+// for further patches until Done or its close box.
 class CreateIpsDialog final : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CreateIpsDialog(AppContext& context, QWidget* parent = nullptr);
+  explicit CreateIpsDialog(AppContext& context, QWidget* parent = nullptr,
+                           PatchKind kind = PatchKind::Ips);
 
   QLineEdit* SourceField() const { return m_source; }
   QLineEdit* PatchField() const { return m_patch; }
@@ -56,6 +58,7 @@ class CreateIpsDialog final : public QDialog {
   void OnCreateIps();
 
   AppContext& m_context;
+  PatchKind m_kind;
   QLineEdit* m_source = nullptr;
   QLineEdit* m_patch = nullptr;
   QPushButton* m_sourceBrowse = nullptr;

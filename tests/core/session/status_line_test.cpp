@@ -59,6 +59,7 @@ TEST(StatusLineText, RootShowsKindHeaderSizeAndChecksum) {
 TEST(IpsWrittenStatusText, NamesThePatchAndItsSize) {
   EXPECT_EQ(IpsWrittenStatusText("/roms/fix.ips", 20), "IPS patch written: /roms/fix.ips (20 bytes)");
   EXPECT_EQ(IpsWrittenStatusText("a b.ips", 5000000000u), "IPS patch written: a b.ips (5000000000 bytes)");
+  EXPECT_EQ(BpsWrittenStatusText("/roms/fix.bps", 31), "BPS patch written: /roms/fix.bps (31 bytes)");
 }
 
 TEST(StatusLineFor, ReadsTheMarkOnlyFromALoadedImage) {

@@ -1,0 +1,118 @@
+#include "gui/patch/apply_patch_dialog.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <string>
+
+#include "core/patch/bps_job.h"
+#include "core/patch/patch_file_apply.h"
+#include "core/session/workspace.h"
+
+namespace tobrel::gui {
+namespace {
+
+constexpr const char* kWarningTitle = "Warning";
+
+std::string PathOf(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+}  // namespace
+
+ApplyPatchDialog::ApplyPatchDialog(AppContext& context, QWidget* parent)
+    : QDialog(parent), m_context(context) {
+  setWindowTitle(tr("Apply Patch"));
+  setModal(true);
+  CreateWidgets();
+  ConnectWidgets();
+  const RomImage& rom = m_context.workspace.rom;
+  if (rom.loaded) m_rom->setText(QFile::decodeName(QByteArray::fromStdString(rom.stream.Path())));
+}
+
+void ApplyPatchDialog::CreateWidgets() {
+  auto* grid = new QGridLayout(this);
+  auto addRow = [this, grid](int row, const QString& caption, QLineEdit*& field,
+                             QPushButton*& browse) {
+    grid->addWidget(new QLabel(caption, this), row * 2, 0, 1, 2);
+    field = new QLineEdit(this);
+    field->setMinimumWidth(320);
+    grid->addWidget(field, row * 2 + 1, 0);
+    browse = new QPushButton(tr("Browse"), this);
+    grid->addWidget(browse, row * 2 + 1, 1);
+  };
+  addRow(0, tr("ROM to patch:"), m_rom, m_romBrowse);
+  addRow(1, tr("Patch (IPS or BPS):"), m_patch, m_patchBrowse);
+  addRow(2, tr("New file to write:"), m_output, m_outputBrowse);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  m_apply = new QPushButton(tr("Apply"), this);
+  m_apply->setDefault(true);
+  m_cancel = new QPushButton(tr("Cancel"), this);
+  buttons->addWidget(m_apply);
+  buttons->addWidget(m_cancel);
+  grid->addLayout(buttons, 6, 0, 1, 2);
+}
+
+void ApplyPatchDialog::ConnectWidgets() {
+  connect(m_romBrowse, &QPushButton::clicked, this, [this] {
+    QString path = m_context.fileDialogs.Open(this, FileDialogKind::Rom);
+    if (!path.isEmpty()) m_rom->setText(path);
+  });
+  connect(m_patchBrowse, &QPushButton::clicked, this, [this] {
+    QString path = m_context.fileDialogs.Open(this, FileDialogKind::Patch);
+    if (!path.isEmpty()) m_patch->setText(path);
+  });
+  connect(m_outputBrowse, &QPushButton::clicked, this, [this] {
+    QString path = m_context.fileDialogs.Save(this, FileDialogKind::Rom);
+    if (!path.isEmpty()) m_output->setText(path);
+  });
+  connect(m_apply, &QPushButton::clicked, this, &ApplyPatchDialog::OnApply);
+  connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void ApplyPatchDialog::OnApply() {
+  const QString rom = m_rom->text();
+  const QString patch = m_patch->text();
+  const QString output = m_output->text();
+  if (rom.isEmpty() || patch.isEmpty() || output.isEmpty()) {
+    m_context.feedback.Warn(tr("Name the ROM to patch, the patch and the new file.").toStdString(),
+                            kWarningTitle);
+    return;
+  }
+  const std::string romPath = PathOf(rom);
+  const std::string patchPath = PathOf(patch);
+  const std::string outputPath = PathOf(output);
+  const RomImage& loaded = m_context.workspace.rom;
+  // The new file replaces whatever it names, so it must be none of the files in use.
+  bool namesLoaded = loaded.loaded && IsSameFile(outputPath, loaded.stream.Path());
+  if (namesLoaded || IsSameFile(outputPath, romPath) || IsSameFile(outputPath, patchPath) ||
+      outputPath == romPath || outputPath == patchPath) {
+    m_context.feedback.Warn(
+        tr("The new file can't be the loaded ROM, the ROM to patch or the patch.").toStdString(),
+        kWarningTitle);
+    return;
+  }
+
+  PatchApplyResult result = ApplyPatchFile(romPath, patchPath, outputPath);
+  if (!result.applied) {
+    m_context.feedback.Warn(result.error, kWarningTitle);
+    return;
+  }
+  if (AskYesNo(tr("The patched ROM was written to \"%1\". Load it now?").arg(output),
+               tr("Apply Patch"))) {
+    m_pathToLoad = output;
+  }
+  accept();
+}
+
+bool ApplyPatchDialog::AskYesNo(const QString& text, const QString& title) {
+  if (m_context.questions) return m_context.questions->AskYesNo(this, text, title);
+  return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
+         QMessageBox::Yes;
+}
+
+}  // namespace tobrel::gui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "gui/app_context.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace tobrel::gui {
+
+// File > Apply Patch: names a ROM (the loaded one to begin with), an IPS or BPS patch and
+// a new file, and writes the patched image to the new file only; the ROM itself is never
+// patched in place. After a patch is applied it offers to load the new file.
+class ApplyPatchDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit ApplyPatchDialog(AppContext& context, QWidget* parent = nullptr);
+
+  QLineEdit* RomField() const { return m_rom; }
+  QLineEdit* PatchField() const { return m_patch; }
+  QLineEdit* OutputField() const { return m_output; }
+  QPushButton* RomBrowseButton() const { return m_romBrowse; }
+  QPushButton* PatchBrowseButton() const { return m_patchBrowse; }
+  QPushButton* OutputBrowseButton() const { return m_outputBrowse; }
+  QPushButton* ApplyButton() const { return m_apply; }
+  QPushButton* CancelButton() const { return m_cancel; }
+
+  // The new file the user chose to load once the dialog has closed; empty if none.
+  const QString& PathToLoad() const { return m_pathToLoad; }
+
+ private:
+  void CreateWidgets();
+  void ConnectWidgets();
+  void OnApply();
+  bool AskYesNo(const QString& text, const QString& title);
+
+  AppContext& m_context;
+  QLineEdit* m_rom = nullptr;
+  QLineEdit* m_patch = nullptr;
+  QLineEdit* m_output = nullptr;
+  QPushButton* m_romBrowse = nullptr;
+  QPushButton* m_patchBrowse = nullptr;
+  QPushButton* m_outputBrowse = nullptr;
+  QPushButton* m_apply = nullptr;
+  QPushButton* m_cancel = nullptr;
+  QString m_pathToLoad;
+};
+
+}  // namespace tobrel::gui
