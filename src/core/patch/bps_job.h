@@ -8,7 +8,6 @@
 
 namespace tobrel {
 
-inline constexpr const char* kPatchIsRomText = "The patch file can't be one of the two ROMs.";
 
 enum class BpsJobResult { Written, SourceUnreadable, PatchIsRom, NotCompatible, Failed };
 
