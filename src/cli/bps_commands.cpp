@@ -1,6 +1,7 @@
 // make-bps and apply-bps: the BPS job and the patch applier on files named on the
 // command line.
 #include "cli/commands.h"
+#include "core/files/replacing_file.h"
 #include "core/patch/bps_job.h"
 #include "core/patch/patch_file_apply.h"
 
@@ -10,7 +11,7 @@ int MakeBpsCommand(const CommandLine& line, CliIo& io) {
   const std::string& editedPath = line.operands[0];
   const std::string& uneditedPath = line.operands[1];
   const std::string& patchPath = line.operands[2];
-  if (IsSameFile(patchPath, editedPath) || IsSameFile(patchPath, uneditedPath)) {
+  if (NamesSameFile(patchPath, editedPath) || NamesSameFile(patchPath, uneditedPath)) {
     throw UsageError(kPatchIsRomText);
   }
 

@@ -21,9 +21,9 @@ QtFileDialogs::QtFileDialogs() {
   m_setups[Index(FileDialogKind::Csv)] = {
       {tr("CSV files") + QStringLiteral(" (*.csv)"), allFiles}, QStringLiteral("csv"), {}};
   m_setups[Index(FileDialogKind::Bps)] = {
-      {tr("BPS Patch") + QStringLiteral(" (*.bps)"), allFiles}, QStringLiteral("bps"), {}};
+      {tr("BPS Patch (*.bps)") + QStringLiteral(" (*.bps)"), allFiles}, QStringLiteral("bps"), {}};
   m_setups[Index(FileDialogKind::Patch)] = {
-      {tr("IPS or BPS Patch") + QStringLiteral(" (*.ips *.bps)"), allFiles}, {}, {}};
+      {tr("IPS or BPS Patch (*.ips, *.bps)") + QStringLiteral(" (*.ips *.bps)"), allFiles}, {}, {}};
 }
 
 std::unique_ptr<QFileDialog> QtFileDialogs::MakeDialog(QWidget* parent, FileDialogKind kind,

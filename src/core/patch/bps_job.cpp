@@ -1,9 +1,8 @@
 #include "core/patch/bps_job.h"
 
 #include <exception>
-#include <filesystem>
-#include <system_error>
 
+#include "core/files/replacing_file.h"
 #include "core/patch/bps_writer.h"
 #include "core/rom/rom_image.h"
 
@@ -20,7 +19,7 @@ BpsJobResult RunChecksAndWriter(RomStream& edited, RomStream& copy, const std::s
     return BpsJobResult::SourceUnreadable;
   }
   // Renaming the finished patch over either image would destroy it.
-  if (IsSameFile(patchPath, sourcePath) || IsSameFile(patchPath, edited.Path())) {
+  if (NamesSameFile(patchPath, sourcePath) || NamesSameFile(patchPath, edited.Path())) {
     feedback.Warn(kPatchIsRomText, kWarningTitle);
     return BpsJobResult::PatchIsRom;
   }
@@ -38,11 +37,6 @@ BpsJobResult RunChecksAndWriter(RomStream& edited, RomStream& copy, const std::s
 }
 
 }  // namespace
-
-bool IsSameFile(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return std::filesystem::equivalent(a, b, ec) && !ec;
-}
 
 BpsJobResult RunBpsJob(RomStream& edited, const std::string& sourcePath,
                        const std::string& patchPath, IpsProgress& progress, Feedback& feedback) {

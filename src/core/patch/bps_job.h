@@ -17,7 +17,4 @@ enum class BpsJobResult { Written, SourceUnreadable, PatchIsRom, NotCompatible, 
 BpsJobResult RunBpsJob(RomStream& edited, const std::string& sourcePath,
                        const std::string& patchPath, IpsProgress& progress, Feedback& feedback);
 
-// True when both paths name one existing file (through links too).
-bool IsSameFile(const std::string& a, const std::string& b);
-
 }  // namespace tobrel

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "core/files/replacing_file.h"
 #include "core/patch/bps_job.h"
 #include "core/patch/patch_file_apply.h"
 #include "core/session/workspace.h"
@@ -88,8 +89,8 @@ void ApplyPatchDialog::OnApply() {
   const std::string outputPath = PathOf(output);
   const RomImage& loaded = m_context.workspace.rom;
   // The new file replaces whatever it names, so it must be none of the files in use.
-  bool namesLoaded = loaded.loaded && IsSameFile(outputPath, loaded.stream.Path());
-  if (namesLoaded || IsSameFile(outputPath, romPath) || IsSameFile(outputPath, patchPath) ||
+  bool namesLoaded = loaded.loaded && NamesSameFile(outputPath, loaded.stream.Path());
+  if (namesLoaded || NamesSameFile(outputPath, romPath) || NamesSameFile(outputPath, patchPath) ||
       outputPath == romPath || outputPath == patchPath) {
     m_context.feedback.Warn(
         tr("The new file can't be the loaded ROM, the ROM to patch or the patch.").toStdString(),
