@@ -1,5 +1,6 @@
 #include "core/rom/checksum.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdio>
@@ -13,6 +14,22 @@ namespace {
 constexpr std::uint64_t kShortestCartridge = 0x10000;
 constexpr std::uint64_t kChecksumFieldsAt = 0xFFDC;  // in the cartridge data
 constexpr std::array<std::uint8_t, 4> kChecksumFieldsCountAs = {0xFF, 0xFF, 0x00, 0x00};
+
+// The sum of the bytes. Whole blocks of a fixed length, summed into 32 bits, let the
+// compiler use vector adds; the few bytes after the last block are added one by one.
+std::uint64_t SumOf(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kBlock = 4096;  // 4096 * 255 fits in 32 bits
+  const std::uint8_t* data = bytes.data();
+  std::size_t wholeBlocks = bytes.size() / kBlock;
+  std::uint64_t total = 0;
+  for (std::size_t block = 0; block < wholeBlocks; ++block, data += kBlock) {
+    std::uint32_t blockSum = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) blockSum += data[i];
+    total += blockSum;
+  }
+  for (std::size_t i = wholeBlocks * kBlock; i < bytes.size(); ++i) total += bytes[i];
+  return total;
+}
 
 // Sums the data piece by piece in file order, so a whole image never has to be held.
 class ChecksumSum {
@@ -32,13 +49,15 @@ class ChecksumSum {
   bool Computable() const { return m_computable; }
 
   void Add(std::uint64_t position, std::span<const std::uint8_t> bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      std::uint64_t at = position + i;
-      std::uint8_t byte = bytes[i];
-      if (at >= kChecksumFieldsAt && at < kChecksumFieldsAt + 4) {
-        byte = kChecksumFieldsCountAs[at - kChecksumFieldsAt];
-      }
-      (at < m_mirrored ? m_head : m_tail) += byte;
+    std::uint64_t end = position + bytes.size();
+    std::uint64_t split = std::clamp(m_mirrored, position, end) - position;
+    m_head += SumOf(bytes.first(split));
+    m_tail += SumOf(bytes.subspan(split));
+    // The checksum fields count as FF FF 00 00 whatever they hold; they lie below P.
+    for (std::uint64_t at = kChecksumFieldsAt; at < kChecksumFieldsAt + 4; ++at) {
+      if (at < position || at >= end) continue;
+      m_head -= bytes[at - position];
+      m_head += kChecksumFieldsCountAs[at - kChecksumFieldsAt];
     }
   }
 
