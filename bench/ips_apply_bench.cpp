@@ -8,11 +8,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "core/files/replacing_file.h"
 #include "core/patch/ips_patcher.h"
 #include "core/patch/ips_writer.h"
@@ -20,39 +19,19 @@
 
 namespace {
 
+using namespace tobrel::bench;
 using Clock = std::chrono::steady_clock;
-constexpr std::size_t kMiB = 1024 * 1024;
-
-std::filesystem::path& Folder() {
-  static std::filesystem::path folder;
-  return folder;
-}
-
-void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 // An image of `size` random bytes and a patch changing `changed` scattered bytes of it.
 bool MakeImageAndPatch(std::size_t size, std::size_t changed, std::string& image,
                        std::string& patch) {
-  std::vector<std::uint8_t> copy(size);
-  std::uint32_t seed = 2024;
-  for (auto& byte : copy) {
-    seed = seed * 1664525u + 1013904223u;
-    byte = static_cast<std::uint8_t>(seed >> 24);
-  }
+  RandomBytes random;
+  std::vector<std::uint8_t> copy = random.Image(size);
   std::vector<std::uint8_t> edited = copy;
-  for (std::size_t n = 0; n < changed;) {
-    seed = seed * 1664525u + 1013904223u;
-    std::size_t at = (static_cast<std::uint64_t>(seed) * size) >> 32;
-    if (edited[at] != copy[at]) continue;
-    edited[at] = static_cast<std::uint8_t>(copy[at] ^ 0x5A);
-    ++n;
-  }
-  image = (Folder() / "image.smc").string();
-  patch = (Folder() / "image.ips").string();
-  std::string editedPath = (Folder() / "edited.smc").string();
+  ChangeScatteredBytes(edited, changed, random);
+  image = (ScratchFolder() / "image.smc").string();
+  patch = (ScratchFolder() / "image.ips").string();
+  std::string editedPath = (ScratchFolder() / "edited.smc").string();
   WriteBytes(image, copy);
   WriteBytes(editedPath, edited);
   tobrel::RomStream a;
@@ -81,8 +60,8 @@ void BM_ApplyIps(benchmark::State& state) {
     state.SkipWithError("could not make the patch");
     return;
   }
-  const std::string copyPath = (Folder() / "copy.smc").string();
-  const std::string outputPath = (Folder() / "output.smc").string();
+  const std::string copyPath = (ScratchFolder() / "copy.smc").string();
+  const std::string outputPath = (ScratchFolder() / "output.smc").string();
   double copySeconds = 0;
   double applySeconds = 0;
   for (auto _ : state) {
@@ -118,16 +97,4 @@ BENCHMARK(BM_ApplyIps)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  Folder() = std::filesystem::temp_directory_path() /
-             ("tobrel-ips-apply-bench-" +
-              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-  std::filesystem::create_directories(Folder());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(Folder(), ignored);
-  return 0;
-}
+int main(int argc, char** argv) { return RunInScratchFolder(argc, argv, "ips-apply"); }

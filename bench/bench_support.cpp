@@ -1,0 +1,112 @@
+#include "bench_support.h"
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "core/files/replacing_file.h"
+
+namespace tobrel::bench {
+namespace {
+
+std::filesystem::path& Folder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+File OpenToRead(const std::string& path) { return File(std::fopen(path.c_str(), "rb"), &std::fclose); }
+
+}  // namespace
+
+const std::filesystem::path& ScratchFolder() { return Folder(); }
+
+int RunInScratchFolder(int argc, char** argv, const std::string& name) {
+  Folder() = std::filesystem::temp_directory_path() /
+             ("tobrel-" + name + "-bench-" +
+              std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::filesystem::create_directories(Folder());
+  ::benchmark::Initialize(&argc, argv);
+  if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  ::benchmark::RunSpecifiedBenchmarks();
+  ::benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(Folder(), ignored);
+  return 0;
+}
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::uint8_t> RandomBytes::Image(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (auto& byte : bytes) byte = Next();
+  return bytes;
+}
+
+std::size_t StreamBoth(const std::string& a, const std::string& b) {
+  static thread_local std::vector<std::uint8_t> pieceA(kMiB);
+  static thread_local std::vector<std::uint8_t> pieceB(kMiB);
+  File fileA = OpenToRead(a);
+  File fileB = OpenToRead(b);
+  if (!fileA || !fileB) return 0;
+  std::size_t differing = 0;
+  for (;;) {
+    std::size_t gotA = std::fread(pieceA.data(), 1, kMiB, fileA.get());
+    std::size_t gotB = std::fread(pieceB.data(), 1, kMiB, fileB.get());
+    std::size_t got = gotA < gotB ? gotA : gotB;
+    for (std::size_t i = 0; i < got; ++i) differing += pieceA[i] != pieceB[i];
+    if (got < kMiB) break;
+  }
+  return differing;
+}
+
+void AgainstLowerBound::TimeLowerBound(const std::string& a, const std::string& b) {
+  std::clock_t cpuStart = std::clock();
+  auto start = Clock::now();
+  ::benchmark::DoNotOptimize(StreamBoth(a, b));
+  m_boundSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+  m_boundCpu += std::clock() - cpuStart;
+}
+
+void AgainstLowerBound::StartWork() {
+  m_workCpuStart = std::clock();
+  m_workStart = Clock::now();
+}
+
+double AgainstLowerBound::EndWork() {
+  double seconds = std::chrono::duration<double>(Clock::now() - m_workStart).count();
+  m_workCpu += std::clock() - m_workCpuStart;
+  m_workSeconds += seconds;
+  return seconds;
+}
+
+void AgainstLowerBound::TimeDurableWrite(const std::string& path, std::size_t size) {
+  static thread_local std::vector<std::uint8_t> zeros;
+  zeros.assign(size, 0);
+  auto start = Clock::now();
+  ReplacingFile file;
+  if (file.Open(path)) {
+    file.Write(zeros.data(), zeros.size());
+    file.Commit();
+  }
+  m_writeSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void AgainstLowerBound::SetCounters(benchmark::State& state) const {
+  state.counters["lower_bound_ms"] =
+      ::benchmark::Counter(m_boundSeconds * 1000, ::benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = m_boundSeconds > 0 ? m_workSeconds / m_boundSeconds : 0;
+  state.counters["cpu_ratio"] =
+      m_boundCpu > 0 ? static_cast<double>(m_workCpu) / static_cast<double>(m_boundCpu) : 0;
+  if (m_writeSeconds > 0) {
+    state.counters["write_ms"] =
+        ::benchmark::Counter(m_writeSeconds * 1000, ::benchmark::Counter::kAvgIterations);
+    state.counters["ratio_with_write"] = m_workSeconds / (m_boundSeconds + m_writeSeconds);
+  }
+}
+
+}  // namespace tobrel::bench
