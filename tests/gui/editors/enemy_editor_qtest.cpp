@@ -31,6 +31,7 @@
 #include "core/enemies/enemy_table.h"
 #include "core/items/item_table.h"
 #include "gui/widgets/sprite_list_delegate.h"
+#include "support/editor_fixture.h"
 #include "support/gui_recorders.h"
 #include "support/message_boxes.h"
 #include "support/rom_fixture.h"
@@ -41,7 +42,11 @@ using tobrel::testing::GuiRecorders;
 
 namespace {
 
+using tobrel::testing::Choose;
+using tobrel::testing::FileValue;
 using tobrel::testing::OnNextMessageBox;
+using tobrel::testing::OrderTexts;
+using tobrel::testing::Text;
 
 std::uint32_t EnemyOffset(int index) {
   return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
@@ -78,12 +83,6 @@ testing::RomFixture MakeRom() {
   return rom;
 }
 
-std::uint32_t FileValue(const std::vector<std::uint8_t>& bytes, std::uint32_t offset, int width) {
-  std::uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i) value = (value << 8) | bytes.at(offset + static_cast<std::uint32_t>(i));
-  return value;
-}
-
 int PositionOfEnemy(const Workspace& workspace, int index) {
   for (int p = 0; p < kEnemyCount; ++p) {
     if (workspace.enemies[static_cast<std::size_t>(p)].index == index) return p;
@@ -91,47 +90,10 @@ int PositionOfEnemy(const Workspace& workspace, int index) {
   return -1;
 }
 
-QStringList OrderTexts(QMenu* view) {
-  QStringList texts;
-  for (int position = 2; position <= 4; ++position) {
-    QAction* action = view->actions()[position];
-    texts << QString("%1 %2%3").arg(CommandIdOf(action)).arg(action->text()).arg(action->isChecked() ? " *" : "");
-  }
-  return texts;
-}
-
-// Picks `position` in a choice box as a confirmed user selection.
-void Choose(QComboBox* box, int position) {
-  box->setCurrentIndex(position);
-  emit box->activated(position);
-}
-
-QString Text(QWidget* field) {
-  if (auto* edit = qobject_cast<QLineEdit*>(field)) return edit->text();
-  return qobject_cast<QComboBox*>(field)->currentText();
-}
-
-struct EditorFixture {
-  EditorFixture() {
-    recorders.context.editorMenus = &menus;
-    path = MakeRom().WriteTo(dir.Path() / "rom.smc");
-    if (!LoadRom(recorders.workspace, path, recorders.feedback)) qFatal("fixture ROM did not load");
-    recorders.sounds.played.clear();
-    recorders.statusRefreshes = 0;
-  }
-  std::unique_ptr<EnemyEditor> Open() {
-    auto editor = std::make_unique<EnemyEditor>(recorders.context, nullptr);
-    editor->show();
-    return editor;
-  }
-  std::vector<std::uint8_t> Bytes() const { return testing::ReadFileBytes(path); }
-
-  testing::TempDir dir;
-  std::string path;
-  GuiRecorders recorders;
-  EditorMenus menus;
+// The fixture ROM above, loaded, with an enemy editor to open over it.
+struct EditorFixture : testing::EditorFixture<EnemyEditor> {
+  EditorFixture() : testing::EditorFixture<EnemyEditor>(MakeRom()) {}
 };
-
 
 }  // namespace
 

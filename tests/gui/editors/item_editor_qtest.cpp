@@ -29,6 +29,7 @@
 #include "core/items/item_list_order.h"
 #include "core/items/item_table.h"
 #include "gui/editors/search_dialog.h"
+#include "support/editor_fixture.h"
 #include "support/gui_recorders.h"
 #include "support/message_boxes.h"
 #include "support/rom_fixture.h"
@@ -39,7 +40,11 @@ using tobrel::testing::GuiRecorders;
 
 namespace {
 
+using tobrel::testing::Choose;
+using tobrel::testing::FileValue;
 using tobrel::testing::OnNextMessageBox;
+using tobrel::testing::OrderTexts;
+using tobrel::testing::Text;
 
 std::uint32_t ItemOffset(int index) {
   return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index);
@@ -74,39 +79,8 @@ testing::RomFixture MakeRom() {
   return rom;
 }
 
-std::uint32_t FileValue(const std::vector<std::uint8_t>& bytes, std::uint32_t offset, int width) {
-  std::uint32_t value = 0;
-  for (int i = width - 1; i >= 0; --i) {
-    value = (value << 8) | bytes.at(offset + static_cast<std::uint32_t>(i));
-  }
-  return value;
-}
-
 int PositionOfItem(const Workspace& workspace, int index) {
   return ItemPositionOfIndex(workspace.items, index);
-}
-
-QStringList OrderTexts(QMenu* view) {
-  QStringList texts;
-  for (int position = 2; position <= 4; ++position) {
-    QAction* action = view->actions()[position];
-    texts << QString("%1 %2%3")
-                 .arg(CommandIdOf(action))
-                 .arg(action->text())
-                 .arg(action->isChecked() ? " *" : "");
-  }
-  return texts;
-}
-
-// Picks `position` in a choice box as a confirmed user selection.
-void Choose(QComboBox* box, int position) {
-  box->setCurrentIndex(position);
-  emit box->activated(position);
-}
-
-QString Text(QWidget* field) {
-  if (auto* edit = qobject_cast<QLineEdit*>(field)) return edit->text();
-  return qobject_cast<QComboBox*>(field)->currentText();
 }
 
 QLineEdit* Edit(const ItemEditor& editor, const QString& label) {
@@ -129,31 +103,16 @@ QStringList Checked(const ItemEditor& editor) {
   return checked;
 }
 
-struct EditorFixture {
-  explicit EditorFixture(testing::RomFixture rom = MakeRom()) {
-    recorders.context.editorMenus = &menus;
-    path = rom.WriteTo(dir.Path() / "rom.smc");
-    if (!LoadRom(recorders.workspace, path, recorders.feedback)) qFatal("fixture ROM did not load");
-    recorders.sounds.played.clear();
-  }
+// A fixture ROM, loaded, with an item editor to open over it.
+struct EditorFixture : testing::EditorFixture<ItemEditor> {
+  explicit EditorFixture(const testing::RomFixture& rom = MakeRom())
+      : testing::EditorFixture<ItemEditor>(rom) {}
   // Opens the editor on the item numbered `index`.
   std::unique_ptr<ItemEditor> OpenOn(int index) {
     recorders.workspace.itemListPosition = PositionOfItem(recorders.workspace, index);
     return Open();
   }
-  std::unique_ptr<ItemEditor> Open() {
-    auto editor = std::make_unique<ItemEditor>(recorders.context, nullptr);
-    editor->show();
-    return editor;
-  }
-  std::vector<std::uint8_t> Bytes() const { return testing::ReadFileBytes(path); }
-
-  testing::TempDir dir;
-  std::string path;
-  GuiRecorders recorders;
-  EditorMenus menus;
 };
-
 
 }  // namespace
 
