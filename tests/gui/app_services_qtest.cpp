@@ -314,7 +314,7 @@ void AppServicesTest::ProgramFontsFitTheirCellsAndButtons() {
     QVERIFY2(font->pixelSize() >= cell * 4 / 5, qPrintable(QString::number(cell)));
   }
   // The editors' 100-pixel Apply button shows its text whole.
-  QPushButton apply(QStringLiteral("Apply Changes"));
+  QPushButton apply(QStringLiteral("&Apply Changes"));
   apply.setFont(fonts.normal);
   QVERIFY2(apply.sizeHint().width() <= 100, qPrintable(QString::number(apply.sizeHint().width())));
 }

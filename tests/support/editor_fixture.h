@@ -24,7 +24,8 @@
 
 namespace tobrel::testing {
 
-// `rom` written to a temporary folder and loaded; `Open` makes a shown `Editor` over it.
+// `rom` written to a temporary folder and loaded; `Open` makes a shown `Editor` (or
+// another editor) over it.
 template <typename Editor>
 struct EditorFixture {
   explicit EditorFixture(const RomFixture& rom) {
@@ -34,8 +35,9 @@ struct EditorFixture {
     recorders.sounds.played.clear();
     recorders.statusRefreshes = 0;
   }
-  std::unique_ptr<Editor> Open() {
-    auto editor = std::make_unique<Editor>(recorders.context, nullptr);
+  template <typename Shown = Editor>
+  std::unique_ptr<Shown> Open() {
+    auto editor = std::make_unique<Shown>(recorders.context, nullptr);
     editor->show();
     return editor;
   }

@@ -136,10 +136,12 @@ namespace {
 template <std::size_t N>
 std::string NameOrUnknown(const std::array<std::string_view, N>& names, std::uint32_t number) {
   if (number < names.size()) return std::string(names[number]);
-  return "Unknown (" + std::to_string(number) + ")";
+  return UnknownValueText(number);
 }
 
 }  // namespace
+
+std::string UnknownValueText(std::uint32_t number) { return "Unknown (" + std::to_string(number) + ")"; }
 
 std::string MusicNameOrUnknown(std::uint32_t number) { return NameOrUnknown(MusicNames, number); }
 

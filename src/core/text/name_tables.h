@@ -17,5 +17,7 @@ extern const std::array<std::string_view, 319> ActionNames;
 // fields are wider than the tables, and no lookup may read past the last entry.
 std::string MusicNameOrUnknown(std::uint32_t number);
 std::string ActionNameOrUnknown(std::uint32_t number);
+// "Unknown (N)": how a stored number that a list has no entry for is shown.
+std::string UnknownValueText(std::uint32_t number);
 
 }  // namespace tobrel

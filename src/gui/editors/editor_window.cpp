@@ -14,6 +14,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -125,7 +126,7 @@ void EditorWindow::PlaceWindow() {
 }
 
 QPushButton* EditorWindow::CreateApplyButton() {
-  m_applyButton = new QPushButton(tr("Apply Changes"), m_client);
+  m_applyButton = new QPushButton(tr("&Apply Changes"), m_client);
   m_applyButton->setGeometry(465, 385, 100, 30);
   m_applyButton->setFocusPolicy(Qt::ClickFocus);
   m_applyButton->setAutoDefault(false);
@@ -134,6 +135,11 @@ QPushButton* EditorWindow::CreateApplyButton() {
     OnApply();
     RefreshEditMenu();
   });
+  // Ctrl+Return applies from any field, as Alt+A does; plain Return still does nothing.
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, m_applyButton, &QPushButton::click);
+  }
   // The editor's controls are all made by now.
   auto* popupStyle = new ListPopupStyle();
   popupStyle->setParent(this);
@@ -143,6 +149,15 @@ QPushButton* EditorWindow::CreateApplyButton() {
   }
   for (QLineEdit* edit : m_client->findChildren<QLineEdit*>()) edit->installEventFilter(this);
   return m_applyButton;
+}
+
+void EditorWindow::SetTabOrder(std::initializer_list<QWidget*> widgets) {
+  QWidget* previous = nullptr;
+  for (QWidget* widget : widgets) {
+    widget->setFocusPolicy(Qt::StrongFocus);
+    if (previous != nullptr) setTabOrder(previous, widget);
+    previous = widget;
+  }
 }
 
 void EditorWindow::AttachMenuBar() {

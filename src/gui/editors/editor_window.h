@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "gui/app_context.h"
@@ -49,9 +50,12 @@ class EditorWindow : public QDialog {
   void reject() override;
 
  protected:
-  // Creates "Apply Changes" at (465, 385), 100 x 30; editors call it after their own
-  // controls.
+  // Creates "Apply Changes" at (465, 385), 100 x 30, pressed also by Alt+A and
+  // Ctrl+Return; editors call it after their own controls.
   QPushButton* CreateApplyButton();
+  // Makes every one of `widgets` a stop of the Tab key's round, in the order given
+  // (reading order); a hidden one is passed over while it is hidden.
+  void SetTabOrder(std::initializer_list<QWidget*> widgets);
 
   // The record-list commands of the enemy and item editors; the others have none.
   virtual void OnFind() {}

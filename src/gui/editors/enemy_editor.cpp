@@ -19,6 +19,7 @@
 #include "core/items/item_table.h"
 #include "core/text/name_tables.h"
 #include "gui/editors/search_dialog.h"
+#include "gui/widgets/form_widgets.h"
 #include "gui/widgets/sprite_list_delegate.h"
 
 namespace tobrel::gui {
@@ -81,10 +82,9 @@ EnemyEditor::EnemyEditor(AppContext& context, QWidget* parent)
 }
 
 QLineEdit* EnemyEditor::AddEdit(QWidget* parent, const QString& label, QRect labelRect,
-                                QRect editRect, bool tabStop) {
+                                QRect editRect) {
   auto* edit = new QLineEdit(parent);
   edit->setGeometry(editRect);
-  if (!tabStop) edit->setFocusPolicy(Qt::ClickFocus);
   MakeLabel(parent, label, labelRect);
   m_labelledFields.emplace_back(label, edit);
   return edit;
@@ -157,11 +157,9 @@ void EnemyEditor::CreateWidgets() {
   m_actionOrder = AddChoice(actions, tr("Order:"), {10, 157, 70, 19}, {99, 157}, 195, 150);
   m_finalAction =
       AddChoice(actions, tr("Final action:"), {10, 180, 70, 19}, {99, 180}, 195, 150);
-  m_startText =
-      AddEdit(actions, tr("Start text:"), {10, 204, 70, 19}, {100, 204, 100, 19}, false);
-  m_deathText =
-      AddEdit(actions, tr("Death text:"), {305, 204, 70, 19}, {390, 204, 100, 19}, false);
-  m_maxCall = AddEdit(actions, tr("Max call:"), {10, 225, 70, 19}, {100, 225, 100, 19}, false);
+  m_startText = AddEdit(actions, tr("Start text:"), {10, 204, 70, 19}, {100, 204, 100, 19});
+  m_deathText = AddEdit(actions, tr("Death text:"), {305, 204, 70, 19}, {390, 204, 100, 19});
+  m_maxCall = AddEdit(actions, tr("Max call:"), {10, 225, 70, 19}, {100, 225, 100, 19});
 
   // Page 2: graphics and sound. The outside picture box belongs to the window.
   QGroupBox* gfx = m_pages[2] = new QGroupBox(tr("Gfx / Sound:"), tab);
@@ -185,6 +183,23 @@ void EnemyEditor::CreateWidgets() {
   m_outsidePicture->hide();
   MakeLabel(gfx, tr("Outside pic:"), {5, 50, 90, 19});
   m_labelledFields.emplace_back(tr("Outside pic:"), m_outsidePicture);
+
+  for (QComboBox* box : {m_enemyChoice, m_item, m_finalAction, m_music}) MakeLongList(box);
+  for (std::size_t s = 0; s < 4; ++s) {
+    MakeLongList(m_actionBoxes[s]);
+    MakeLongList(m_argumentBoxes[s]);
+  }
+
+  // Reading order: the enemy choice; on the Stats page the name line, then the left
+  // column and the right one; the action lines each with its argument; the picture
+  // column, then the one beside it. The hidden pages' fields are passed over.
+  SetTabOrder({m_enemyChoice, m_name, m_theFlag, m_hp, m_pp, m_experience, m_money, m_speed,
+               m_offense, m_defense, m_status, m_level, m_guts, m_iq, m_item, m_itemFrequency,
+               m_missRate, m_type, m_actionBoxes[0], m_argumentBoxes[0], m_actionBoxes[1],
+               m_argumentBoxes[1], m_actionBoxes[2], m_argumentBoxes[2], m_actionBoxes[3],
+               m_argumentBoxes[3], m_actionOrder, m_finalAction, m_startText, m_deathText,
+               m_maxCall, m_outsidePicture, m_movement, m_battleSprite, m_palette, m_deathSound,
+               m_music});
 
   CreateApplyButton();
   // The enemy choice and the button float above every page.
@@ -242,11 +257,19 @@ QStringList EnemyEditor::RecordChoiceTexts() const {
 }
 
 void EnemyEditor::ShowRecord(int position) {
-  ShowForm(tobrel::ShowEnemy(m_context.workspace.enemies, m_context.workspace.items, position));
+  const Workspace& workspace = m_context.workspace;
+  const EnemyRecord* record =
+      position >= 0 && position < kEnemyCount ? &workspace.enemies[static_cast<std::size_t>(position)] : nullptr;
+  ShowForm(tobrel::ShowEnemy(workspace.enemies, workspace.items, position), record);
 }
 
-void EnemyEditor::ShowForm(const EnemyForm& form) {
-  m_name->setText(FromUtf8(form.name));
+void EnemyEditor::ShowForm(const EnemyForm& form, const EnemyRecord* record) {
+  // A stored value that a list has no entry for is shown as itself.
+  auto stored = [record](auto member) -> std::optional<std::uint32_t> {
+    if (record == nullptr) return std::nullopt;
+    return static_cast<std::uint32_t>(member(*record));
+  };
+  ShowFieldText(m_name, form.name);
   m_hp->setText(FromUtf8(form.hp));
   m_pp->setText(FromUtf8(form.pp));
   m_experience->setText(FromUtf8(form.experience));
@@ -256,39 +279,44 @@ void EnemyEditor::ShowForm(const EnemyForm& form) {
   m_offense->setText(FromUtf8(form.offense));
   m_defense->setText(FromUtf8(form.defense));
   m_item->setCurrentIndex(form.item);
-  m_itemFrequency->setCurrentIndex(form.itemFrequency);
+  ShowChoice(m_itemFrequency, form.itemFrequency, stored([](const EnemyRecord& r) { return r.itemFrequency; }));
   m_status->setText(FromUtf8(form.status));
   m_level->setText(FromUtf8(form.level));
   m_guts->setText(FromUtf8(form.guts));
   m_iq->setText(FromUtf8(form.iq));
   m_battleSprite->setText(FromUtf8(form.battleSprite));
-  m_outsidePicture->setCurrentIndex(form.outsidePicture);
+  ShowChoice(m_outsidePicture, form.outsidePicture,
+             stored([](const EnemyRecord& r) { return r.outsidePicture; }));
   m_theFlag->setChecked(form.theFlag);
   m_movement->setText(FromUtf8(form.movement));
   m_missRate->setText(FromUtf8(form.missRate));
-  m_deathSound->setCurrentIndex(form.deathSound);
-  m_type->setCurrentIndex(form.type);
-  m_music->setCurrentIndex(form.music);
+  ShowChoice(m_deathSound, form.deathSound, stored([](const EnemyRecord& r) { return r.deathSound; }));
+  ShowChoice(m_type, form.type, stored([](const EnemyRecord& r) { return r.type; }));
+  ShowChoice(m_music, form.music, stored([](const EnemyRecord& r) { return r.music; }));
   for (int slot = 0; slot < 4; ++slot) {
     const auto s = static_cast<std::size_t>(slot);
-    m_actionBoxes[s]->setCurrentIndex(form.actions[s]);
-    FillArgumentBox(slot, form.arguments[s]);
+    ShowChoice(m_actionBoxes[s], form.actions[s], stored([s](const EnemyRecord& r) { return r.actions[s]; }));
+    // An enemy list has an entry for every argument but one past the last enemy; an
+    // item list's missing 0 means no item.
+    const bool enemyList = form.arguments[s].kind == ArgumentKind::ArgEnemy;
+    FillArgumentBox(slot, form.arguments[s],
+                    enemyList ? stored([s](const EnemyRecord& r) { return r.arguments[s]; }) : std::nullopt);
   }
-  m_finalAction->setCurrentIndex(form.finalAction);
-  m_actionOrder->setCurrentIndex(form.actionOrder);
+  ShowChoice(m_finalAction, form.finalAction, stored([](const EnemyRecord& r) { return r.finalAction; }));
+  ShowChoice(m_actionOrder, form.actionOrder, stored([](const EnemyRecord& r) { return r.actionOrder; }));
   m_maxCall->setText(FromUtf8(form.maxCall));
   m_startText->setText(FromUtf8(form.startText));
   m_deathText->setText(FromUtf8(form.deathText));
 }
 
-void EnemyEditor::FillArgumentBox(int slot, const ArgumentChoice& choice) {
+void EnemyEditor::FillArgumentBox(int slot, const ArgumentChoice& choice,
+                                  std::optional<std::uint32_t> stored) {
   const auto s = static_cast<std::size_t>(slot);
   QComboBox* box = m_argumentBoxes[s];
   m_argumentKinds[s] = choice.kind;
   box->clear();
   box->addItems(GameTexts(ArgumentChoiceTexts(m_context.workspace.enemies, m_context.workspace.items, choice.kind)));
-  box->setCurrentIndex(choice.selection);
-  if (choice.selection < 0) box->setEditText(QString());
+  ShowChoice(box, choice.selection, stored);
 }
 
 EnemyForm EnemyEditor::ReadForm() const {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +57,10 @@ class EnemyEditor final : public RecordEditorWindow {
   void CreateWidgets();
   void ConnectWidgets();
   void FillChoices();
-  void FillArgumentBox(int slot, const ArgumentChoice& choice);
-  void ShowForm(const EnemyForm& form);
+  void FillArgumentBox(int slot, const ArgumentChoice& choice,
+                       std::optional<std::uint32_t> stored = std::nullopt);
+  // `record` holds the stored values behind the form; nullptr when none is shown.
+  void ShowForm(const EnemyForm& form, const EnemyRecord* record);
   void OnActionChanged(int slot, int action);
 
   QStringList RecordChoiceTexts() const override;
@@ -75,8 +79,7 @@ class EnemyEditor final : public RecordEditorWindow {
   SearchKind FindKind() const override { return SearchKind::EnemyNames; }
   QString FindNextQuestion() const override { return tr("Find Next?"); }
 
-  QLineEdit* AddEdit(QWidget* parent, const QString& label, QRect labelRect, QRect editRect,
-                     bool tabStop = true);
+  QLineEdit* AddEdit(QWidget* parent, const QString& label, QRect labelRect, QRect editRect);
   QComboBox* AddChoice(QWidget* parent, const QString& label, QRect labelRect, QPoint at,
                        int width, int dropHeight);
 

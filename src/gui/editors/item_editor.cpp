@@ -22,6 +22,7 @@
 #include "core/items/item_table.h"
 #include "core/text/name_tables.h"
 #include "gui/editors/search_dialog.h"
+#include "gui/widgets/form_widgets.h"
 
 namespace tobrel::gui {
 namespace {
@@ -77,8 +78,6 @@ QLineEdit* ItemEditor::AddEdit(QWidget* parent, const QString& label, QRect edit
 QCheckBox* ItemEditor::AddCheckBox(QWidget* parent, const QString& text, QPoint at) {
   auto* box = new QCheckBox(text, parent);
   box->setGeometry(at.x(), at.y(), std::max(90, box->sizeHint().width()), 19);
-  // Check boxes are left out of the Tab key's round, as the edit fields are not.
-  box->setFocusPolicy(Qt::ClickFocus);
   m_labelledFields.emplace_back(text, box);
   return box;
 }
@@ -92,7 +91,6 @@ QGroupBox* ItemEditor::AddGroup(QWidget* parent, const QString& title, QRect rec
 void ItemEditor::CreateWidgets() {
   // The item choice lies on the window, above the group box, beside its "Item:" label.
   m_itemChoice = MakeChoice(Client(), {104, 89}, 250, 150);
-  m_itemChoice->setFocusPolicy(Qt::ClickFocus);
 
   QGroupBox* stats = m_stats = AddGroup(Tab(), tr("Item Stats:"), {5, 32, 575, 370});
   AddLabel(stats, tr("Item:"), {5, 17, 90, 19});
@@ -118,6 +116,14 @@ void ItemEditor::CreateWidgets() {
   m_paula = AddCheckBox(who, tr("Paula"), {5, 40});
   m_jeff = AddCheckBox(who, tr("Jeff"), {5, 60});
   m_poo = AddCheckBox(who, tr("Poo"), {5, 80});
+
+  MakeLongList(m_itemChoice);
+  MakeLongList(m_effect);
+  // Reading order: the item choice, the column of fields, then the two groups of
+  // check boxes from left to right.
+  SetTabOrder({m_itemChoice, m_name, m_effect, m_cost, m_type, m_strength, m_extraPower,
+               m_epIncrease, m_specialProperty, m_descAddress, m_ness, m_paula, m_jeff, m_poo,
+               m_infiniteUse, m_permanent, m_chicken});
 
   CreateApplyButton();
   // The item choice and the button float above the tab control.
@@ -148,15 +154,18 @@ QStringList ItemEditor::RecordChoiceTexts() const {
 }
 
 void ItemEditor::ShowRecord(int position) {
-  ShowForm(tobrel::ShowItem(m_context.workspace.items, position));
+  const ItemTable& items = m_context.workspace.items;
+  std::optional<std::uint32_t> storedEffect;
+  if (position >= 0 && position < kItemCount) storedEffect = items[static_cast<std::size_t>(position)].effect;
+  ShowForm(tobrel::ShowItem(items, position), storedEffect);
 }
 
-void ItemEditor::ShowForm(const ItemForm& form) {
-  m_name->setText(FromUtf8(form.name));
+void ItemEditor::ShowForm(const ItemForm& form, std::optional<std::uint32_t> storedEffect) {
+  ShowFieldText(m_name, form.name);
   m_type->setText(FromUtf8(form.type));
   m_cost->setText(FromUtf8(form.cost));
-  // An effect beyond the action list leaves the choice without a selection.
-  m_effect->setCurrentIndex(form.effect);
+  // An effect beyond the action list shows as itself, with no entry selected.
+  ShowChoice(m_effect, form.effect, storedEffect);
   m_strength->setText(FromUtf8(form.strength));
   m_epIncrease->setText(FromUtf8(form.epIncrease));
   m_extraPower->setText(FromUtf8(form.extraPower));

@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,7 +50,8 @@ class ItemEditor final : public RecordEditorWindow {
 
  private:
   void CreateWidgets();
-  void ShowForm(const ItemForm& form);
+  // `storedEffect` is the effect number behind the form; none when no item is shown.
+  void ShowForm(const ItemForm& form, std::optional<std::uint32_t> storedEffect);
 
   QStringList RecordChoiceTexts() const override;
   void ShowRecord(int position) override;

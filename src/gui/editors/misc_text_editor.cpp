@@ -11,6 +11,7 @@
 #include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
 #include "gui/editors/psi_names_editor.h"
+#include "gui/widgets/form_widgets.h"
 
 namespace tobrel::gui {
 namespace {
@@ -23,9 +24,6 @@ QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
   auto* box = new QComboBox(parent);
   box->setGeometry(at.x(), at.y(), width, kChoiceHeight);
   box->setMaxVisibleItems(std::max(1, (dropHeight - kChoiceHeight) / kChoiceItemHeight));
-  // Like the item choice of the item editor, the lists are no stops of the Tab key's
-  // round; only the edit fields are.
-  box->setFocusPolicy(Qt::ClickFocus);
   return box;
 }
 

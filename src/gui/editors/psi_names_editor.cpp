@@ -8,6 +8,7 @@
 
 #include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
+#include "gui/widgets/form_widgets.h"
 
 namespace tobrel::gui {
 
@@ -33,11 +34,6 @@ QHeaderView* MakeColumnHeader(QWidget* parent, const QStringList& titles,
   }
   header->setGeometry(rect);
   return header;
-}
-
-void ShowFieldText(QLineEdit* field, const std::string& text) {
-  field->setText(QString::fromStdString(text));
-  field->setCursorPosition(0);
 }
 
 PsiNamesEditor::PsiNamesEditor(AppContext& context, QWidget* parent)

@@ -26,10 +26,6 @@ void RunPsiNamesEditor(AppContext& context, QWidget* parent);
 QHeaderView* MakeColumnHeader(QWidget* parent, const QStringList& titles,
                               const std::vector<int>& widths, QRect rect);
 
-// Sets an edit field's text from UTF-8 and shows it from its first character, so
-// that the start of a name wider than its field stays in view.
-void ShowFieldText(QLineEdit* field, const std::string& text);
-
 // The window in which all 16 PSI names are edited at once: two columns of eight name
 // fields under a "PSI Name" header. Apply Changes writes every name through the core's
 // form and shows the table again.

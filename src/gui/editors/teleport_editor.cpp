@@ -8,6 +8,7 @@
 #include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
 #include "gui/editors/psi_names_editor.h"
+#include "gui/widgets/form_widgets.h"
 
 namespace tobrel::gui {
 namespace {

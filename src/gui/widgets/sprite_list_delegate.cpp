@@ -66,9 +66,13 @@ void SpriteListBox::paintEvent(QPaintEvent*) {
   painter.drawComplexControl(QStyle::CC_ComboBox, option);
 
   const int current = currentIndex();
-  if (current < 0) return;
   const QRect field =
       style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+  if (current < 0) {
+    // A picture number past the list says so in words.
+    painter.drawText(field, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, placeholderText());
+    return;
+  }
   painter.setClipRect(field);
   m_delegate->PaintItem(painter, field.topLeft(), itemData(current).toInt(), hasFocus());
 }

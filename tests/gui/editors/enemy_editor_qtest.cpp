@@ -92,7 +92,8 @@ int PositionOfEnemy(const Workspace& workspace, int index) {
 
 // The fixture ROM above, loaded, with an enemy editor to open over it.
 struct EditorFixture : testing::EditorFixture<EnemyEditor> {
-  EditorFixture() : testing::EditorFixture<EnemyEditor>(MakeRom()) {}
+  explicit EditorFixture(const testing::RomFixture& rom = MakeRom())
+      : testing::EditorFixture<EnemyEditor>(rom) {}
 };
 
 }  // namespace
@@ -157,6 +158,82 @@ class EnemyEditorTest : public QObject {
     QCOMPARE(editor->ActionBox(3)->currentIndex(), -1);
   }
 
+  void StoredValuesWithoutAnEntryShowAsUnknownAndStay() {
+    struct Case {
+      QString label;
+      std::uint32_t offset;
+      int width;
+      std::uint32_t stored;
+    };
+    const std::vector<Case> cases = {
+        {"Item freq.:", 87, 1, 9},     {"Type:", 27, 1, 5},          {"Death Sound:", 90, 1, 2},
+        {"Music:", 55, 1, 200},        {"Action 1:", 70, 2, 400},    {"Action 2:", 72, 2, 62},
+        {"Argument 2:", 81, 1, 240},   {"Final action:", 78, 2, 319}, {"Order:", 69, 1, 4},
+        {"Outside pic:", 30, 2, 500},
+    };
+    testing::RomFixture rom = MakeRom();
+    const std::uint32_t e = EnemyOffset(101);
+    for (const Case& c : cases) {
+      if (c.width == 1) rom.Put8(e + c.offset, static_cast<std::uint8_t>(c.stored));
+      if (c.width == 2) rom.Put16(e + c.offset, static_cast<std::uint16_t>(c.stored));
+    }
+    EditorFixture fixture(rom);
+    Workspace& workspace = fixture.recorders.workspace;
+    workspace.enemyListPosition = PositionOfEnemy(workspace, 101);
+    auto editor = fixture.Open();
+    auto check = [&](const QString& when) {
+      for (const Case& c : cases) {
+        auto* box = qobject_cast<QComboBox*>(editor->Field(c.label));
+        const QString what = when + " " + c.label;
+        if (c.label == "Action 2:") {  // call for help: listed, and its argument is not
+          QVERIFY2(box->currentIndex() == 62 && box->placeholderText().isEmpty(), qPrintable(what));
+          continue;
+        }
+        const QString unknown = QString("Unknown (%1)").arg(c.stored);
+        QVERIFY2(box->currentIndex() == -1, qPrintable(what));
+        QVERIFY2(box->placeholderText() == unknown, qPrintable(what + ": " + box->placeholderText()));
+        QVERIFY2(box->findText(unknown) == -1, qPrintable(what));
+      }
+    };
+    check("shown");
+    QCOMPARE(editor->ArgumentBox(1)->count(), 231);
+    editor->ApplyButton()->click();
+    const std::vector<std::uint8_t> bytes = fixture.Bytes();
+    for (const Case& c : cases) {
+      QVERIFY2(FileValue(bytes, e + c.offset, c.width) == c.stored, qPrintable(c.label));
+    }
+    check("applied");
+    // The next enemy's listed values show no trace of them.
+    Choose(editor->EnemyChoice(), PositionOfEnemy(workspace, 100));
+    QCOMPARE(qobject_cast<QComboBox*>(editor->Field("Type:"))->placeholderText(), QString());
+    QCOMPARE(Text(editor->Field("Type:")), QString("Insect"));
+    // The picture box says it in words where its picture would be.
+    editor->Tab()->setCurrentIndex(2);
+    Choose(editor->EnemyChoice(), PositionOfEnemy(workspace, 101));
+    QDir().mkpath(TOBREL_SCREENSHOT_DIR);
+    QVERIFY(editor->grab().save(TOBREL_SCREENSHOT_DIR "/14_unknown_values.png"));
+  }
+
+  void TheNameFieldShowsALongNameFromItsStart() {
+    testing::RomFixture rom = MakeRom();
+    rom.PutGameString(EnemyOffset(100) + 1, std::string(24, 'W'), 25);
+    EditorFixture fixture(rom);
+    Workspace& workspace = fixture.recorders.workspace;
+    workspace.enemyListPosition = PositionOfEnemy(workspace, 100);
+    auto editor = fixture.Open();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    auto* name = qobject_cast<QLineEdit*>(editor->Field("Name:"));
+    QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) > name->width());
+    QCOMPARE(name->cursorPosition(), 0);
+    QDir().mkpath(TOBREL_SCREENSHOT_DIR);
+    QVERIFY(editor->grab().save(TOBREL_SCREENSHOT_DIR "/16_name_from_start.png"));
+    name->setCursorPosition(10);
+    editor->ApplyButton()->click();
+    QCOMPARE(name->cursorPosition(), 0);
+    Choose(editor->EnemyChoice(), 3);
+    QCOMPARE(name->cursorPosition(), 0);
+  }
+
   void TabsShowTheirPageAndTheirWindowControls() {
     EditorFixture fixture;
     auto editor = fixture.Open();
@@ -184,15 +261,12 @@ class EnemyEditorTest : public QObject {
       QComboBox* box;
       int height;  // closed box and opened list together
     };
+    // The long lists (enemies, items, actions, music) show more rows than that.
     const std::vector<Case> cases = {
-        {0, editor->EnemyChoice(), 150},
-        {0, qobject_cast<QComboBox*>(editor->Field("Item:")), 150},
+        {0, qobject_cast<QComboBox*>(editor->Field("Item freq.:")), 150},
         {0, qobject_cast<QComboBox*>(editor->Field("Type:")), 90},
-        {1, editor->ActionBox(0), 150},
-        {1, editor->ArgumentBox(0), 150},
-        {1, editor->ArgumentBox(1), 150},
-        {1, qobject_cast<QComboBox*>(editor->Field("Final action:")), 150},
-        {2, qobject_cast<QComboBox*>(editor->Field("Music:")), 90},
+        {1, qobject_cast<QComboBox*>(editor->Field("Order:")), 150},
+        {2, qobject_cast<QComboBox*>(editor->Field("Death Sound:")), 90},
         {2, editor->OutsidePictureBox(), 350},
     };
     for (const Case& c : cases) {

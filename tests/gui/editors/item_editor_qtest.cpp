@@ -175,10 +175,15 @@ class ItemEditorTest : public QObject {
     // 0x25: bit 7 clear, one permanent bit, Jeff and Ness.
     QCOMPARE(Checked(*editor), (QStringList{"Infinite Use", "Permanent", "Ness", "Jeff"}));
 
-    // An effect the list has no entry for shows no selection.
+    QCOMPARE(effect->placeholderText(), QString());
+    // An effect the list has no entry for shows as itself, with no entry selected or added.
     Choose(editor->ItemChoice(), PositionOfItem(fixture.recorders.workspace, 101));
     QCOMPARE(effect->currentIndex(), -1);
     QCOMPARE(effect->currentText(), QString());
+    QCOMPARE(effect->placeholderText(), QString("Unknown (400)"));
+    QCOMPARE(effect->count(), 319);
+    Choose(editor->ItemChoice(), PositionOfItem(fixture.recorders.workspace, 100));
+    QCOMPARE(effect->placeholderText(), QString());
 
     // The check boxes from other ownership bytes.
     const std::vector<std::pair<std::uint8_t, QStringList>> owners = {
@@ -197,6 +202,27 @@ class ItemEditorTest : public QObject {
     }
   }
 
+  void TheNameFieldShowsALongNameFromItsStart() {
+    // Wide letters, so that the name is wider than its field in any font.
+    testing::RomFixture rom = MakeRom();
+    rom.PutGameString(ItemOffset(100), std::string(24, 'W'), 25);
+    EditorFixture fixture(rom);
+    auto editor = fixture.OpenOn(100);
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    QLineEdit* name = Edit(*editor, "Name:");
+    QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) > name->width());
+    QCOMPARE(name->cursorPosition(), 0);
+    QDir().mkpath(TOBREL_SCREENSHOT_DIR);
+    QVERIFY(editor->grab().save(TOBREL_SCREENSHOT_DIR "/16_name_from_start_item.png"));
+    // Shown again after Apply and after picking it again.
+    name->setCursorPosition(10);
+    editor->ApplyButton()->click();
+    QCOMPARE(name->cursorPosition(), 0);
+    Choose(editor->ItemChoice(), 0);
+    Choose(editor->ItemChoice(), PositionOfItem(fixture.recorders.workspace, 100));
+    QCOMPARE(name->cursorPosition(), 0);
+  }
+
   void ControlsStandWhereTheLayoutPutsThem() {
     EditorFixture fixture;
     auto editor = fixture.Open();
@@ -212,7 +238,7 @@ class ItemEditorTest : public QObject {
     QCOMPARE(editor->StatsGroup()->geometry(), QRect(5, 32, 575, 370));
     QCOMPARE(editor->StatsGroup()->title(), QString("Item Stats:"));
     QCOMPARE(editor->ApplyButton()->geometry(), QRect(465, 385, 100, 30));
-    QCOMPARE(editor->ApplyButton()->text(), QString("Apply Changes"));
+    QCOMPARE(editor->ApplyButton()->text(), QString("&Apply Changes"));
     // Every field beside its label; the check boxes in their two small group boxes.
     const std::vector<std::pair<QString, QPoint>> fields = {
         {"Name:", {100, 45}},           {"Effect:", {99, 66}},
@@ -328,6 +354,7 @@ class ItemEditorTest : public QObject {
     Choose(editor->ItemChoice(), PositionOfItem(workspace, 101));
     editor->ApplyButton()->click();
     QCOMPARE(FileValue(fixture.Bytes(), ItemOffset(101) + 29, 2), 400u);
+    QCOMPARE(qobject_cast<QComboBox*>(editor->Field("Effect:"))->placeholderText(), QString("Unknown (400)"));
     QCOMPARE(workspace.itemListPosition, PositionOfItem(workspace, 101));
   }
 

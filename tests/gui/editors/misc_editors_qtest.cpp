@@ -446,24 +446,6 @@ class MiscEditorsTest : public QObject {
     QCOMPARE(fixture.Now(), fixture.before);
   }
 
-  void TheTabKeyStepsThroughTheMiscTextFieldsButNotTheLists() {
-    EditorFixture fixture;
-    auto editor = fixture.Open<MiscTextEditor>();
-    editor->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
-    // The lists are left out of the round; a click still gives them the keyboard.
-    const std::vector<QLineEdit*> round = {editor->PhoneNameField(), editor->PointerField(),
-                                           editor->AilmentField(), editor->BattleMenuField()};
-    round.front()->setFocus();
-    for (std::size_t i = 1; i < round.size(); ++i) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      QCOMPARE(QApplication::focusWidget(), round[i]);
-    }
-    QTest::mouseClick(editor->AilmentList(), Qt::LeftButton);
-    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    QCOMPARE(QApplication::focusWidget(), editor->AilmentList());
-  }
-
   void MiscTextApplyReadsThePointerInHexOrDecimal() {
     struct Case {
       QString typed;
