@@ -33,6 +33,7 @@ int ImportCommand(const CommandLine& line, CliIo& io) {
   CsvTable table = ParseCsvTable(line.operands[0]);
   const std::string& romPath = line.operands[1];
   const std::string& csvPath = line.operands[2];
+  if (!CanReadCsv()) return Fail(io, kNoCsvReader);
   std::string text;
   std::string error;
   if (!ReadCsvFile(csvPath, text, error)) return Fail(io, error);

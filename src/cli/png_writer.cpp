@@ -39,6 +39,8 @@ bool EncodeRows(std::vector<std::uint8_t>* buffer, int width, int height, png_by
 
 }  // namespace
 
+bool CanWritePng() { return true; }
+
 std::vector<std::uint8_t> EncodePng(int width, int height, const std::uint32_t* pixels) {
   if (width <= 0 || height <= 0) return {};
   std::vector<png_byte> rgb(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);

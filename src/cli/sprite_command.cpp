@@ -13,6 +13,7 @@ int SpriteCommand(const CommandLine& line, CliIo& io) {
       ParseWholeNumber(line.operands[1], 0, kOverworldSpriteCount - 1, "the sprite number"));
   const std::string& pngPath = line.operands[2];
   RefuseSameFile(pngPath, romPath, "ROM");
+  if (!CanWritePng()) return Fail(io, kNoPngWriter);
 
   // Drawing only reads the image, so a read-only one will do.
   RomImage rom;

@@ -40,7 +40,10 @@ std::size_t Column(const std::vector<std::string>& header, const std::string& ke
 
 class CsvCommands : public ::testing::Test {
  protected:
-  void SetUp() override { m_rom = FixtureRom().WriteTo(m_dir.File("eb.smc")); }
+  void SetUp() override {
+    if (!CanReadCsv()) GTEST_SKIP() << kNoCsvReader;
+    m_rom = FixtureRom().WriteTo(m_dir.File("eb.smc"));
+  }
 
   std::string Export(const std::string& table) {
     std::string out = m_dir.File(table + ".csv");
@@ -183,6 +186,25 @@ TEST_F(CsvCommands, DryRunPrintsTheDiffLinesAndWritesNothing) {
             "enemy 9 \"Helper\": hp 0 -> 1234\n"
             "2 differences\n");
   EXPECT_EQ(ReadFileBytes(m_rom), bytes);
+}
+
+TEST(CsvImportCommand, ABuildWithoutLibcsvSaysItCantReadTheFileAndWritesNothing) {
+  if (CanReadCsv()) GTEST_SKIP() << "this build reads CSV files";
+  TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  std::string csv = dir.File("in.csv");
+  WriteText(csv, "index,cost\r\n3,1\r\n");
+  std::vector<std::uint8_t> bytes = ReadFileBytes(rom);
+  for (bool dryRun : {false, true}) {
+    std::vector<std::string> args = {"import", "items", rom, csv};
+    if (dryRun) args.push_back("--dry-run");
+    CliResult result = RunCliArgs(args);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err, "tobrel-cli: This build of Tobrel can't read CSV files.\n");
+  }
+  EXPECT_EQ(ReadFileBytes(rom), bytes);
+  // Exporting needs no reader.
+  EXPECT_EQ(RunCliArgs({"export", "items", rom, dir.File("out.csv")}).code, 0);
 }
 
 }  // namespace

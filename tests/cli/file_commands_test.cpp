@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/session/demo_rom.h"
+#include "cli/png_writer.h"
 #include "cli_test_support.h"
 #include "core/gfx/sprite_colours.h"
 #include "core/gfx/sprite_table.h"
@@ -96,6 +97,7 @@ bool ReadPng(const std::string& path, int& width, int& height, Bytes& rgb) {
 }
 
 TEST(SpriteCommand, WritesThePreviewBoxAsA64By80Png) {
+  if (!CanWritePng()) GTEST_SKIP() << kNoPngWriter;
   TempDir dir;
   // Overworld sprite 7 is entry 0: 4 x 6 tiles at 0x110200, palette 0. Its first
   // tile is all colour 15; the others are colour 0.
@@ -134,6 +136,18 @@ TEST(SpriteCommand, AnUnwritableTargetOrUnreadableRomFails) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("s.png")));
 }
 
+TEST(SpriteCommand, ABuildWithoutLibpngSaysItWritesNoPicture) {
+  if (CanWritePng()) GTEST_SKIP() << "this build writes PNG pictures";
+  TempDir dir;
+  std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  std::string png = dir.File("s.png");
+  WriteFileBytes(png, {1, 2, 3});
+  CliResult result = RunCliArgs({"sprite", rom, "7", png});
+  EXPECT_EQ(result.code, 1);
+  EXPECT_EQ(result.err, "tobrel-cli: This build of Tobrel can't write PNG pictures.\n");
+  EXPECT_EQ(ReadFileBytes(png), Bytes({1, 2, 3}));
+}
+
 TEST(DemoRomCommand, WritesAnImageEveryEditorCanShow) {
   TempDir dir;
   std::string demo = dir.File("demo.smc");
@@ -144,7 +158,7 @@ TEST(DemoRomCommand, WritesAnImageEveryEditorCanShow) {
   CliResult enemy = RunCliArgs({"show", "enemy", demo, "0"});
   EXPECT_EQ(enemy.code, 0);
   EXPECT_EQ(enemy.err, "");
-  EXPECT_EQ(RunCliArgs({"sprite", demo, "0", dir.File("s.png")}).code, 0);
+  EXPECT_EQ(RunCliArgs({"sprite", demo, "0", dir.File("s.png")}).code, CanWritePng() ? 0 : 1);
 
   EXPECT_EQ(RunCliArgs({"demo-rom", dir.File("no/folder/demo.smc")}).code, 1);
 }

@@ -28,6 +28,11 @@ struct CsvReadResult {
 // why ("PATH: reason"), for a missing, unreadable, oversized or non-regular file.
 bool ReadCsvFile(const std::string& path, std::string& text, std::string& error);
 
+// False in a build without a CSV reader (libcsv): then ReadCsv only returns kNoCsvReader
+// as its error.
+bool CanReadCsv();
+inline constexpr std::string_view kNoCsvReader = "This build of Tobrel can't read CSV files.";
+
 // Reads a whole CSV text. A UTF-8 byte-order mark at the start is skipped, blank lines
 // are no rows, and spaces around unquoted fields are kept as they are.
 CsvReadResult ReadCsv(std::string_view text);

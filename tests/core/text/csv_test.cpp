@@ -13,6 +13,7 @@ TEST(CsvLine, QuotesOnlyWhatNeedsItAndEndsWithCrLf) {
 }
 
 TEST(ReadCsv, ReadsWhatCsvLineWritesBack) {
+  if (!CanReadCsv()) GTEST_SKIP() << kNoCsvReader;
   std::vector<std::string> fields = {"5", "A, B", "say \"hi\"", "two\r\nlines", " kept ", ""};
   CsvReadResult result = ReadCsv(CsvLine({"a", "b", "c", "d", "e", "f"}) + CsvLine(fields));
   ASSERT_EQ(result.error, "");
@@ -23,6 +24,7 @@ TEST(ReadCsv, ReadsWhatCsvLineWritesBack) {
 }
 
 TEST(ReadCsv, TakesWhatSpreadsheetsSave) {
+  if (!CanReadCsv()) GTEST_SKIP() << kNoCsvReader;
   // A byte-order mark, quoted plain fields, LF or CRLF ends, no end at the last line,
   // blank lines between rows.
   CsvReadResult result = ReadCsv("\xEF\xBB\xBF\"index\",\"hp\"\r\n\"1\",\"20\"\n\n2,30");
@@ -35,6 +37,7 @@ TEST(ReadCsv, TakesWhatSpreadsheetsSave) {
 }
 
 TEST(ReadCsv, NamesTheLineAndColumnOfMalformedText) {
+  if (!CanReadCsv()) GTEST_SKIP() << kNoCsvReader;
   struct Case {
     const char* text;
     const char* error;
@@ -48,6 +51,13 @@ TEST(ReadCsv, NamesTheLineAndColumnOfMalformedText) {
     EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << c.text << " gave " << result.error;
     EXPECT_TRUE(result.rows.empty());
   }
+}
+
+TEST(ReadCsv, ABuildWithoutAReaderReadsNoRowsAndSaysWhy) {
+  if (CanReadCsv()) GTEST_SKIP() << "this build reads CSV files";
+  CsvReadResult result = ReadCsv("index,cost\r\n3,1\r\n");
+  EXPECT_EQ(result.error, "This build of Tobrel can't read CSV files.");
+  EXPECT_TRUE(result.rows.empty());
 }
 
 }  // namespace
