@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/enemies/enemy_table.h"
+#include "core/items/item_table.h"
 #include "core/session/rom_session.h"
 #include "gui/editors/editor_menus.h"
 #include "support/gui_recorders.h"
@@ -48,6 +50,22 @@ struct EditorFixture {
   GuiRecorders recorders;
   gui::EditorMenus menus;
 };
+
+// Enemies and items named by their number ("Enemy 007", "Item 042"), so that every
+// list order but the order by type is the ROM order.
+inline RomFixture NumberedRecordsRom() {
+  RomFixture rom;
+  rom.EarthBound();
+  for (int i = 0; i < kEnemyCount; ++i) {
+    rom.PutGameString(kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(i) + 1,
+                      QString("Enemy %1").arg(i, 3, 10, QChar('0')).toStdString(), 25);
+  }
+  for (int i = 0; i < kItemCount; ++i) {
+    rom.PutGameString(kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(i),
+                      QString("Item %1").arg(i, 3, 10, QChar('0')).toStdString(), 25);
+  }
+  return rom;
+}
 
 // The little-endian value of `width` bytes at `offset`.
 inline std::uint32_t FileValue(const std::vector<std::uint8_t>& bytes, std::uint32_t offset, int width) {

@@ -76,6 +76,8 @@ struct ArgumentChoice {
   // table order); item 0 is in the list, so it needs no "(none)".
   ArgumentKind kind = ArgumentKind::ArgNone;
   int selection = -1;  // position in that list; -1 for none
+
+  bool operator==(const ArgumentChoice&) const = default;
 };
 
 // What the enemy editor's widgets hold.
@@ -124,6 +126,9 @@ struct EnemyForm {
   int deathSound = -1;
   int music = -1;
   int outsidePicture = -1;
+
+  // Equal forms show the same: the editor compares the fields with the record shown.
+  bool operator==(const EnemyForm&) const = default;
 };
 
 // The text of an enemy in an enemy choice: name, " - [", index, "]", e.g.

@@ -33,6 +33,9 @@ struct ItemForm {
   bool jeff = false;
   bool paula = false;
   bool ness = false;
+
+  // Equal forms show the same: the editor compares the fields with the record shown.
+  bool operator==(const ItemForm&) const = default;
 };
 
 // The number of entries in the Effect choice.

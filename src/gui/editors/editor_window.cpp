@@ -258,6 +258,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditorWindow::CloseRomFromEditor() {
+  if (!MayEnd()) return;
   DetachMenuBar();
   // A ROM is always loaded while an editor is open, so the sound always plays.
   m_context.feedback.PlaySound(Sound::RomClosed);
@@ -314,6 +315,10 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
+  if (!MayEnd()) {
+    event->ignore();
+    return;
+  }
   EndEditor();
   event->accept();
 }

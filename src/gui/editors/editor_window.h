@@ -70,6 +70,9 @@ class EditorWindow : public QDialog {
   virtual void ShowAfterReplay(int index) { (void)index; }
   // The tables File > Export/Import Table to/from CSV offer; the first is the editor's own.
   virtual std::vector<CsvTable> CsvTables() const { return {}; }
+  // Asked before the editor ends (close box, Close ROM): false keeps it open.
+  virtual bool MayEnd() { return true; }
+  void RefreshEditMenu();
 
   // The course of Find: ask for a text with the search dialog of `kind` (owned by the
   // main window), then step through the list positions `search` gives for the accepted
@@ -94,7 +97,6 @@ class EditorWindow : public QDialog {
   void DetachMenuBar();
   void CloseRomFromEditor();
   void ReplayEdit(bool undo);
-  void RefreshEditMenu();
   void EndEditor();
 
   EditorFrameSpec m_spec;

@@ -394,6 +394,10 @@ int EnemyEditor::IndexAt(int position) const {
 
 int EnemyEditor::PositionOf(int index) const { return FindEnemyPosition(m_context.workspace.enemies, index); }
 
+bool EnemyEditor::ShowsUnappliedEdits(int position) const {
+  return ReadForm() != tobrel::ShowEnemy(m_context.workspace.enemies, m_context.workspace.items, position);
+}
+
 int& EnemyEditor::RememberedPosition() { return m_context.workspace.enemyListPosition; }
 
 }  // namespace tobrel::gui

@@ -72,6 +72,7 @@ class EnemyEditor final : public RecordEditorWindow {
   std::array<ViewMenuEntry, 3> ViewMenuEntries(ListOrder order) const override;
   void DumpRecords(const std::string& path) override;
   int& RememberedPosition() override;
+  bool ShowsUnappliedEdits(int position) const override;
   int IndexAt(int position) const override;
   int PositionOf(int index) const override;
   void RefillNameLists() override { FillChoices(); }

@@ -233,6 +233,10 @@ int ItemEditor::IndexAt(int position) const {
 
 int ItemEditor::PositionOf(int index) const { return ItemPositionOfIndex(m_context.workspace.items, index); }
 
+bool ItemEditor::ShowsUnappliedEdits(int position) const {
+  return ReadForm() != tobrel::ShowItem(m_context.workspace.items, position);
+}
+
 int& ItemEditor::RememberedPosition() { return m_context.workspace.itemListPosition; }
 
 }  // namespace tobrel::gui

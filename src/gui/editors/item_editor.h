@@ -62,6 +62,7 @@ class ItemEditor final : public RecordEditorWindow {
   std::array<ViewMenuEntry, 3> ViewMenuEntries(ListOrder order) const override;
   void DumpRecords(const std::string& path) override;
   int& RememberedPosition() override;
+  bool ShowsUnappliedEdits(int position) const override;
   int IndexAt(int position) const override;
   int PositionOf(int index) const override;
   std::vector<CsvTable> CsvTables() const override { return {CsvTable::Items}; }

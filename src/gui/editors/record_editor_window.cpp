@@ -1,7 +1,12 @@
 #include "gui/editors/record_editor_window.h"
 
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+
 #include <algorithm>
+
+#include "gui/title_width.h"
 
 
 namespace tobrel::gui {
@@ -38,12 +43,52 @@ void RecordEditorWindow::FillRecordChoice() {
 void RecordEditorWindow::SelectAndShow(int position) {
   m_recordChoice->setCurrentIndex(position);
   ShowRecord(position);
+  m_shownPosition = position;
 }
 
 void RecordEditorWindow::OnRecordSelected(int position) {
   if (position < 0) return;
-  ShowRecord(position);
+  // Applying first may move records in the list: the pick is of a record, not a place.
+  const int picked = IndexAt(position);
+  m_recordChoice->setCurrentIndex(m_shownPosition);
+  if (!MayLeaveRecord()) return;
+  position = PositionOf(picked);
+  if (position < 0) return;
+  SelectAndShow(position);
   RememberedPosition() = position;
+}
+
+bool RecordEditorWindow::MayLeaveRecord() {
+  const int position = m_shownPosition;
+  if (position < 0 || position != m_recordChoice->currentIndex() || !ShowsUnappliedEdits(position)) {
+    return true;
+  }
+  switch (AskApplyFirst(m_recordChoice->itemText(position))) {
+    case Unapplied::Apply:
+      OnApply();
+      RefreshEditMenu();
+      return true;
+    case Unapplied::Discard:
+      return true;
+    case Unapplied::Cancel:
+      break;
+  }
+  return false;
+}
+
+RecordEditorWindow::Unapplied RecordEditorWindow::AskApplyFirst(const QString& name) {
+  QMessageBox box(QMessageBox::Question, windowTitle(), tr("Apply the changes to %1 first?").arg(name),
+                  QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.button(QMessageBox::Apply)->setText(tr("Apply"));
+  box.button(QMessageBox::Discard)->setText(tr("Discard"));
+  box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+  box.setDefaultButton(QMessageBox::Apply);
+  box.setEscapeButton(QMessageBox::Cancel);
+  FitTitle(box);
+  box.exec();
+  if (box.clickedButton() == box.button(QMessageBox::Apply)) return Unapplied::Apply;
+  if (box.clickedButton() == box.button(QMessageBox::Discard)) return Unapplied::Discard;
+  return Unapplied::Cancel;
 }
 
 void RecordEditorWindow::OnApply() {
@@ -70,6 +115,7 @@ void RecordEditorWindow::ShowAfterReplay(int index) {
 }
 
 void RecordEditorWindow::OnFind() {
+  if (!MayLeaveRecord()) return;
   RunFind(
       FindKind(), FindNextQuestion(),
       [this](const std::string& text) { return FindRecords(text); },
@@ -77,6 +123,7 @@ void RecordEditorWindow::OnFind() {
 }
 
 void RecordEditorWindow::OnListOrder(ListOrder order) {
+  if (!MayLeaveRecord()) return;
   const int shown = ChangeRecordOrder(order, m_recordChoice->currentIndex());
   FillRecordChoice();
   if (m_context.editorMenus != nullptr) {

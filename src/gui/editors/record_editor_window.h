@@ -56,11 +56,22 @@ class RecordEditorWindow : public EditorWindow {
   virtual int PositionOf(int index) const = 0;
   // Lists of names besides the record choice, filled again after Undo and Redo.
   virtual void RefillNameLists() {}
+  // Whether the fields differ from the record at `position` they show.
+  virtual bool ShowsUnappliedEdits(int position) const = 0;
 
   int ShownRecordIndex() const override;
   void ShowAfterReplay(int index) override;
+  bool MayEnd() override { return MayLeaveRecord(); }
 
  private:
+  enum class Unapplied { Apply, Discard, Cancel };
+
+  // Before the shown record gives way (another record, another order, Find, the end of
+  // the editor): when its fields hold edits, asks "Apply the changes to NAME first?"
+  // and applies them on Apply. False when the user chose to stay on the record, whose
+  // edits are then kept.
+  bool MayLeaveRecord();
+  Unapplied AskApplyFirst(const QString& name);
   void OnRecordSelected(int position);
   void OnApply() override;
   void OnFind() override;
@@ -68,6 +79,9 @@ class RecordEditorWindow : public EditorWindow {
   void OnDumpToText() override;
 
   QComboBox* m_recordChoice = nullptr;
+  // The list position whose record the fields show; the choice moves before a pick
+  // is handled.
+  int m_shownPosition = -1;
 };
 
 }  // namespace tobrel::gui

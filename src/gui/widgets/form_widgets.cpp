@@ -86,10 +86,11 @@ void MakeLongList(QComboBox* box) {
 
 void ShowChoice(QComboBox* box, int position, std::optional<std::uint32_t> stored) {
   const bool listed = position >= 0 && position < box->count();
-  box->setCurrentIndex(listed ? position : -1);
   // The placeholder shows only while nothing is selected, and never enters the list.
+  // It is set first: taking it away selects the first entry of a box without a selection.
   box->setPlaceholderText(!listed && stored ? QString::fromStdString(UnknownValueText(*stored))
                                             : QString());
+  box->setCurrentIndex(listed ? position : -1);
   if (!listed && box->isEditable()) box->setEditText(QString());
 }
 

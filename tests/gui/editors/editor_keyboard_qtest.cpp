@@ -34,24 +34,8 @@ using namespace tobrel::gui;
 
 namespace {
 
-// Enemies and items named by their number ("Enemy 007", "Item 042"), so the name order
-// is the ROM order.
-testing::RomFixture MakeRom() {
-  testing::RomFixture rom;
-  rom.EarthBound();
-  for (int i = 0; i < kEnemyCount; ++i) {
-    rom.PutGameString(kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(i) + 1,
-                      QString("Enemy %1").arg(i, 3, 10, QChar('0')).toStdString(), 25);
-  }
-  for (int i = 0; i < kItemCount; ++i) {
-    rom.PutGameString(kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(i),
-                      QString("Item %1").arg(i, 3, 10, QChar('0')).toStdString(), 25);
-  }
-  return rom;
-}
-
 struct KeyboardFixture : testing::EditorFixture<EnemyEditor> {
-  KeyboardFixture() : testing::EditorFixture<EnemyEditor>(MakeRom()) {}
+  KeyboardFixture() : testing::EditorFixture<EnemyEditor>(testing::NumberedRecordsRom()) {}
   // Opens `Editor` as the active window, which takes the keyboard.
   template <typename Editor>
   std::unique_ptr<Editor> OpenActive() {

@@ -207,6 +207,7 @@ class EnemyEditorTest : public QObject {
     Choose(editor->EnemyChoice(), PositionOfEnemy(workspace, 100));
     QCOMPARE(qobject_cast<QComboBox*>(editor->Field("Type:"))->placeholderText(), QString());
     QCOMPARE(Text(editor->Field("Type:")), QString("Insect"));
+    QCOMPARE(editor->ArgumentBox(1)->currentIndex(), -1);  // an item argument of 0, as before
     // The picture box says it in words where its picture would be.
     editor->Tab()->setCurrentIndex(2);
     Choose(editor->EnemyChoice(), PositionOfEnemy(workspace, 101));

@@ -436,9 +436,13 @@ class ItemEditorTest : public QObject {
     };
     for (const Case& c : cases) {
       fixture.recorders.sounds.played.clear();
-      // Typing not applied gives way to the stored values.
+      // Typing not applied gives way to the stored values when the user discards it.
       Edit(*editor, "Cost:")->setText("999");
+      QStringList asked;
+      OnNextMessageBox(asked, QMessageBox::Discard);
       view->actions()[c.command == 18 ? 2 : c.command == 16 ? 3 : 4]->trigger();
+      QCOMPARE(asked, QStringList{"Item Editing: Apply the changes to " + QString::fromStdString(kLongName) +
+                                  " - [100] first?"});
       QCOMPARE(fixture.recorders.sounds.played, std::vector<Sound>{Sound::ListOrderChanged});
       QCOMPARE(static_cast<int>(workspace.itemListOrder), c.command);
       QCOMPARE(editor->ItemChoice()->currentIndex(), c.position);

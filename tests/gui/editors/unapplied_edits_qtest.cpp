@@ -1,0 +1,220 @@
+// Edits not yet applied in the enemy and item editors: before another record, another
+// list order, Find or the end of the editor the user is asked whether to apply them
+// first, and each answer does what it says.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/enemies/enemy_table.h"
+#include "core/items/item_table.h"
+#include "gui/editors/enemy_editor.h"
+#include "gui/editors/item_editor.h"
+#include "gui/editors/search_dialog.h"
+#include "support/editor_fixture.h"
+
+using namespace tobrel;
+using namespace tobrel::gui;
+
+namespace {
+
+using Fixture = testing::EditorFixture<EnemyEditor>;
+
+constexpr int kShown = 5;  // the list position the editors open on
+constexpr int kOther = 7;  // the one the user picks next
+
+// While it lives, answers every message box with `answer` and cancels every search
+// dialog, noting each as "Title: text" or "search".
+class ModalAnswerer {
+ public:
+  explicit ModalAnswerer(QMessageBox::StandardButton answer) {
+    QObject::connect(&m_timer, &QTimer::timeout, [this, answer] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        seen << box->windowTitle() + ": " + box->text();
+        box->button(answer)->click();
+      } else if (auto* search = qobject_cast<SearchDialog*>(modal)) {
+        seen << "search";
+        search->CancelButton()->click();
+      }
+    });
+    m_timer.start(5);
+  }
+
+  QStringList seen;
+
+ private:
+  QTimer m_timer;
+};
+
+struct EditorCase {
+  QString name;
+  QString caption;
+  std::function<std::unique_ptr<RecordEditorWindow>(Fixture&)> open;
+  std::function<QLineEdit*(RecordEditorWindow&)> field;  // a two-byte number field
+  std::function<std::uint32_t(int index)> fieldOffset;
+  std::function<QString(RecordEditorWindow&)> shownName;
+  std::function<ListOrder(const Workspace&)> order;
+  QString recordText;  // the list's text of record kShown
+};
+
+std::vector<EditorCase> EditorCases() {
+  return {
+      {"enemy", "Enemy Editing",
+       [](Fixture& fixture) -> std::unique_ptr<RecordEditorWindow> {
+         fixture.recorders.workspace.enemyListPosition = kShown;
+         return fixture.Open<EnemyEditor>();
+       },
+       [](RecordEditorWindow& editor) {
+         return qobject_cast<QLineEdit*>(static_cast<EnemyEditor&>(editor).Field("HP:"));
+       },
+       [](int index) { return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index) + 33; },
+       [](RecordEditorWindow& editor) {
+         return testing::Text(static_cast<EnemyEditor&>(editor).Field("Name:"));
+       },
+       [](const Workspace& workspace) { return workspace.enemyListOrder; }, "Enemy 005 - [5]"},
+      {"item", "Item Editing",
+       [](Fixture& fixture) -> std::unique_ptr<RecordEditorWindow> {
+         fixture.recorders.workspace.itemListPosition = kShown;
+         return fixture.Open<ItemEditor>();
+       },
+       [](RecordEditorWindow& editor) {
+         return qobject_cast<QLineEdit*>(static_cast<ItemEditor&>(editor).Field("Cost:"));
+       },
+       [](int index) { return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index) + kItemCostField; },
+       [](RecordEditorWindow& editor) {
+         return testing::Text(static_cast<ItemEditor&>(editor).Field("Name:"));
+       },
+       [](const Workspace& workspace) { return workspace.itemListOrder; }, "Item 005 - [5]"},
+  };
+}
+
+// What the user does that leaves the shown record, and whether it went ahead.
+struct Trigger {
+  QString name;
+  std::function<void(RecordEditorWindow&)> run;
+  std::function<bool(RecordEditorWindow&, const Workspace&, const EditorCase&, const QStringList& seen)> wentOn;
+};
+
+std::vector<Trigger> Triggers() {
+  return {
+      {"pick", [](RecordEditorWindow& editor) { testing::Choose(editor.RecordChoice(), kOther); },
+       [](RecordEditorWindow& editor, const Workspace&, const EditorCase& c, const QStringList&) {
+         return editor.RecordChoice()->currentIndex() == kOther && c.shownName(editor).endsWith(" 007");
+       }},
+      {"order", [](RecordEditorWindow& editor) { editor.RunCommand(17); },
+       [](RecordEditorWindow&, const Workspace& workspace, const EditorCase& c, const QStringList&) {
+         return static_cast<int>(c.order(workspace)) == 17;
+       }},
+      {"find", [](RecordEditorWindow& editor) { editor.RunCommand(12); },
+       [](RecordEditorWindow&, const Workspace&, const EditorCase&, const QStringList& seen) {
+         return seen.contains("search");
+       }},
+      {"close box", [](RecordEditorWindow& editor) { editor.close(); },
+       [](RecordEditorWindow& editor, const Workspace&, const EditorCase&, const QStringList&) {
+         return !editor.isVisible();
+       }},
+      {"close ROM", [](RecordEditorWindow& editor) { editor.RunCommand(15); },
+       [](RecordEditorWindow&, const Workspace& workspace, const EditorCase&, const QStringList&) {
+         return !workspace.rom.loaded;
+       }},
+  };
+}
+
+}  // namespace
+
+class UnappliedEditsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void EachAnswerDoesWhatItSays() {
+    struct Answer {
+      QMessageBox::StandardButton button;
+      bool applied;
+      bool goesOn;
+    };
+    const std::vector<Answer> answers = {{QMessageBox::Apply, true, true},
+                                         {QMessageBox::Discard, false, true},
+                                         {QMessageBox::Cancel, false, false}};
+    for (const EditorCase& c : EditorCases()) {
+      for (const Trigger& trigger : Triggers()) {
+        for (const Answer& answer : answers) {
+          const QString what = QString("%1, %2, answer %3").arg(c.name, trigger.name).arg(answer.button);
+          Fixture fixture(testing::NumberedRecordsRom());
+          const Workspace& workspace = fixture.recorders.workspace;
+          std::unique_ptr<RecordEditorWindow> editor = c.open(fixture);
+          QLineEdit* field = c.field(*editor);
+          field->setText("4321");
+          const std::uint32_t offset = c.fieldOffset(kShown);
+          ModalAnswerer answerer(answer.button);
+          trigger.run(*editor);
+
+          QVERIFY2(answerer.seen.value(0) == c.caption + ": Apply the changes to " + c.recordText + " first?",
+                   qPrintable(what + ": " + answerer.seen.join(" | ")));
+          QVERIFY2(testing::FileValue(fixture.Bytes(), offset, 2) == (answer.applied ? 4321u : 0u), qPrintable(what));
+          QVERIFY2(trigger.wentOn(*editor, workspace, c, answerer.seen) == answer.goesOn, qPrintable(what));
+          if (!answer.goesOn) {
+            // Still on the same record, with the edit in its field.
+            QVERIFY2(editor->RecordChoice()->currentIndex() == kShown, qPrintable(what));
+            QVERIFY2(field->text() == "4321", qPrintable(what));
+            QVERIFY2(editor->isVisible() && workspace.rom.loaded, qPrintable(what));
+          }
+        }
+      }
+    }
+  }
+
+  void NothingIsAskedWithoutEdits() {
+    for (const EditorCase& c : EditorCases()) {
+      for (const Trigger& trigger : Triggers()) {
+        Fixture fixture(testing::NumberedRecordsRom());
+        std::unique_ptr<RecordEditorWindow> editor = c.open(fixture);
+        // Typed and typed back, or edits already applied: the fields match the record.
+        QLineEdit* field = c.field(*editor);
+        field->setText("99");
+        field->setText("0");
+        if (trigger.name == "pick") {
+          field->setText("12");
+          editor->ApplyButton()->click();
+        }
+        ModalAnswerer answerer(QMessageBox::Cancel);
+        trigger.run(*editor);
+        const QString what = c.name + ", " + trigger.name;
+        const bool asked = std::any_of(answerer.seen.begin(), answerer.seen.end(),
+                                       [](const QString& text) { return text.endsWith(" first?"); });
+        QVERIFY2(!asked, qPrintable(what + ": " + answerer.seen.join(" | ")));
+        QVERIFY2(trigger.wentOn(*editor, fixture.recorders.workspace, c, answerer.seen), qPrintable(what));
+      }
+    }
+  }
+
+  void ApplyFirstThenShowsThePickedRecordWhereverItMoved() {
+    // Renaming the shown enemy moves it in the name order; the pick still means the
+    // enemy the user picked.
+    Fixture fixture(testing::NumberedRecordsRom());
+    Workspace& workspace = fixture.recorders.workspace;
+    workspace.enemyListPosition = kShown;
+    auto editor = fixture.Open<EnemyEditor>();
+    qobject_cast<QLineEdit*>(editor->Field("Name:"))->setText("Zed");
+    ModalAnswerer answerer(QMessageBox::Apply);
+    testing::Choose(editor->EnemyChoice(), kOther);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(workspace.enemies.back().index, 5);
+    QCOMPARE(editor->EnemyChoice()->currentText(), QString("Enemy 007 - [7]"));
+    QCOMPARE(testing::Text(editor->Field("Name:")), QString("Enemy 007"));
+    QCOMPARE(workspace.enemyListPosition, editor->EnemyChoice()->currentIndex());
+    QVERIFY(workspace.history.CanUndo());
+  }
+};
+
+QTEST_MAIN(UnappliedEditsTest)
+#include "unapplied_edits_qtest.moc"
