@@ -47,6 +47,24 @@ std::vector<std::uint8_t> RandomBytes::Image(std::size_t size) {
   return bytes;
 }
 
+std::size_t DifferingBytes(std::size_t size, int kind) {
+  return kind == 0 ? 0 : kind == 1 ? 1000 : size / 100;
+}
+
+ImagePair WriteScatteredPair(std::size_t size, int kind) {
+  RandomBytes random;
+  ImagePair pair;
+  pair.copyBytes = random.Image(size);
+  pair.editedBytes = pair.copyBytes;
+  ChangeScatteredBytes(pair.editedBytes, DifferingBytes(size, kind), random);
+  std::string stem = std::to_string(size) + "-" + std::to_string(kind);
+  pair.edited = (ScratchFolder() / (stem + "-edited.smc")).string();
+  pair.copy = (ScratchFolder() / (stem + "-copy.smc")).string();
+  WriteBytes(pair.edited, pair.editedBytes);
+  WriteBytes(pair.copy, pair.copyBytes);
+  return pair;
+}
+
 std::size_t StreamBoth(const std::string& a, const std::string& b) {
   static thread_local std::vector<std::uint8_t> pieceA(kMiB);
   static thread_local std::vector<std::uint8_t> pieceB(kMiB);

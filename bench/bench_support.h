@@ -60,6 +60,20 @@ inline void ChangeScatteredBytes(std::vector<std::uint8_t>& bytes, std::size_t c
   ChangeScatteredBytes(bytes, count, random, 0, [](std::size_t) { return false; });
 }
 
+// An edited image and its un-edited copy, written into the scratch folder.
+struct ImagePair {
+  std::string edited;
+  std::string copy;
+  std::vector<std::uint8_t> editedBytes;
+  std::vector<std::uint8_t> copyBytes;
+};
+
+// The writers' cases: 0 = no difference, 1 = 1000 scattered bytes, 2 = one byte in a hundred.
+std::size_t DifferingBytes(std::size_t size, int kind);
+
+// `size` random bytes and a copy with DifferingBytes(size, kind) of them changed.
+ImagePair WriteScatteredPair(std::size_t size, int kind);
+
 // The least any comparison of two files must do: read both once in 1 MiB pieces and
 // count the differing bytes.
 std::size_t StreamBoth(const std::string& a, const std::string& b);

@@ -3,7 +3,6 @@
 // over that lower bound, both measured in the same iteration; "size_ratio" is the
 // patch's size over 8 bytes per differing run plus the differing bytes.
 #include <string>
-#include <vector>
 
 #include "bench_support.h"
 #include "core/patch/bps_writer.h"
@@ -13,37 +12,22 @@ namespace {
 
 using namespace tobrel::bench;
 
-// Differences: 0 = none, 1 = 1000 scattered bytes, 2 = one byte in a hundred.
-std::size_t DifferingBytes(std::size_t size, int kind) {
-  return kind == 0 ? 0 : kind == 1 ? 1000 : size / 100;
-}
-
-struct Pair {
-  std::string edited;
-  std::string copy;
+// How many runs of differing bytes the pair has.
+std::size_t DifferingRuns(const ImagePair& pair) {
   std::size_t runs = 0;
-};
-
-Pair MakePair(std::size_t size, int kind) {
-  RandomBytes random;
-  std::vector<std::uint8_t> copy = random.Image(size);
-  std::vector<std::uint8_t> edited = copy;
-  ChangeScatteredBytes(edited, DifferingBytes(size, kind), random);
-  std::string stem = std::to_string(size) + "-" + std::to_string(kind);
-  Pair pair{(ScratchFolder() / (stem + "-edited.smc")).string(),
-            (ScratchFolder() / (stem + "-copy.smc")).string()};
-  for (std::size_t i = 0; i < size; ++i) {
-    if (edited[i] != copy[i] && (i == 0 || edited[i - 1] == copy[i - 1])) ++pair.runs;
+  for (std::size_t i = 0; i < pair.copyBytes.size(); ++i) {
+    bool differs = pair.editedBytes[i] != pair.copyBytes[i];
+    bool before = i > 0 && pair.editedBytes[i - 1] != pair.copyBytes[i - 1];
+    runs += differs && !before;
   }
-  WriteBytes(pair.edited, edited);
-  WriteBytes(pair.copy, copy);
-  return pair;
+  return runs;
 }
 
 void BM_BpsWriter(benchmark::State& state) {
   const std::size_t size = static_cast<std::size_t>(state.range(0)) * kMiB;
   const int kind = static_cast<int>(state.range(1));
-  Pair pair = MakePair(size, kind);
+  ImagePair pair = WriteScatteredPair(size, kind);
+  const std::size_t runs = DifferingRuns(pair);
   std::string patchPath = (ScratchFolder() / "bench.bps").string();
   tobrel::RomStream edited;
   tobrel::RomStream copy;
@@ -68,9 +52,9 @@ void BM_BpsWriter(benchmark::State& state) {
   }
   timing.SetCounters(state);
   const std::size_t differing = DifferingBytes(size, kind);
-  const double sizeGoal = static_cast<double>(8 * pair.runs + differing);
+  const double sizeGoal = static_cast<double>(8 * runs + differing);
   state.counters["differing"] = static_cast<double>(differing);
-  state.counters["runs"] = static_cast<double>(pair.runs);
+  state.counters["runs"] = static_cast<double>(runs);
   state.counters["patch_bytes"] = static_cast<double>(patchSize);
   state.counters["size_ratio"] = sizeGoal > 0 ? static_cast<double>(patchSize) / sizeGoal : 0;
   std::filesystem::remove(pair.edited);

@@ -3,7 +3,6 @@
 // over that lower bound, both measured in the same iteration.
 #include <atomic>
 #include <string>
-#include <vector>
 
 #include "bench_support.h"
 #include "core/patch/ips_writer.h"
@@ -13,33 +12,10 @@ namespace {
 
 using namespace tobrel::bench;
 
-// Differences: 0 = none, 1 = 1000 scattered bytes, 2 = one byte in a hundred.
-std::size_t DifferingBytes(std::size_t size, int kind) {
-  return kind == 0 ? 0 : kind == 1 ? 1000 : size / 100;
-}
-
-struct Pair {
-  std::string edited;
-  std::string copy;
-};
-
-Pair MakePair(std::size_t size, int kind) {
-  RandomBytes random;
-  std::vector<std::uint8_t> copy = random.Image(size);
-  std::vector<std::uint8_t> edited = copy;
-  ChangeScatteredBytes(edited, DifferingBytes(size, kind), random);
-  std::string stem = std::to_string(size) + "-" + std::to_string(kind);
-  Pair pair{(ScratchFolder() / (stem + "-edited.smc")).string(),
-            (ScratchFolder() / (stem + "-copy.smc")).string()};
-  WriteBytes(pair.edited, edited);
-  WriteBytes(pair.copy, copy);
-  return pair;
-}
-
 void BM_IpsWriter(benchmark::State& state) {
   const std::size_t size = static_cast<std::size_t>(state.range(0)) * kMiB;
   const int kind = static_cast<int>(state.range(1));
-  Pair pair = MakePair(size, kind);
+  ImagePair pair = WriteScatteredPair(size, kind);
   std::string patchPath = (ScratchFolder() / "bench.ips").string();
   tobrel::RomStream edited;
   tobrel::RomStream copy;
