@@ -17,33 +17,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::uint32_t CrcOf(const Bytes& bytes) { return Crc32(0, bytes.data(), bytes.size()); }
 
-TEST(BpsCommands, MakeBpsThenApplyBpsGivesTheEditedImage) {
-  TempDir dir;
-  std::string unedited = FixtureRom().WriteTo(dir.File("clean.smc"));
-  RomFixture longer = FixtureRom();
-  longer.Bytes().resize(longer.Bytes().size() + 1024, 0x5A);
-  std::string edited = longer.WriteTo(dir.File("edited.smc"));
-  ASSERT_EQ(RunCliArgs({"set", "enemy", edited, "3", "hp=500", "name=Changed"}).code, 0);
-
-  std::string patch = dir.File("fix.bps");
-  CliResult made = RunCliArgs({"make-bps", edited, unedited, patch});
-  ASSERT_EQ(made.code, 0) << made.err;
-  EXPECT_EQ(made.err, "");
-  Bytes bytes = ReadFileBytes(patch);
-  ASSERT_GE(bytes.size(), 19u);
-  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 4), (Bytes{'B', 'P', 'S', '1'}));
-
-  std::string copy = dir.File("copy.smc");
-  CliResult toOutput = RunCliArgs({"apply-bps", unedited, patch, "--output", copy});
-  ASSERT_EQ(toOutput.code, 0) << toOutput.err;
-  EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(edited));
-  EXPECT_EQ(ReadFileBytes(unedited), FixtureRom().Bytes());
-
-  CliResult inPlace = RunCliArgs({"apply-bps", unedited, patch});
-  ASSERT_EQ(inPlace.code, 0) << inPlace.err;
-  EXPECT_EQ(ReadFileBytes(unedited), ReadFileBytes(edited));
-}
-
 TEST(BpsCommands, MakeBpsRefusesAPatchPathThatIsEitherRom) {
   TempDir dir;
   std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));

@@ -20,29 +20,49 @@ using tobrel::testing::WriteFileBytes;
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST(IpsCommands, MakeIpsThenApplyIpsGivesTheEditedImage) {
-  TempDir dir;
-  std::string unedited = FixtureRom().WriteTo(dir.File("clean.smc"));
-  std::string edited = FixtureRom().WriteTo(dir.File("edited.smc"));
-  ASSERT_EQ(RunCliArgs({"set", "enemy", edited, "3", "hp=500", "name=Changed"}).code, 0);
-  ASSERT_EQ(RunCliArgs({"quiz", edited, "no"}).code, 0);
+// Either kind of patch, made and applied from the command line, to a new file and in
+// place. A BPS patch may also grow the image.
+TEST(PatchCommands, MakeThenApplyGivesTheEditedImage) {
+  struct Case {
+    const char* kind;
+    const char* make;
+    const char* apply;
+    Bytes magic;
+    std::size_t grownBy;
+  };
+  const Case cases[] = {
+      {"ips", "make-ips", "apply-ips", {'P', 'A', 'T', 'C', 'H'}, 0},
+      {"bps", "make-bps", "apply-bps", {'B', 'P', 'S', '1'}, 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    TempDir dir;
+    std::string unedited = FixtureRom().WriteTo(dir.File("clean.smc"));
+    RomFixture editedImage = FixtureRom();
+    editedImage.Bytes().resize(editedImage.Bytes().size() + c.grownBy, 0x5A);
+    std::string edited = editedImage.WriteTo(dir.File("edited.smc"));
+    ASSERT_EQ(RunCliArgs({"set", "enemy", edited, "3", "hp=500", "name=Changed"}).code, 0);
+    ASSERT_EQ(RunCliArgs({"quiz", edited, "no"}).code, 0);
 
-  std::string patch = dir.File("fix.ips");
-  CliResult made = RunCliArgs({"make-ips", edited, unedited, patch});
-  ASSERT_EQ(made.code, 0) << made.err;
-  Bytes bytes = ReadFileBytes(patch);
-  ASSERT_GE(bytes.size(), 8u);
-  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 5), (Bytes{'P', 'A', 'T', 'C', 'H'}));
+    std::string patch = dir.File(std::string("fix.") + c.kind);
+    CliResult made = RunCliArgs({c.make, edited, unedited, patch});
+    ASSERT_EQ(made.code, 0) << made.err;
+    EXPECT_EQ(made.err, "");
+    Bytes bytes = ReadFileBytes(patch);
+    ASSERT_GE(bytes.size(), c.magic.size());
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.magic.size())),
+              c.magic);
 
-  std::string copy = dir.File("copy.smc");
-  CliResult toOutput = RunCliArgs({"apply-ips", unedited, patch, "--output", copy});
-  ASSERT_EQ(toOutput.code, 0) << toOutput.err;
-  EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(edited));
-  EXPECT_EQ(ReadFileBytes(unedited), FixtureRom().Bytes());
+    std::string copy = dir.File("copy.smc");
+    CliResult toOutput = RunCliArgs({c.apply, unedited, patch, "--output", copy});
+    ASSERT_EQ(toOutput.code, 0) << toOutput.err;
+    EXPECT_EQ(ReadFileBytes(copy), ReadFileBytes(edited));
+    EXPECT_EQ(ReadFileBytes(unedited), FixtureRom().Bytes());
 
-  CliResult inPlace = RunCliArgs({"apply-ips", unedited, patch});
-  ASSERT_EQ(inPlace.code, 0) << inPlace.err;
-  EXPECT_EQ(ReadFileBytes(unedited), ReadFileBytes(edited));
+    CliResult inPlace = RunCliArgs({c.apply, unedited, patch});
+    ASSERT_EQ(inPlace.code, 0) << inPlace.err;
+    EXPECT_EQ(ReadFileBytes(unedited), ReadFileBytes(edited));
+  }
 }
 
 TEST(IpsCommands, MakeIpsGivesTheJobsMessagesAndNoPatch) {
