@@ -23,6 +23,8 @@ struct MiscTextForm {
   std::string pointer;  // "$" and hexadecimal
   std::string ailmentName;
   std::string battleMenuText;
+
+  bool operator==(const MiscTextForm&) const = default;
 };
 
 // The lists filled in table order with the given positions selected, and the fields

@@ -13,6 +13,8 @@ namespace tobrel {
 // 0 to 7 in the left column and 8 to 15 in the right one.
 struct PsiNamesForm {
   std::array<std::string, kPsiNameCount> names;
+
+  bool operator==(const PsiNamesForm&) const = default;
 };
 
 PsiNamesForm ShowPsiNames(const PsiNameTable& psiNames);

@@ -16,8 +16,12 @@ struct TeleportsForm {
     std::string name;
     std::string x;
     std::string y;
+
+    bool operator==(const Row&) const = default;
   };
   std::array<Row, kTeleportCount> rows;
+
+  bool operator==(const TeleportsForm&) const = default;
 };
 
 TeleportsForm ShowTeleports(const TeleportTable& teleports);

@@ -160,6 +160,25 @@ void EditorWindow::SetTabOrder(std::initializer_list<QWidget*> widgets) {
   }
 }
 
+bool EditorWindow::MayLeaveEdits(bool edited, const QString& name) {
+  if (!edited) return true;
+  QMessageBox box(QMessageBox::Question, windowTitle(), tr("Apply the changes to %1 first?").arg(name),
+                  QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.button(QMessageBox::Apply)->setText(tr("Apply"));
+  box.button(QMessageBox::Discard)->setText(tr("Discard"));
+  box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+  box.setDefaultButton(QMessageBox::Apply);
+  box.setEscapeButton(QMessageBox::Cancel);
+  FitTitle(box);
+  box.exec();
+  if (box.clickedButton() == box.button(QMessageBox::Apply)) {
+    OnApply();
+    RefreshEditMenu();
+    return true;
+  }
+  return box.clickedButton() == box.button(QMessageBox::Discard);
+}
+
 void EditorWindow::AttachMenuBar() {
   if (m_context.editorMenus == nullptr) return;
   const EditorMenus& menus = *m_context.editorMenus;

@@ -72,6 +72,10 @@ class EditorWindow : public QDialog {
   virtual std::vector<CsvTable> CsvTables() const { return {}; }
   // Asked before the editor ends (close box, Close ROM): false keeps it open.
   virtual bool MayEnd() { return true; }
+  // Before shown fields give way: when they hold edits (`edited`), asks "Apply the
+  // changes to NAME first?" and applies them on Apply. False when the user chose to
+  // stay, with the edits kept.
+  bool MayLeaveEdits(bool edited, const QString& name);
   void RefreshEditMenu();
 
   // The course of Find: ask for a text with the search dialog of `kind` (owned by the

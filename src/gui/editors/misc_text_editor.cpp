@@ -93,7 +93,7 @@ void MiscTextEditor::CreateWidgets() {
 
 void MiscTextEditor::ConnectWidgets() {
   for (QComboBox* list : {m_phoneList, m_ailmentList, m_battleMenuList}) {
-    connect(list, &QComboBox::activated, this, [this] { Refresh(); });
+    connect(list, &QComboBox::activated, this, [this] { OnListPicked(); });
   }
 }
 
@@ -109,15 +109,28 @@ void MiscTextEditor::Show(int phonePosition, int ailmentPosition, int battleMenu
   m_phoneList->setCurrentIndex(form.phoneSelection);
   m_ailmentList->setCurrentIndex(form.ailmentSelection);
   m_battleMenuList->setCurrentIndex(form.battleMenuSelection);
+  m_shown = {form.phoneSelection, form.ailmentSelection, form.battleMenuSelection};
   ShowFieldText(m_phoneName, form.phoneName);
   ShowFieldText(m_pointer, form.pointer);
   ShowFieldText(m_ailmentName, form.ailmentName);
   ShowFieldText(m_battleMenuText, form.battleMenuText);
 }
 
-void MiscTextEditor::Refresh() {
-  Show(m_phoneList->currentIndex(), m_ailmentList->currentIndex(), m_battleMenuList->currentIndex(),
-       false);
+void MiscTextEditor::OnListPicked() {
+  const std::array<int, 3> picked = {m_phoneList->currentIndex(), m_ailmentList->currentIndex(),
+                                     m_battleMenuList->currentIndex()};
+  m_phoneList->setCurrentIndex(m_shown[0]);
+  m_ailmentList->setCurrentIndex(m_shown[1]);
+  m_battleMenuList->setCurrentIndex(m_shown[2]);
+  if (!MayLeaveEntries()) return;
+  Show(picked[0], picked[1], picked[2], false);
+}
+
+bool MiscTextEditor::MayLeaveEntries() {
+  const Workspace& workspace = m_context.workspace;
+  const MiscTextForm shown = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu,
+                                          m_shown[0], m_shown[1], m_shown[2]);
+  return MayLeaveEdits(ReadForm() != shown, tr("the misc. text"));
 }
 
 MiscTextForm MiscTextEditor::ReadForm() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "gui/app_context.h"
 #include "gui/editors/editor_window.h"
 #include "core/misc/misc_text_form.h"
@@ -41,6 +43,7 @@ class MiscTextEditor final : public EditorWindow {
 
  protected:
   void OnApply() override;
+  bool MayEnd() override { return MayLeaveEntries(); }
   void ShowAfterReplay(int index) override;
   std::vector<CsvTable> CsvTables() const override { return {CsvTable::Phone, CsvTable::Ailments, CsvTable::BattleMenu}; }
 
@@ -50,7 +53,10 @@ class MiscTextEditor final : public EditorWindow {
   // Shows the entries at the given positions; `fillLists` first fills the three lists
   // again, so that names just written show in them.
   void Show(int phonePosition, int ailmentPosition, int battleMenuPosition, bool fillLists);
-  void Refresh();
+  // A pick in one of the lists: the entries at the lists' new selections, once the
+  // edits of the shown ones are applied or discarded.
+  void OnListPicked();
+  bool MayLeaveEntries();
 
   QGroupBox* m_miscText = nullptr;
   QComboBox* m_phoneList = nullptr;
@@ -61,6 +67,9 @@ class MiscTextEditor final : public EditorWindow {
   QLineEdit* m_ailmentName = nullptr;
   QComboBox* m_battleMenuList = nullptr;
   QLineEdit* m_battleMenuText = nullptr;
+  // The list positions of the entries the fields show; a list moves before its pick
+  // is handled.
+  std::array<int, 3> m_shown{};
 };
 
 }  // namespace tobrel::gui

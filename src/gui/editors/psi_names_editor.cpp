@@ -74,6 +74,10 @@ PsiNamesForm PsiNamesEditor::ReadForm() const {
   return form;
 }
 
+bool PsiNamesEditor::MayEnd() {
+  return MayLeaveEdits(ReadForm() != ShowPsiNames(m_context.workspace.psiNames), tr("the PSI names"));
+}
+
 void PsiNamesEditor::OnApply() {
   ApplyPsiNamesEdit(m_context.workspace, ReadForm(), m_context.feedback);
   Fill();

@@ -1,12 +1,8 @@
 #include "gui/editors/record_editor_window.h"
 
 #include <QComboBox>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <algorithm>
-
-#include "gui/title_width.h"
 
 
 namespace tobrel::gui {
@@ -60,35 +56,9 @@ void RecordEditorWindow::OnRecordSelected(int position) {
 
 bool RecordEditorWindow::MayLeaveRecord() {
   const int position = m_shownPosition;
-  if (position < 0 || position != m_recordChoice->currentIndex() || !ShowsUnappliedEdits(position)) {
-    return true;
-  }
-  switch (AskApplyFirst(m_recordChoice->itemText(position))) {
-    case Unapplied::Apply:
-      OnApply();
-      RefreshEditMenu();
-      return true;
-    case Unapplied::Discard:
-      return true;
-    case Unapplied::Cancel:
-      break;
-  }
-  return false;
-}
-
-RecordEditorWindow::Unapplied RecordEditorWindow::AskApplyFirst(const QString& name) {
-  QMessageBox box(QMessageBox::Question, windowTitle(), tr("Apply the changes to %1 first?").arg(name),
-                  QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, this);
-  box.button(QMessageBox::Apply)->setText(tr("Apply"));
-  box.button(QMessageBox::Discard)->setText(tr("Discard"));
-  box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
-  box.setDefaultButton(QMessageBox::Apply);
-  box.setEscapeButton(QMessageBox::Cancel);
-  FitTitle(box);
-  box.exec();
-  if (box.clickedButton() == box.button(QMessageBox::Apply)) return Unapplied::Apply;
-  if (box.clickedButton() == box.button(QMessageBox::Discard)) return Unapplied::Discard;
-  return Unapplied::Cancel;
+  const bool edited =
+      position >= 0 && position == m_recordChoice->currentIndex() && ShowsUnappliedEdits(position);
+  return MayLeaveEdits(edited, edited ? m_recordChoice->itemText(position) : QString());
 }
 
 void RecordEditorWindow::OnApply() {

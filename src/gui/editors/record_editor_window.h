@@ -64,14 +64,11 @@ class RecordEditorWindow : public EditorWindow {
   bool MayEnd() override { return MayLeaveRecord(); }
 
  private:
-  enum class Unapplied { Apply, Discard, Cancel };
-
   // Before the shown record gives way (another record, another order, Find, the end of
   // the editor): when its fields hold edits, asks "Apply the changes to NAME first?"
   // and applies them on Apply. False when the user chose to stay on the record, whose
   // edits are then kept.
   bool MayLeaveRecord();
-  Unapplied AskApplyFirst(const QString& name);
   void OnRecordSelected(int position);
   void OnApply() override;
   void OnFind() override;

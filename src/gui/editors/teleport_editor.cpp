@@ -71,6 +71,10 @@ TeleportsForm TeleportEditor::ReadForm() const {
   return form;
 }
 
+bool TeleportEditor::MayEnd() {
+  return MayLeaveEdits(ReadForm() != ShowTeleports(m_context.workspace.teleports), tr("the teleports"));
+}
+
 void TeleportEditor::OnApply() {
   ApplyTeleportsEdit(m_context.workspace, ReadForm(), m_context.feedback);
   Fill();

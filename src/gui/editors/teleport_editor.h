@@ -36,6 +36,7 @@ class TeleportEditor final : public EditorWindow {
 
  protected:
   void OnApply() override;
+  bool MayEnd() override;
   void ShowAfterReplay(int) override { Fill(); }
   std::vector<CsvTable> CsvTables() const override { return {CsvTable::Teleports}; }
 

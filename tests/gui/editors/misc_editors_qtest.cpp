@@ -29,6 +29,7 @@
 #include "gui/editors/teleport_editor.h"
 #include "core/misc/teleports.h"
 #include "support/gui_recorders.h"
+#include "support/message_boxes.h"
 #include "support/rom_fixture.h"
 
 using namespace tobrel;
@@ -418,14 +419,17 @@ class MiscEditorsTest : public QObject {
     QCOMPARE(again->AilmentField()->text(), QString("Ailment 0"));
   }
 
-  void SelectingAnEntryShowsItAndDropsWhatWasTyped() {
+  void SelectingAnEntryShowsItAndDropsWhatWasTypedWhenDiscarded() {
     EditorFixture fixture;
     auto editor = fixture.Open<MiscTextEditor>();
     const std::vector<QLineEdit*> fields = {editor->PhoneNameField(), editor->PointerField(),
                                             editor->AilmentField(), editor->BattleMenuField()};
     for (QLineEdit* field : fields) field->setText("typed");
 
+    QStringList asked;
+    testing::OnNextMessageBox(asked, QMessageBox::Discard);
     Choose(editor->PhoneList(), 4);
+    QCOMPARE(asked, QStringList{"Misc. Text Editing: Apply the changes to the misc. text first?"});
     QCOMPARE(editor->PhoneNameField()->text(), QString::fromStdString(k25));
     QCOMPARE(editor->PointerField()->text(), QString("$C0FFEE04"));
     // The other lists' fields show their own selections again too.
@@ -433,7 +437,9 @@ class MiscEditorsTest : public QObject {
     QCOMPARE(editor->BattleMenuField()->text(), QString("Menu 0"));
 
     for (QLineEdit* field : fields) field->setText("typed");
+    testing::OnNextMessageBox(asked, QMessageBox::Discard);
     Choose(editor->AilmentList(), 9);
+    QCOMPARE(asked.size(), 2);
     QCOMPARE(editor->AilmentField()->text(), QString("Sixteen letters."));
     QCOMPARE(editor->PhoneNameField()->text(), QString::fromStdString(k25));
 

@@ -19,6 +19,9 @@
 #include "core/items/item_table.h"
 #include "gui/editors/enemy_editor.h"
 #include "gui/editors/item_editor.h"
+#include "gui/editors/misc_text_editor.h"
+#include "gui/editors/psi_names_editor.h"
+#include "gui/editors/teleport_editor.h"
 #include "gui/editors/search_dialog.h"
 #include "support/editor_fixture.h"
 
@@ -195,6 +198,84 @@ class UnappliedEditsTest : public QObject {
         QVERIFY2(trigger.wentOn(*editor, fixture.recorders.workspace, c, answerer.seen), qPrintable(what));
       }
     }
+  }
+
+  void TheWholeTableEditorsAskBeforeTheyEnd() {
+    struct Case {
+      QString question;
+      std::function<std::unique_ptr<EditorWindow>(Fixture&)> open;
+      std::function<QLineEdit*(EditorWindow&)> field;
+    };
+    const std::vector<Case> cases = {
+        {"PSI Name Editing: Apply the changes to the PSI names first?",
+         [](Fixture& fixture) -> std::unique_ptr<EditorWindow> { return fixture.Open<PsiNamesEditor>(); },
+         [](EditorWindow& editor) { return static_cast<PsiNamesEditor&>(editor).NameField(2); }},
+        {"Teleport Editing: Apply the changes to the teleports first?",
+         [](Fixture& fixture) -> std::unique_ptr<EditorWindow> { return fixture.Open<TeleportEditor>(); },
+         [](EditorWindow& editor) { return static_cast<TeleportEditor&>(editor).YField(4); }},
+        {"Misc. Text Editing: Apply the changes to the misc. text first?",
+         [](Fixture& fixture) -> std::unique_ptr<EditorWindow> { return fixture.Open<MiscTextEditor>(); },
+         [](EditorWindow& editor) { return static_cast<MiscTextEditor&>(editor).AilmentField(); }},
+    };
+    struct Answer {
+      QMessageBox::StandardButton button;
+      bool applied;
+      bool ends;
+    };
+    const std::vector<Answer> answers = {{QMessageBox::Apply, true, true},
+                                         {QMessageBox::Discard, false, true},
+                                         {QMessageBox::Cancel, false, false}};
+    for (const Case& c : cases) {
+      for (const Answer& answer : answers) {
+        for (bool closeRom : {false, true}) {
+          const QString what = QString("%1, answer %2, %3").arg(c.question).arg(answer.button).arg(closeRom);
+          Fixture fixture(testing::NumberedRecordsRom());
+          std::unique_ptr<EditorWindow> editor = c.open(fixture);
+          const std::vector<std::uint8_t> before = fixture.Bytes();
+          c.field(*editor)->setText("12");
+          ModalAnswerer answerer(answer.button);
+          if (closeRom) {
+            editor->RunCommand(15);
+          } else {
+            editor->close();
+          }
+          QVERIFY2(answerer.seen == QStringList{c.question}, qPrintable(what + ": " + answerer.seen.join(" | ")));
+          QVERIFY2((fixture.Bytes() != before) == answer.applied, qPrintable(what));
+          QVERIFY2(editor->isVisible() != answer.ends, qPrintable(what));
+          QVERIFY2(fixture.recorders.workspace.rom.loaded == (!closeRom || !answer.ends), qPrintable(what));
+          if (!answer.ends) QVERIFY2(c.field(*editor)->text() == "12", qPrintable(what));
+        }
+      }
+    }
+    // Without edits nothing is asked.
+    for (const Case& c : cases) {
+      Fixture fixture(testing::NumberedRecordsRom());
+      std::unique_ptr<EditorWindow> editor = c.open(fixture);
+      ModalAnswerer answerer(QMessageBox::Cancel);
+      editor->close();
+      QVERIFY(answerer.seen.isEmpty());
+      QVERIFY(!editor->isVisible());
+    }
+  }
+
+  void AMiscTextListPickAppliesTheShownEntriesFirst() {
+    Fixture fixture(testing::NumberedRecordsRom());
+    auto editor = fixture.Open<MiscTextEditor>();
+    editor->AilmentField()->setText("Dizzy");
+    {
+      // Cancel: the list stays on the shown entry, with the typing.
+      ModalAnswerer answerer(QMessageBox::Cancel);
+      testing::Choose(editor->AilmentList(), 3);
+      QCOMPARE(answerer.seen.size(), 1);
+      QCOMPARE(editor->AilmentList()->currentIndex(), 0);
+      QCOMPARE(editor->AilmentField()->text(), QString("Dizzy"));
+    }
+    ModalAnswerer answerer(QMessageBox::Apply);
+    testing::Choose(editor->AilmentList(), 3);
+    QCOMPARE(answerer.seen.size(), 1);
+    QCOMPARE(QString(fixture.recorders.workspace.ailmentNames[0].text.c_str()), QString("Dizzy"));
+    QCOMPARE(editor->AilmentList()->currentIndex(), 3);
+    QVERIFY(fixture.recorders.workspace.history.CanUndo());
   }
 
   void ApplyFirstThenShowsThePickedRecordWhereverItMoved() {
