@@ -17,7 +17,8 @@ namespace {
 
 // Typing in a closed box that can't be typed in picks the next entry that starts
 // with what was typed in quick succession, in any case, as a confirmed selection.
-// Qt's own search would open the list at the first space, and names have spaces.
+// Qt's own search would open the list at the first space, and names have spaces; a
+// space typed first opens the list as before.
 class TypeToFind final : public QObject {
  public:
   explicit TypeToFind(QComboBox* box) : QObject(box), m_box(box) {}
@@ -31,6 +32,8 @@ class TypeToFind final : public QObject {
       return false;
     }
     if (!m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval()) m_typed.clear();
+    // A space on its own still opens the list, as in every drop-down list.
+    if (m_typed.isEmpty() && text == QStringLiteral(" ")) return false;
     m_typing.start();
     m_typed += text;
     Find();

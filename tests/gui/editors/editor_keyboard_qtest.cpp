@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -257,6 +258,14 @@ class EditorKeyboardTest : public QObject {
     QTest::keyClicks(action, "Call");
     QCOMPARE(action->currentText(), QString("Call for help"));
     QCOMPARE(editor->ArgumentBox(0)->count(), 231);
+    // A space typed first opens the list, as it always did.
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClick(action, Qt::Key_Space);
+    QVERIFY(action->view()->isVisible());
+    QDir().mkpath(TOBREL_SCREENSHOT_DIR);
+    QVERIFY(action->view()->window()->grab().save(TOBREL_SCREENSHOT_DIR "/17_long_list.png"));
+    action->hidePopup();
+    QCOMPARE(action->currentText(), QString("Call for help"));
 
     // An editable box offers the entries holding the typed text; picking one selects it.
     QComboBox* argument = editor->ArgumentBox(0);
