@@ -232,6 +232,7 @@ void EditorWindow::RunCommand(int id) {
       ExportTableToCsv(m_context, this, CsvTables());
       return;
     case EditorCommand::ImportCsv: {
+      if (!MayDropShownValues()) return;
       const int index = ShownRecordIndex();
       if (ImportTableFromCsv(m_context, this, CsvTables())) {
         ShowAfterReplay(index);
@@ -277,7 +278,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EditorWindow::CloseRomFromEditor() {
-  if (!MayEnd()) return;
+  if (!MayDropShownValues()) return;
   DetachMenuBar();
   // A ROM is always loaded while an editor is open, so the sound always plays.
   m_context.feedback.PlaySound(Sound::RomClosed);
@@ -334,7 +335,7 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
-  if (!MayEnd()) {
+  if (!MayDropShownValues()) {
     event->ignore();
     return;
   }

@@ -70,8 +70,9 @@ class EditorWindow : public QDialog {
   virtual void ShowAfterReplay(int index) { (void)index; }
   // The tables File > Export/Import Table to/from CSV offer; the first is the editor's own.
   virtual std::vector<CsvTable> CsvTables() const { return {}; }
-  // Asked before the editor ends (close box, Close ROM): false keeps it open.
-  virtual bool MayEnd() { return true; }
+  // Asked before the shown values give way to others (the editor ends by its close box
+  // or Close ROM, a table is imported): false when the user chose to stay with them.
+  virtual bool MayDropShownValues() { return true; }
   // Before shown fields give way: when they hold edits (`edited`), asks "Apply the
   // changes to NAME first?" and applies them on Apply. False when the user chose to
   // stay, with the edits kept.

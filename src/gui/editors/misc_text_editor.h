@@ -43,7 +43,7 @@ class MiscTextEditor final : public EditorWindow {
 
  protected:
   void OnApply() override;
-  bool MayEnd() override { return MayLeaveEntries(); }
+  bool MayDropShownValues() override { return MayLeaveEntries(); }
   void ShowAfterReplay(int index) override;
   std::vector<CsvTable> CsvTables() const override { return {CsvTable::Phone, CsvTable::Ailments, CsvTable::BattleMenu}; }
 

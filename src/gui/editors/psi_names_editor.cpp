@@ -74,7 +74,7 @@ PsiNamesForm PsiNamesEditor::ReadForm() const {
   return form;
 }
 
-bool PsiNamesEditor::MayEnd() {
+bool PsiNamesEditor::MayDropShownValues() {
   return MayLeaveEdits(ReadForm() != ShowPsiNames(m_context.workspace.psiNames), tr("the PSI names"));
 }
 

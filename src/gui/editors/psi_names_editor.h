@@ -45,7 +45,7 @@ class PsiNamesEditor final : public EditorWindow {
 
  protected:
   void OnApply() override;
-  bool MayEnd() override;
+  bool MayDropShownValues() override;
   void ShowAfterReplay(int) override { Fill(); }
   std::vector<CsvTable> CsvTables() const override { return {CsvTable::Psi}; }
 

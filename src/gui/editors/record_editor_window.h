@@ -61,7 +61,7 @@ class RecordEditorWindow : public EditorWindow {
 
   int ShownRecordIndex() const override;
   void ShowAfterReplay(int index) override;
-  bool MayEnd() override { return MayLeaveRecord(); }
+  bool MayDropShownValues() override { return MayLeaveRecord(); }
 
  private:
   // Before the shown record gives way (another record, another order, Find, the end of

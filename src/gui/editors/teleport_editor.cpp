@@ -71,7 +71,7 @@ TeleportsForm TeleportEditor::ReadForm() const {
   return form;
 }
 
-bool TeleportEditor::MayEnd() {
+bool TeleportEditor::MayDropShownValues() {
   return MayLeaveEdits(ReadForm() != ShowTeleports(m_context.workspace.teleports), tr("the teleports"));
 }
 

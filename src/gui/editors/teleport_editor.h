@@ -36,7 +36,7 @@ class TeleportEditor final : public EditorWindow {
 
  protected:
   void OnApply() override;
-  bool MayEnd() override;
+  bool MayDropShownValues() override;
   void ShowAfterReplay(int) override { Fill(); }
   std::vector<CsvTable> CsvTables() const override { return {CsvTable::Teleports}; }
 

@@ -258,6 +258,28 @@ class UnappliedEditsTest : public QObject {
     }
   }
 
+  void ImportingATableAsksFirst() {
+    struct Case {
+      QMessageBox::StandardButton answer;
+      bool applied;
+      bool fileAsked;
+    };
+    for (const Case& c : std::vector<Case>{{QMessageBox::Apply, true, true},
+                                           {QMessageBox::Discard, false, true},
+                                           {QMessageBox::Cancel, false, false}}) {
+      Fixture fixture(testing::NumberedRecordsRom());
+      fixture.recorders.workspace.enemyListPosition = kShown;
+      auto editor = fixture.Open<EnemyEditor>();
+      qobject_cast<QLineEdit*>(editor->Field("HP:"))->setText("4321");
+      ModalAnswerer answerer(c.answer);
+      editor->RunCommand(static_cast<int>(EditorCommand::ImportCsv));  // the file dialog is cancelled
+      QCOMPARE(answerer.seen.size(), 1);
+      QCOMPARE(testing::FileValue(fixture.Bytes(), kEnemyTableOffset + kEnemyEntrySize * kShown + 33, 2),
+               c.applied ? 4321u : 0u);
+      QCOMPARE(fixture.recorders.fileDialogs.calls.size(), c.fileAsked ? std::size_t{1} : std::size_t{0});
+    }
+  }
+
   void AMiscTextListPickAppliesTheShownEntriesFirst() {
     Fixture fixture(testing::NumberedRecordsRom());
     auto editor = fixture.Open<MiscTextEditor>();
