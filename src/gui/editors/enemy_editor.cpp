@@ -392,6 +392,11 @@ int EnemyEditor::IndexAt(int position) const {
   return m_context.workspace.enemies[static_cast<std::size_t>(position)].index;
 }
 
+QString EnemyEditor::RecordNameAt(int position) const {
+  if (position < 0 || position >= kEnemyCount) return {};
+  return FromUtf8(GameTextToUtf8(m_context.workspace.enemies[static_cast<std::size_t>(position)].name));
+}
+
 int EnemyEditor::PositionOf(int index) const { return FindEnemyPosition(m_context.workspace.enemies, index); }
 
 bool EnemyEditor::ShowsUnappliedEdits(int position) const {

@@ -74,6 +74,7 @@ class EnemyEditor final : public RecordEditorWindow {
   int& RememberedPosition() override;
   bool ShowsUnappliedEdits(int position) const override;
   int IndexAt(int position) const override;
+  QString RecordNameAt(int position) const override;
   int PositionOf(int index) const override;
   void RefillNameLists() override { FillChoices(); }
   std::vector<CsvTable> CsvTables() const override { return {CsvTable::Enemies}; }

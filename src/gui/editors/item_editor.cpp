@@ -231,6 +231,11 @@ int ItemEditor::IndexAt(int position) const {
   return m_context.workspace.items[static_cast<std::size_t>(position)].index;
 }
 
+QString ItemEditor::RecordNameAt(int position) const {
+  if (position < 0 || position >= kItemCount) return {};
+  return FromUtf8(GameTextToUtf8(m_context.workspace.items[static_cast<std::size_t>(position)].name));
+}
+
 int ItemEditor::PositionOf(int index) const { return ItemPositionOfIndex(m_context.workspace.items, index); }
 
 bool ItemEditor::ShowsUnappliedEdits(int position) const {

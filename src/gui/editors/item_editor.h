@@ -64,6 +64,7 @@ class ItemEditor final : public RecordEditorWindow {
   int& RememberedPosition() override;
   bool ShowsUnappliedEdits(int position) const override;
   int IndexAt(int position) const override;
+  QString RecordNameAt(int position) const override;
   int PositionOf(int index) const override;
   std::vector<CsvTable> CsvTables() const override { return {CsvTable::Items}; }
   SearchKind FindKind() const override { return SearchKind::ItemNames; }

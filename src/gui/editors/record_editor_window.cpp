@@ -58,7 +58,7 @@ bool RecordEditorWindow::MayLeaveRecord() {
   const int position = m_shownPosition;
   const bool edited =
       position >= 0 && position == m_recordChoice->currentIndex() && ShowsUnappliedEdits(position);
-  return MayLeaveEdits(edited, edited ? m_recordChoice->itemText(position) : QString());
+  return MayLeaveEdits(edited, edited ? RecordNameAt(position) : QString());
 }
 
 void RecordEditorWindow::OnApply() {

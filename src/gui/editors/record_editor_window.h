@@ -53,6 +53,8 @@ class RecordEditorWindow : public EditorWindow {
   virtual QString FindNextQuestion() const = 0;
   // The `index` of the record at list `position`, and the list position of record `index`.
   virtual int IndexAt(int position) const = 0;
+  // The name of the record at a list position, as the program shows it.
+  virtual QString RecordNameAt(int position) const = 0;
   virtual int PositionOf(int index) const = 0;
   // Lists of names besides the record choice, filled again after Undo and Redo.
   virtual void RefillNameLists() {}

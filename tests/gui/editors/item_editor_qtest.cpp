@@ -442,7 +442,7 @@ class ItemEditorTest : public QObject {
       OnNextMessageBox(asked, QMessageBox::Discard);
       view->actions()[c.command == 18 ? 2 : c.command == 16 ? 3 : 4]->trigger();
       QCOMPARE(asked, QStringList{"Item Editing: Apply the changes to " + QString::fromStdString(kLongName) +
-                                  " - [100] first?"});
+                                  " first?"});
       QCOMPARE(fixture.recorders.sounds.played, std::vector<Sound>{Sound::ListOrderChanged});
       QCOMPARE(static_cast<int>(workspace.itemListOrder), c.command);
       QCOMPARE(editor->ItemChoice()->currentIndex(), c.position);

@@ -67,7 +67,7 @@ struct EditorCase {
   std::function<std::uint32_t(int index)> fieldOffset;
   std::function<QString(RecordEditorWindow&)> shownName;
   std::function<ListOrder(const Workspace&)> order;
-  QString recordText;  // the list's text of record kShown
+  QString recordText;  // the name of record kShown
 };
 
 std::vector<EditorCase> EditorCases() {
@@ -84,7 +84,7 @@ std::vector<EditorCase> EditorCases() {
        [](RecordEditorWindow& editor) {
          return testing::Text(static_cast<EnemyEditor&>(editor).Field("Name:"));
        },
-       [](const Workspace& workspace) { return workspace.enemyListOrder; }, "Enemy 005 - [5]"},
+       [](const Workspace& workspace) { return workspace.enemyListOrder; }, "Enemy 005"},
       {"item", "Item Editing",
        [](Fixture& fixture) -> std::unique_ptr<RecordEditorWindow> {
          fixture.recorders.workspace.itemListPosition = kShown;
@@ -97,7 +97,7 @@ std::vector<EditorCase> EditorCases() {
        [](RecordEditorWindow& editor) {
          return testing::Text(static_cast<ItemEditor&>(editor).Field("Name:"));
        },
-       [](const Workspace& workspace) { return workspace.itemListOrder; }, "Item 005 - [5]"},
+       [](const Workspace& workspace) { return workspace.itemListOrder; }, "Item 005"},
   };
 }
 
