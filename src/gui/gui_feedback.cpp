@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QThread>
 
 namespace tobrel::gui {
@@ -32,6 +33,23 @@ void MessageBoxFeedback::RomStateChanged() {
   if (m_stateChanged) m_stateChanged();
 }
 
+void MessageBoxFeedback::RomChangedOnDisk(const std::string& text, const std::string& romPath) {
+  if (!m_reload) {
+    Warn(text, "Warning");
+    return;
+  }
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QString::fromStdString(text),
+                  QMessageBox::Ok, m_owner);
+  QPushButton* reload = box.addButton(tr("Reload"),
+                                      QMessageBox::AcceptRole);
+  box.setDefaultButton(QMessageBox::Ok);
+  box.setEscapeButton(QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  FitTitle(box);
+  box.exec();
+  if (box.clickedButton() == reload) m_reload(romPath);
+}
+
 void UiThreadFeedback::Warn(const std::string& text, const std::string& title) {
   RunOnUiThread([&] { m_inner.Warn(text, title); });
 }
@@ -48,6 +66,10 @@ bool UiThreadFeedback::Ask(const std::string& text, const std::string& title) {
 
 void UiThreadFeedback::RomStateChanged() {
   RunOnUiThread([&] { m_inner.RomStateChanged(); });
+}
+
+void UiThreadFeedback::RomChangedOnDisk(const std::string& text, const std::string& romPath) {
+  RunOnUiThread([&] { m_inner.RomChangedOnDisk(text, romPath); });
 }
 
 void UiThreadFeedback::RunOnUiThread(const std::function<void()>& call) {

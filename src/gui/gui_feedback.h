@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 
@@ -15,6 +16,8 @@ namespace tobrel::gui {
 // the ROM's state changes. Call it on the user-interface thread only; a worker wraps
 // it in a UiThreadFeedback.
 class MessageBoxFeedback final : public Feedback {
+  Q_DECLARE_TR_FUNCTIONS(MessageBoxFeedback)
+
  public:
   explicit MessageBoxFeedback(SoundPlayer& sounds) : m_sounds(sounds) {}
 
@@ -22,17 +25,25 @@ class MessageBoxFeedback final : public Feedback {
   void SetStateChangedHandler(std::function<void()> handler) {
     m_stateChanged = std::move(handler);
   }
+  // What the "Reload" button of a changed-on-disk warning does with the ROM's path.
+  void SetReloadHandler(std::function<void(const std::string& romPath)> handler) {
+    m_reload = std::move(handler);
+  }
 
   void Warn(const std::string& text, const std::string& title) override;
   void PlaySound(Sound sound) override { m_sounds.Play(sound); }
   // Yes/No with the warning icon; No is the default button.
   bool Ask(const std::string& text, const std::string& title) override;
   void RomStateChanged() override;
+  // The warning with a "Reload" button beside OK (the default) when a reload handler
+  // is set.
+  void RomChangedOnDisk(const std::string& text, const std::string& romPath) override;
 
  private:
   SoundPlayer& m_sounds;
   QPointer<QWidget> m_owner;
   std::function<void()> m_stateChanged;
+  std::function<void(const std::string&)> m_reload;
 };
 
 // Hands every call on to `inner` on the user-interface thread and waits until it has
@@ -46,6 +57,7 @@ class UiThreadFeedback final : public Feedback {
   void PlaySound(Sound sound) override;
   bool Ask(const std::string& text, const std::string& title) override;
   void RomStateChanged() override;
+  void RomChangedOnDisk(const std::string& text, const std::string& romPath) override;
 
  private:
   void RunOnUiThread(const std::function<void()>& call);

@@ -80,11 +80,7 @@ int main(int argc, char** argv) {
                      icons,      {},       &editorMenus, &questions};
 
   MainWindow window(context, {programFolderFile, userConfigFile});
-  feedback.SetOwner(&window);
-  feedback.SetStateChangedHandler([&window] {
-    window.RefreshStatusLine();
-    window.RefreshRecentEntries();
-  });
+  window.AttachFeedback(feedback);
   QObject::connect(&window, &MainWindow::exitRequested, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
 

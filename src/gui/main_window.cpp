@@ -41,6 +41,8 @@
 #include "core/session/settings_file.h"
 #include "core/session/workspace.h"
 #include "gui/editors/editor_frame.h"
+#include "gui/editors/editor_window.h"
+#include "gui/gui_feedback.h"
 #include "gui/editors/enemy_editor.h"
 #include "gui/editors/item_editor.h"
 #include "gui/editors/misc_text_editor.h"
@@ -389,6 +391,27 @@ void MainWindow::LoadRomFile(const QString& path) {
   RefreshEditMenu();
   // Also after a failed load: the image that was open before is closed now.
   RefreshStatusLine();
+}
+
+void MainWindow::ReloadRomSoon(const QString& path) {
+  // Not from inside the Apply that found the change: the editor and the edit history
+  // are still in the middle of it.
+  QTimer::singleShot(0, this, [this, path] {
+    // An editor shows the tables of the file it was opened on.
+    for (EditorWindow* editor : findChildren<EditorWindow*>()) {
+      if (editor->isVisible()) editor->Dismiss();
+    }
+    LoadRomFile(path);
+  });
+}
+
+void MainWindow::AttachFeedback(MessageBoxFeedback& feedback) {
+  feedback.SetOwner(this);
+  feedback.SetStateChangedHandler([this] {
+    RefreshStatusLine();
+    RefreshRecentEntries();
+  });
+  feedback.SetReloadHandler([this](const std::string& romPath) { ReloadRomSoon(DisplayPath(romPath)); });
 }
 
 void MainWindow::RefreshRecentEntries() {

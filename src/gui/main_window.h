@@ -24,6 +24,8 @@ class QTreeWidgetItem;
 
 namespace tobrel::gui {
 
+class MessageBoxFeedback;
+
 // Command ids of the main window's menus and toolbar.
 enum class MainCommand : int {
   LoadRom = 1,
@@ -77,6 +79,12 @@ class MainWindow final : public QMainWindow {
   // The double-click action of a tree node.
   void OpenNode(TreeNode node);
   void LoadRomFile(const QString& path);
+  // Loads `path` again as soon as the event loop runs, after closing an open editor:
+  // what the "Reload" of a changed-on-disk warning does.
+  void ReloadRomSoon(const QString& path);
+  // Makes the program's message boxes belong to this window and keep it up to date:
+  // status line and recent entries after a state change, and reloads.
+  void AttachFeedback(MessageBoxFeedback& feedback);
   void RefreshStatusLine();
   // Rewrites the five recent entries of the File menu from the workspace's list.
   void RefreshRecentEntries();

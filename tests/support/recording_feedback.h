@@ -30,7 +30,14 @@ class RecordingFeedback : public Feedback {
     return answer;
   }
 
+  // Recorded, then warned of as the program does.
+  void RomChangedOnDisk(const std::string& text, const std::string& romPath) override {
+    changedOnDisk.push_back(romPath);
+    Feedback::RomChangedOnDisk(text, romPath);
+  }
+
   std::vector<Warning> warnings;
+  std::vector<std::string> changedOnDisk;  // the paths of the files changed
   std::vector<Sound> sounds;
   int stateChanges = 0;
   std::vector<Warning> questions;

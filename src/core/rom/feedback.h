@@ -32,9 +32,16 @@ class Feedback {
   }
   // The ROM's state changed (loaded, closed, marked): the status line is out of date.
   virtual void RomStateChanged() {}
+  // A write was refused because the file at `romPath` is no longer the one loaded.
+  // A warning like any other; the program also offers to load the file again.
+  virtual void RomChangedOnDisk(const std::string& text, const std::string& romPath) {
+    (void)romPath;
+    Warn(text, "Warning");
+  }
 };
 
-// Shows a remembered write failure of the ROM stream, if there is one.
+// Shows a remembered write failure of the ROM stream, if there is one; a file changed on
+// disk goes to RomChangedOnDisk.
 class RomStream;
 void ReportWriteFailure(RomStream& stream, Feedback& feedback);
 

@@ -181,6 +181,7 @@ void RomStream::Flush() {
 
 std::string RomStream::TakeWriteError() {
   m_checkedOnDisk = false;
+  m_changedOnDisk = false;
   return std::exchange(m_writeError, std::string());
 }
 

@@ -62,6 +62,9 @@ class RomStream {
   void Flush();
 
   bool HasWriteError() const { return !m_writeError.empty(); }
+  // True when the remembered failure is that the path no longer names the file opened
+  // as it was (that failure replaces any other).
+  bool WriteErrorIsChangeOnDisk() const { return m_changedOnDisk && !m_writeError.empty(); }
   // How many writes or flushes have failed since the file was opened.
   int WriteFailureCount() const { return m_writeFailures; }
   // The remembered write failure as a user message (empty if none), and forgets it.

@@ -46,6 +46,9 @@ class EditorWindow : public QDialog {
 
   // Runs a command by id as the menus and the toolbar do.
   void RunCommand(int id);
+  // Ends the editor at once, without asking about values not applied: the ROM it shows
+  // is about to be loaded again, and no Apply could reach it anyway.
+  void Dismiss() { EndEditor(); }
 
   void reject() override;
 

@@ -118,6 +118,32 @@ TEST(RomStream, WritesNothingWhenThePathNoLongerNamesTheOpenFileAsItWas) {
   }
 }
 
+TEST(RomStream, OnlyAFileChangedOnDiskIsReportedAsChanged) {
+  TempDir dir;
+  std::string path = RomFixture(16, 0xAA).WriteTo(dir.File("rom.smc"));
+  RomStream stream;
+  ASSERT_TRUE(stream.Open(path));
+  RecordingFeedback feedback;
+  WriteField(stream, 20, 1, 1);  // past the end: an ordinary failed write
+  ReportWriteFailure(stream, feedback);
+  EXPECT_TRUE(feedback.changedOnDisk.empty());
+
+  std::filesystem::rename(RomFixture(16, 0xBB).WriteTo(dir.File("other.smc")), path);
+  WriteField(stream, 2, 1, 1);
+  ReportWriteFailure(stream, feedback);
+  EXPECT_EQ(feedback.changedOnDisk, std::vector<std::string>{path});
+  ASSERT_EQ(feedback.warnings.size(), 2u);  // still a warning, with the same text
+  EXPECT_NE(feedback.warnings[1].text.find("was changed on disk"), std::string::npos);
+
+  // A failure that comes before the next look at the disk is no change on disk.
+  stream.Seek(UINT64_MAX);
+  stream.WriteByte(1);
+  ReportWriteFailure(stream, feedback);
+  EXPECT_EQ(feedback.changedOnDisk.size(), 1u);
+  ASSERT_EQ(feedback.warnings.size(), 3u);
+  EXPECT_NE(feedback.warnings[2].text.find("Could not write to"), std::string::npos);
+}
+
 TEST(RomStream, ChecksTheFileOnDiskAgainAfterEachReportedBatchOfWrites) {
   TempDir dir;
   std::string path = RomFixture(16, 0xAA).WriteTo(dir.File("rom.smc"));
