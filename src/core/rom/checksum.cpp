@@ -34,7 +34,7 @@ std::uint64_t SumOf(std::span<const std::uint8_t> bytes) {
 // Sums the data piece by piece in file order, so a whole image never has to be held.
 class ChecksumSum {
  public:
-  explicit ChecksumSum(std::uint64_t length) : m_length(length) {
+  explicit ChecksumSum(std::uint64_t length) {
     if (length < kShortestCartridge) return;
     m_mirrored = std::bit_floor(length);
     if (m_mirrored == length) {
@@ -66,7 +66,6 @@ class ChecksumSum {
   }
 
  private:
-  std::uint64_t m_length;
   std::uint64_t m_mirrored = 0;  // P: the largest power of two not above the length
   std::uint64_t m_repeats = 0;   // P / R
   bool m_computable = false;
