@@ -2,7 +2,6 @@
 // into its list order) and the backup copy a 3 MiB ROM gets before its first write.
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <string>
 
 #include "core/enemies/enemy_list_order.h"
@@ -43,9 +42,8 @@ void BM_BackupOf3MiB(benchmark::State& state) {
   testing::TempDir dir;
   const std::string path = testing::RomFixture(3 * 1024 * 1024, 0x5A).WriteTo(dir.File("rom.smc"));
   const std::string data = (dir.Path() / "data").string();
-  const std::tm now = LocalTimeNow();
   for (auto _ : state) {
-    BackupResult backup = BackUpRom(path, data, now);
+    BackupResult backup = BackUpRom(path, data);
     if (!backup.made) state.SkipWithError(backup.reason.c_str());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 3 * 1024 * 1024);

@@ -32,13 +32,10 @@ int MakeBpsCommand(const CommandLine& line, CliIo& io) {
 }
 
 int ApplyBpsCommand(const CommandLine& line, CliIo& io) {
-  const std::string& romPath = line.operands[0];
   const std::string& patchPath = line.operands[1];
   if (line.output && line.output->empty()) throw UsageError("--output needs a file name");
   if (line.output) RefuseSameFile(*line.output, patchPath, "patch");
-  PatchApplyResult result = ApplyBpsFile(romPath, patchPath, line.output.value_or(std::string()));
-  if (!result.applied) return Fail(io, result.error);
-  return kExitOk;
+  return ApplyPatchCommand(line, io, PatchKind::Bps);
 }
 
 }  // namespace tobrel::cli

@@ -20,74 +20,26 @@ using CommandFunction = int (*)(const CommandLine&, CliIo&);
 
 constexpr std::size_t kAny = static_cast<std::size_t>(-1);
 
+// One line of the command table: what the command takes and does. Its options follow
+// from the entry, never from its name.
 struct CommandEntry {
   const char* name;
   const char* operands;
   const char* summary;
   std::size_t minOperands;
   std::size_t maxOperands;
-  bool takesOrder;
-  bool takesOutput;
   CommandFunction run;
+  bool takesOrder = false;
+  bool takesOutput = false;
   bool takesJson = false;
+  // The command may change the ROM itself, through its door: it takes --no-backup.
+  bool writesRom = false;
   // A switch of the command ("--fix"), its help and the field it sets; none when null.
   const char* flag = nullptr;
   const char* flagHelp = nullptr;
   bool CommandLine::*flagField = nullptr;
-};
-
-const CommandEntry kCommands[] = {
-    {"info", "ROM",
-     "Print the image's kind, whether it has a copier header, its size in bytes and whether it "
-     "is possessed",
-     1, 1, false, false, InfoCommand},
-    {"dump", "enemies|items ROM OUT", "Write the enemy or item text report to OUT", 3, 3, true,
-     false, DumpCommand},
-    {"find", "enemies|items ROM TEXT", "List the enemies or items whose names contain TEXT", 3, 3,
-     true, false, FindCommand},
-    {"show", "enemy|item ROM INDEX, or psi|teleports|misc ROM",
-     "Print a record's fields as its editor shows them", 2, 3, false, false, ShowCommand},
-    {"set",
-     "enemy|item ROM INDEX KEY=TEXT..., psi ROM N=TEXT..., teleport|phone|ailment|battlemenu "
-     "ROM N KEY=TEXT...",
-     "Change fields and apply them as the editor's Apply Changes does", 3, kAny, false, false,
-     SetCommand},
-    {"make-ips", "EDITED UNEDITED PATCH",
-     "Write the differences of EDITED from UNEDITED as an IPS patch", 3, 3, false, false,
-     MakeIpsCommand},
-    {"diff", "EDITED UNEDITED",
-     "Print what differs in EDITED from UNEDITED, by record and field; exit status 0 when "
-     "equal, 1 when different, 2 on trouble",
-     2, 2, false, false, DiffCommand, true},
-    {"export", "TABLE ROM OUT.csv",
-     "Write a table to a spreadsheet file (CSV); TABLE is enemies, items, psi, teleports, phone, "
-     "ailments or battlemenu",
-     3, 3, false, false, ExportCommand},
-    {"import", "TABLE ROM IN.csv",
-     "Set a table's records from a spreadsheet file (CSV) as the editor's Apply Changes does",
-     3, 3, false, false, ImportCommand, false, "--dry-run",
-     "Write nothing; print the change report of what the import would change", &CommandLine::dryRun},
-    {"apply-ips", "ROM PATCH", "Apply an IPS patch to ROM, in place or to --output", 2, 2, false,
-     true, ApplyIpsCommand},
-    {"make-bps", "EDITED UNEDITED PATCH",
-     "Write the differences of EDITED from UNEDITED as a BPS patch", 3, 3, false, false,
-     MakeBpsCommand},
-    {"apply-bps", "ROM PATCH", "Apply a BPS patch to ROM, in place or to --output", 2, 2, false,
-     true, ApplyBpsCommand},
-    {"sprite", "ROM NUMBER OUT.png", "Write the 64 x 80 preview of overworld sprite NUMBER", 3, 3,
-     false, false, SpriteCommand},
-    {"quiz", "ROM yes|no", "Answer the \"???\" quiz, which may possess or free the ROM", 2, 2,
-     false, false, QuizCommand},
-    {"demo-rom", "OUT", "Write a demo ROM image with invented content", 1, 1, false, false,
-     DemoRomCommand, false, "--no-header", "Write the image without its 512-byte copier header",
-     &CommandLine::noHeader},
-    {"remove-header", "ROM OUT", "Write ROM to OUT without its 512-byte copier header", 2, 2,
-     false, false, RemoveHeaderCommand},
-    {"add-header", "ROM OUT", "Write ROM to OUT with a copier header of 512 zero bytes", 2, 2,
-     false, false, AddHeaderCommand},
-    {"checksum", "ROM", "Check the cartridge checksum; --fix writes the right one", 1, 1, false,
-     false, ChecksumCommand, false, "--fix", "Write the computed checksum and its complement",
-     &CommandLine::fix},
+  // Printed after the command's help.
+  const char* footer = nullptr;
 };
 
 constexpr const char* kRecordKeys =
@@ -102,6 +54,149 @@ constexpr const char* kRecordKeys =
     "stands for (item: the item number; argumentN: the enemy index or item number, or none);\n"
     "a check box takes 0 or 1. INDEX is the enemy index or the item number.\n"
     "Texts show a control character as \\xHH and a backslash as \\\\; both may be typed.";
+
+const CommandEntry kCommands[] = {
+    {.name = "info",
+     .operands = "ROM",
+     .summary = "Print the image's kind, whether it has a copier header, its size in bytes and whether it is "
+                "possessed",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .run = InfoCommand},
+    {.name = "dump",
+     .operands = "enemies|items ROM OUT",
+     .summary = "Write the enemy or item text report to OUT",
+     .minOperands = 3,
+     .maxOperands = 3,
+     .run = DumpCommand,
+     .takesOrder = true},
+    {.name = "find",
+     .operands = "enemies|items ROM TEXT",
+     .summary = "List the enemies or items whose names contain TEXT",
+     .minOperands = 3,
+     .maxOperands = 3,
+     .run = FindCommand,
+     .takesOrder = true},
+    {.name = "show",
+     .operands = "enemy|item ROM INDEX, or psi|teleports|misc ROM",
+     .summary = "Print a record's fields as its editor shows them",
+     .minOperands = 2,
+     .maxOperands = 3,
+     .run = ShowCommand,
+     .footer = kRecordKeys},
+    {.name = "set",
+     .operands = "enemy|item ROM INDEX KEY=TEXT..., psi ROM N=TEXT..., teleport|phone|ailment|battlemenu ROM N "
+                 "KEY=TEXT...",
+     .summary = "Change fields and apply them as the editor's Apply Changes does",
+     .minOperands = 3,
+     .maxOperands = kAny,
+     .run = SetCommand,
+     .writesRom = true,
+     .footer = kRecordKeys},
+    {.name = "make-ips",
+     .operands = "EDITED UNEDITED PATCH",
+     .summary = "Write the differences of EDITED from UNEDITED as an IPS patch",
+     .minOperands = 3,
+     .maxOperands = 3,
+     .run = MakeIpsCommand},
+    {.name = "diff",
+     .operands = "EDITED UNEDITED",
+     .summary = "Print what differs in EDITED from UNEDITED, by record and field; exit status 0 when equal, 1 "
+                "when different, 2 on trouble",
+     .minOperands = 2,
+     .maxOperands = 2,
+     .run = DiffCommand,
+     .takesJson = true},
+    {.name = "export",
+     .operands = "TABLE ROM OUT.csv",
+     .summary = "Write a table to a spreadsheet file (CSV); TABLE is enemies, items, psi, teleports, phone, "
+                "ailments or battlemenu",
+     .minOperands = 3,
+     .maxOperands = 3,
+     .run = ExportCommand},
+    {.name = "import",
+     .operands = "TABLE ROM IN.csv",
+     .summary = "Set a table's records from a spreadsheet file (CSV) as the editor's Apply Changes does",
+     .minOperands = 3,
+     .maxOperands = 3,
+     .run = ImportCommand,
+     .writesRom = true,
+     .flag = "--dry-run",
+     .flagHelp = "Write nothing; print the change report of what the import would change",
+     .flagField = &CommandLine::dryRun},
+    {.name = "apply-ips",
+     .operands = "ROM PATCH",
+     .summary = "Apply an IPS patch to ROM, in place or to --output",
+     .minOperands = 2,
+     .maxOperands = 2,
+     .run = ApplyIpsCommand,
+     .takesOutput = true,
+     .writesRom = true},
+    {.name = "make-bps",
+     .operands = "EDITED UNEDITED PATCH",
+     .summary = "Write the differences of EDITED from UNEDITED as a BPS patch",
+     .minOperands = 3,
+     .maxOperands = 3,
+     .run = MakeBpsCommand},
+    {.name = "apply-bps",
+     .operands = "ROM PATCH",
+     .summary = "Apply a BPS patch to ROM, in place or to --output",
+     .minOperands = 2,
+     .maxOperands = 2,
+     .run = ApplyBpsCommand,
+     .takesOutput = true,
+     .writesRom = true},
+    {.name = "sprite",
+     .operands = "ROM NUMBER OUT.png",
+     .summary = "Write the 64 x 80 preview of overworld sprite NUMBER",
+     .minOperands = 3,
+     .maxOperands = 3,
+     .run = SpriteCommand},
+    {.name = "quiz",
+     .operands = "ROM yes|no",
+     .summary = "Answer the \"???\" quiz, which may possess or free the ROM",
+     .minOperands = 2,
+     .maxOperands = 2,
+     .run = QuizCommand,
+     .writesRom = true},
+    {.name = "demo-rom",
+     .operands = "OUT",
+     .summary = "Write a demo ROM image with invented content",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .run = DemoRomCommand,
+     .flag = "--no-header",
+     .flagHelp = "Write the image without its 512-byte copier header",
+     .flagField = &CommandLine::noHeader},
+    {.name = "remove-header",
+     .operands = "ROM OUT",
+     .summary = "Write ROM to OUT without its 512-byte copier header",
+     .minOperands = 2,
+     .maxOperands = 2,
+     .run = RemoveHeaderCommand},
+    {.name = "add-header",
+     .operands = "ROM OUT",
+     .summary = "Write ROM to OUT with a copier header of 512 zero bytes",
+     .minOperands = 2,
+     .maxOperands = 2,
+     .run = AddHeaderCommand},
+    {.name = "checksum",
+     .operands = "ROM",
+     .summary = "Check the cartridge checksum; --fix writes the right one",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .run = ChecksumCommand,
+     .writesRom = true,
+     .flag = "--fix",
+     .flagHelp = "Write the computed checksum and its complement",
+     .flagField = &CommandLine::fix},
+    {.name = "backups",
+     .operands = "ROM",
+     .summary = "Print the ROM's backup folder, then each of its backups, oldest first",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .run = BackupsCommand},
+};
 
 bool IsCommand(std::string_view word) {
   return std::any_of(std::begin(kCommands), std::end(kCommands),
@@ -150,15 +245,11 @@ int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (entry.takesJson) {
       sub->add_flag("--json", line.json, "Print one JSON document instead of lines of text");
     }
-    if (std::string_view(entry.name) == "set" || std::string_view(entry.name) == "quiz" ||
-        std::string_view(entry.name) == "import") {
-      sub->add_flag("--no-backup", line.noBackup,
-                    "Write the ROM without first copying it to the backup folder");
+    if (entry.writesRom) {
+      sub->add_flag("--no-backup", line.noBackup, "Change the ROM without first copying it to its backup folder");
     }
     if (entry.flag != nullptr) sub->add_flag(entry.flag, line.*entry.flagField, entry.flagHelp);
-    if (std::string_view(entry.name) == "show" || std::string_view(entry.name) == "set") {
-      sub->footer(kRecordKeys);
-    }
+    if (entry.footer != nullptr) sub->footer(entry.footer);
     subcommands.emplace_back(sub, &entry);
   }
 

@@ -1,10 +1,14 @@
 #include "cli/cli_support.h"
 
+#include "cli/cli.h"
+
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "core/patch/ips_patcher.h"
+#include "core/session/patch_in_place.h"
 #include "core/session/rom_session.h"
 
 namespace tobrel::cli {
@@ -36,23 +40,13 @@ int FailLoad(CliIo& io, const std::string& path, const std::string& reason) {
   return 1;
 }
 
-namespace {
-
-// The XDG base directory rule: $XDG_DATA_HOME when it is an absolute path, else
-// $HOME/.local/share; empty when neither is known (the backup then fails).
-std::string UserDataFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return (std::filesystem::path(home) / ".local" / "share").string();
-  return {};
+void UseBackups(Workspace& workspace, const CommandLine& line) {
+  workspace.door.Backups().Configure(line.noBackup ? BackupMode::Off : BackupMode::Refuse, UserDataFolder());
 }
 
-}  // namespace
-
-void UseBackups(Workspace& workspace, const CommandLine& line) {
-  workspace.history.Backups().Configure(line.noBackup ? BackupMode::Off : BackupMode::Refuse,
-                                        UserDataFolder());
+int FailUnwritten(Workspace& workspace, CliFeedback& feedback) {
+  CloseRom(workspace, feedback);
+  return kExitFailed;
 }
 
 bool CloseRomChecked(Workspace& workspace, CliFeedback& feedback) {
@@ -79,6 +73,27 @@ void RefuseSameFile(const std::string& output, const std::string& input,
     throw UsageError("\"" + output + "\" is the " + std::string(inputName) +
                      " itself; nothing was written");
   }
+}
+
+int ApplyPatchCommand(const CommandLine& line, CliIo& io, PatchKind kind) {
+  const std::string& romPath = line.operands[0];
+  const std::string& patchPath = line.operands[1];
+  PatchApplyResult result;
+  if (line.output) {
+    if (kind == PatchKind::Ips) {
+      IpsApplyResult ips = ApplyIpsFile(romPath, patchPath, *line.output);
+      result = {ips.applied, ips.error};
+    } else {
+      result = ApplyBpsFile(romPath, patchPath, *line.output);
+    }
+  } else {
+    Workspace workspace;
+    UseBackups(workspace, line);
+    CliFeedback feedback(io.err);
+    result = ApplyPatchInPlace(workspace, romPath, patchPath, kind, feedback, kLockWaitMilliseconds);
+  }
+  if (result.applied) return kExitOk;
+  return result.error.empty() ? kExitFailed : Fail(io, result.error);
 }
 
 std::pair<std::string, std::string> SplitAssignment(std::string_view operand) {

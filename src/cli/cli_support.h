@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/patch/patch_file_apply.h"
 #include "core/rom/feedback.h"
 #include "core/session/rom_session.h"
 #include "core/session/workspace.h"
@@ -70,6 +71,9 @@ int FailLoad(CliIo& io, const std::string& path, const std::string& reason);
 void UseBackups(Workspace& workspace, const CommandLine& line);
 // Closes the ROM and tells whether every write since the load reached the file.
 bool CloseRomChecked(Workspace& workspace, CliFeedback& feedback);
+// A change the door refused or took back (the user was told why): closes the ROM and
+// returns the failure exit code.
+int FailUnwritten(Workspace& workspace, CliFeedback& feedback);
 
 // A whole decimal number in [min, max]; anything else is a usage error naming `what`.
 std::int64_t ParseWholeNumber(std::string_view text, std::int64_t min, std::int64_t max,
@@ -79,6 +83,10 @@ std::int64_t ParseWholeNumber(std::string_view text, std::int64_t min, std::int6
 // destroy the input (a report written over the ROM, a patch over its image).
 void RefuseSameFile(const std::string& output, const std::string& input,
                     std::string_view inputName);
+
+// apply-ips and apply-bps once their operands are checked: to --output, or in place
+// through the ROM's door (its lock and backup first).
+int ApplyPatchCommand(const CommandLine& line, CliIo& io, PatchKind kind);
 
 // "KEY=TEXT" split at the first "="; a usage error without one.
 std::pair<std::string, std::string> SplitAssignment(std::string_view operand);

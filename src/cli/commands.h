@@ -25,5 +25,6 @@ int DemoRomCommand(const CommandLine& line, CliIo& io);
 int RemoveHeaderCommand(const CommandLine& line, CliIo& io);
 int AddHeaderCommand(const CommandLine& line, CliIo& io);
 int ChecksumCommand(const CommandLine& line, CliIo& io);
+int BackupsCommand(const CommandLine& line, CliIo& io);
 
 }  // namespace tobrel::cli

@@ -52,11 +52,12 @@ int ImportCommand(const CommandLine& line, CliIo& io) {
   UseBackups(workspace, line);
   if (!OpenRom(workspace, romPath, feedback, RomUse::Write)) return kExitFailed;
   CsvImportOutcome outcome = ImportTableCsv(workspace, import, feedback);
-  bool written = CloseRomChecked(workspace, feedback);
+  bool written = CloseRomChecked(workspace, feedback) && outcome.written;
   if (!outcome.error.empty()) throw UsageError(csvPath + ": " + outcome.error);
+  if (!written) return kExitFailed;
   io.out << outcome.changedRecords << (outcome.changedRecords == 1 ? " record changed" : " records changed")
          << '\n';
-  return written ? kExitOk : kExitFailed;
+  return kExitOk;
 }
 
 }  // namespace tobrel::cli

@@ -5,6 +5,8 @@
 #include "cli/commands.h"
 #include "core/rom/checksum.h"
 #include "core/rom/copier_header.h"
+#include "core/session/edit_steps.h"
+#include "core/session/rom_session.h"
 
 namespace tobrel::cli {
 namespace {
@@ -36,14 +38,21 @@ int AddHeaderCommand(const CommandLine& line, CliIo& io) {
 
 int ChecksumCommand(const CommandLine& line, CliIo& io) {
   const std::string& path = line.operands[0];
-  // Checking only reads: a read-only image can be checked too.
-  RomImage rom;
-  bool opened = line.fix ? rom.stream.Open(path) : rom.stream.OpenForReading(path);
-  if (!opened) return FailLoad(io, path, rom.stream.ErrorText());
-  RomIdentity identity = IdentifyRomImage(rom.stream);
-  rom.kind = identity.kind;
-  rom.cartridgeStart = identity.cartridgeStart;
-  std::optional<ChecksumState> state = line.fix ? FixChecksum(rom) : CheckChecksum(rom);
+  Workspace workspace;
+  RomImage& rom = workspace.rom;
+  CliFeedback feedback(io.err);
+  std::optional<ChecksumState> state;
+  bool written = true;
+  if (line.fix) {
+    // A change like any other: the lock, the backup, all or nothing.
+    UseBackups(workspace, line);
+    if (!OpenRomForWriting(workspace, path, feedback, kLockWaitMilliseconds)) return kExitFailed;
+    written = FixChecksumEdit(workspace, feedback, state) != ChecksumFixResult::NotWritten;
+  } else {
+    // Checking only reads: a read-only image can be checked too.
+    if (!OpenRomImage(rom, path, RomAccess::Read)) return FailLoad(io, path, rom.stream.ErrorText());
+    state = CheckChecksum(rom);
+  }
   if (!state) {
     std::uint64_t size = rom.stream.SeekEnd();
     std::uint64_t length = size > rom.cartridgeStart ? size - rom.cartridgeStart : 0;
@@ -52,8 +61,7 @@ int ChecksumCommand(const CommandLine& line, CliIo& io) {
                         " bytes (it must hold the SNES header and be a power of two, or a "
                         "power of two P plus a part R that divides P); nothing was written");
   }
-  rom.stream.Close();
-  if (rom.stream.WriteFailureCount() != 0) return Fail(io, rom.stream.TakeWriteError());
+  if (!CloseRomChecked(workspace, feedback) || !written) return kExitFailed;
   io.out << "checksum: " << Hex4(state->computed) << " (stored " << Hex4(state->stored)
          << ", complement " << Hex4(state->complement)
          << "): " << (state->Valid() ? "valid" : "invalid") << '\n';

@@ -28,13 +28,10 @@ int MakeIpsCommand(const CommandLine& line, CliIo& io) {
 }
 
 int ApplyIpsCommand(const CommandLine& line, CliIo& io) {
-  const std::string& romPath = line.operands[0];
   const std::string& patchPath = line.operands[1];
   if (line.output && line.output->empty()) throw UsageError("--output needs a file name");
   if (line.output) RefuseSameFile(*line.output, patchPath, "patch");
-  IpsApplyResult result = ApplyIpsFile(romPath, patchPath, line.output.value_or(std::string()));
-  if (!result.applied) return Fail(io, result.error);
-  return kExitOk;
+  return ApplyPatchCommand(line, io, PatchKind::Ips);
 }
 
 }  // namespace tobrel::cli

@@ -70,6 +70,7 @@ int ShowEnemyCommand(const CommandLine& line, CliIo& io, bool setting) {
   if (setting) {
     SetEnemyFormFields(workspace.enemies, workspace.items, position, assignments, form);
     position = ApplyEnemyEdit(workspace, position, form, feedback);
+    if (position < 0) return FailUnwritten(workspace, feedback);
   }
   PrintFields(io.out, EnemyFieldSpecs(), ShownEnemyFields(workspace.enemies, workspace.items, position));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
@@ -95,6 +96,7 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
   if (setting) {
     SetItemFormFields(workspace.items, assignments, form);
     position = ApplyItemEdit(workspace, position, form, feedback);
+    if (position < 0) return FailUnwritten(workspace, feedback);
   }
   PrintFields(io.out, ItemFieldSpecs(), ShownItemFields(workspace.items, position));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
@@ -152,7 +154,7 @@ int SetPsiCommand(const CommandLine& line, CliIo& io) {
   PsiNamesForm form = ShowPsiNames(workspace.psiNames);
   for (const auto& [key, value] : assignments)
     form.names[static_cast<std::size_t>(std::stoi(key))] = UnescapeText(value);
-  ApplyPsiNamesEdit(workspace, form, feedback);
+  if (!ApplyPsiNamesEdit(workspace, form, feedback)) return FailUnwritten(workspace, feedback);
   PrintPsiNames(io.out, workspace.psiNames);
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
@@ -169,7 +171,7 @@ int SetTeleportCommand(const CommandLine& line, CliIo& io) {
   TeleportsForm form = ShowTeleports(workspace.teleports);
   TeleportsForm::Row& row = form.rows[n];
   SetTeleportFormFields(assignments, row);
-  ApplyTeleportsEdit(workspace, form, feedback);
+  if (!ApplyTeleportsEdit(workspace, form, feedback)) return FailUnwritten(workspace, feedback);
   PrintTeleport(io.out, workspace.teleports, static_cast<int>(n));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
@@ -198,7 +200,7 @@ int SetMiscCommand(const CommandLine& line, CliIo& io, Target target) {
   if (target == Target::Phone) SetPhoneFormFields(assignments, form);
   if (target == Target::Ailment) SetAilmentFormFields(assignments, form);
   if (target == Target::BattleMenu) SetBattleMenuFormFields(assignments, form);
-  ApplyMiscTextEdit(workspace, form, feedback);
+  if (!ApplyMiscTextEdit(workspace, form, feedback)) return FailUnwritten(workspace, feedback);
   if (target == Target::Phone) PrintPhone(io.out, workspace.phoneList, n);
   if (target == Target::Ailment) PrintAilment(io.out, workspace.ailmentNames, n);
   if (target == Target::BattleMenu) PrintBattleMenu(io.out, workspace.battleMenu, n);

@@ -28,12 +28,7 @@ int InfoCommand(const CommandLine& line, CliIo& io) {
   // Only reads: a read-only image can be described too.
   const std::string& path = line.operands[0];
   RomImage rom;
-  if (!rom.stream.OpenForReading(path)) {
-    return FailLoad(io, path, rom.stream.ErrorText());
-  }
-  RomIdentity identity = IdentifyRomImage(rom.stream);
-  rom.kind = identity.kind;
-  rom.cartridgeStart = identity.cartridgeStart;
+  if (!OpenRomImage(rom, path, RomAccess::Read)) return FailLoad(io, path, rom.stream.ErrorText());
   // The whole length, not RomSize's 32-bit one: a file of 4 GiB or more is no image,
   // but its size must not be printed wrong.
   std::uint64_t size = rom.stream.SeekEnd();
@@ -59,10 +54,10 @@ int QuizCommand(const CommandLine& line, CliIo& io) {
     return Fail(io, "no quiz for an unrecognised ROM image; nothing was changed");
   }
   QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(rom), answer == "yes");
-  CarryOutQuizEdit(workspace, outcome, feedback);
-  bool written = CloseRomChecked(workspace, feedback);
+  if (!CarryOutQuizEdit(workspace, outcome, feedback)) return FailUnwritten(workspace, feedback);
+  if (!CloseRomChecked(workspace, feedback)) return kExitFailed;
   io.out << outcome.title << '\n' << outcome.text << '\n';
-  return written ? kExitOk : kExitFailed;
+  return kExitOk;
 }
 
 int DemoRomCommand(const CommandLine& line, CliIo& io) {

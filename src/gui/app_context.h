@@ -52,11 +52,12 @@ class QuestionBox {
   virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title) = 0;
 };
 
-// Shows a folder in the desktop's file manager (the backup folder).
+// Shows a folder in the desktop's file manager (the backup folder); false when no file
+// manager could be started.
 class FolderOpener {
  public:
   virtual ~FolderOpener() = default;
-  virtual void OpenFolder(const QString& path) = 0;
+  virtual bool OpenFolder(const QString& path) = 0;
 };
 
 struct AppFonts {

@@ -63,9 +63,7 @@ int main(int argc, char** argv) {
   EditorMenus editorMenus;
   auto workspace = std::make_unique<Workspace>();
   // Backups go where tobrel-cli puts them too: the user's data folder.
-  workspace->history.Backups().Configure(
-      BackupMode::Ask,
-      CorePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)));
+  workspace->door.Backups().Configure(BackupMode::Ask, UserDataFolder());
   const QString programFolderFile = programFolder.filePath(QString::fromLatin1(kSettingsFileName));
   workspace->recentRoms =
       LoadSettings(CorePath(QDir::current().filePath(QString::fromLatin1(kSettingsFileName))),

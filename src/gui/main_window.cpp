@@ -351,22 +351,31 @@ void MainWindow::RunCommand(int id) {
   RefreshEditMenu();
 }
 
-void MainWindow::RefreshEditMenu() { ShowHistoryInEditMenu(m_editMenu, m_context.workspace.history); }
+void MainWindow::RefreshEditMenu() { ShowHistoryInEditMenu(m_editMenu, m_context.workspace.door.History()); }
 
 QString MainWindow::BackupFolderPath() const {
-  std::string data = m_context.workspace.history.Backups().DataFolder();
-  if (data.empty()) data = CorePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
-  return DisplayPath(BackupFolder(data));
+  const Workspace& workspace = m_context.workspace;
+  std::string data = workspace.door.Backups().DataFolder();
+  if (data.empty()) data = UserDataFolder();
+  // The loaded ROM's own folder once it holds a backup; else the folder of them all.
+  if (workspace.rom.loaded) {
+    const std::string romFolder = RomBackupFolder(data, workspace.rom.stream.Path());
+    if (!ListRomBackups(data, workspace.rom.stream.Path()).empty()) return DisplayPath(romFolder);
+  }
+  return DisplayPath(BackupsFolder(data));
 }
 
 void MainWindow::OpenBackupFolder() {
   const QString folder = BackupFolderPath();
   // Made here if no backup was made yet, so the file manager has something to show.
   QDir().mkpath(folder);
-  if (m_context.folders != nullptr) {
-    m_context.folders->OpenFolder(folder);
-  } else {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  const bool opened = m_context.folders != nullptr ? m_context.folders->OpenFolder(folder)
+                                                   : QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  if (!opened) {
+    m_context.feedback.Warn(
+        CorePath(tr("No file manager could be started to show the backups. They are in this folder:\n%1")
+                     .arg(folder)),
+        CorePath(tr("Backup Folder")));
   }
 }
 
@@ -478,15 +487,13 @@ void MainWindow::ChangeHeaderOfRom(CopierHeaderChange change) {
 void MainWindow::FixRomChecksum() {
   RomImage& rom = m_context.workspace.rom;
   if (!rom.loaded || (rom.kind != RomKind::EarthBound && rom.kind != RomKind::Mother2)) return;
-  // One step of the edit history, undone like any Apply.
-  EditStep step(m_context.workspace, "Fix the checksum", m_context.feedback);
-  if (!FixChecksum(rom)) {
+  std::optional<ChecksumState> state;
+  if (FixChecksumEdit(m_context.workspace, m_context.feedback, state) == ChecksumFixResult::NotComputable) {
     m_context.feedback.Warn(
         "No checksum can be computed for this ROM: the length of its cartridge data is not one "
         "the SNES checksum covers.",
         "Warning");
   }
-  ReportWriteFailure(rom.stream, m_context.feedback);
   RefreshStatusLine();
 }
 
@@ -572,8 +579,10 @@ void MainWindow::RunPrank() {
   if (QuizApplies(IdentifyRom(rom.stream))) {
     bool answeredYes = AskYesNo(tr(kQuizQuestion), tr(kQuizTitle));
     QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(rom), answeredYes);
-    m_context.feedback.Warn(outcome.text, outcome.title);
-    CarryOutQuizEdit(m_context.workspace, outcome, m_context.feedback);
+    // The outcome is told only once it is so: a change refused or failed says why instead.
+    if (CarryOutQuizEdit(m_context.workspace, outcome, m_context.feedback)) {
+      m_context.feedback.Warn(outcome.text, outcome.title);
+    }
   }
   RefreshStatusLine();
 }

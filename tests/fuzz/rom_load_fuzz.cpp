@@ -21,6 +21,7 @@
 #include "core/misc/misc_text_form.h"
 #include "core/misc/psi_names_form.h"
 #include "core/misc/teleports_form.h"
+#include "core/session/edit_steps.h"
 #include "core/session/rom_session.h"
 
 namespace {
@@ -86,26 +87,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       form.name = form.hp = form.experience = form.level = form.startText = typed;
       form.outsidePicture = data[size - 1];
     }
-    tobrel::ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items,
-                              workspace.enemyListOrder, position, form, feedback);
+    tobrel::ApplyEnemyEdit(workspace, position, form, feedback);
   }
   for (int position : {0, 1, tobrel::kItemCount - 1}) {
     tobrel::ItemForm form = tobrel::ShowItem(workspace.items, position);
     if (position == 1) form.name = form.cost = form.strength = form.descAddress = typed;
-    tobrel::ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, position,
+    tobrel::ApplyItemEdit(workspace, position,
                              form, feedback);
   }
   tobrel::PsiNamesForm psiForm = tobrel::ShowPsiNames(workspace.psiNames);
   psiForm.names[3] = typed;
-  tobrel::ApplyPsiNamesChanges(workspace.rom, workspace.psiNames, psiForm, feedback);
+  tobrel::ApplyPsiNamesEdit(workspace, psiForm, feedback);
   tobrel::TeleportsForm teleportsForm = tobrel::ShowTeleports(workspace.teleports);
   teleportsForm.rows[2].name = teleportsForm.rows[2].x = typed;
-  tobrel::ApplyTeleportsChanges(workspace.rom, workspace.teleports, teleportsForm, feedback);
+  tobrel::ApplyTeleportsEdit(workspace, teleportsForm, feedback);
   tobrel::MiscTextForm miscForm =
       tobrel::ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 0, 0, 0);
   miscForm.phoneName = miscForm.pointer = miscForm.battleMenuText = typed;
-  tobrel::ApplyMiscTextChanges(workspace.rom, workspace.phoneList, workspace.ailmentNames,
-                               workspace.battleMenu, miscForm, feedback);
+  tobrel::ApplyMiscTextEdit(workspace, miscForm, feedback);
 
   if (!tobrel::DumpEnemies(workspace.enemies, (path.parent_path() / "enemies.txt").string(), {},
                            feedback) ||

@@ -681,13 +681,16 @@ void MainWindowTest::UndoAndRedoOfTheQuizFollowTheStatusLine() {
 
 void MainWindowTest::OpenBackupFolderShowsTheSharedFolder() {
   struct Folders : FolderOpener {
-    void OpenFolder(const QString& path) override { opened << path; }
+    bool OpenFolder(const QString& path) override {
+      opened << path;
+      return true;
+    }
     QStringList opened;
   } folders;
   Harness h;
   h.recorders.context.folders = &folders;
   const std::filesystem::path data = h.dir.Path() / "data";
-  h.recorders.workspace.history.Backups().Configure(BackupMode::Ask, data.string());
+  h.recorders.workspace.door.Backups().Configure(BackupMode::Ask, data.string());
   h.window.RunCommand(MainCommand::OpenBackupFolder);
   const QString folder = QString::fromStdString((data / "tobrel" / "backups").string());
   QCOMPARE(folders.opened, QStringList{folder});

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/session/edit_steps.h"
 #include "gui/editors/editor_menus.h"
 #include "gui/editors/psi_names_editor.h"
 #include "gui/gui_feedback.h"
@@ -142,7 +143,7 @@ void RomReloadTest::ChangedOnDiskOffersReload() {
   RecordingFeedback applyFeedback;
   PsiNamesForm form = ShowPsiNames(recorders.workspace.psiNames);
   form.names[2] = "Zap";
-  ApplyPsiNamesChanges(recorders.workspace.rom, recorders.workspace.psiNames, form, applyFeedback);
+  ApplyPsiNamesEdit(recorders.workspace, form, applyFeedback);
   QCOMPARE(applyFeedback.warnings.empty(), reload);
   QCOMPARE(ReadFileBytes(path) != replacement.Bytes(), reload);
 }

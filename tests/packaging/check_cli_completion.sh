@@ -41,7 +41,7 @@ expect "rom.sfc rom.smc "                     dump enemies ro
 expect "rom.sfc rom.smc "                     dump --order name items ro
 expect "game name rom type "                  find --order ""
 expect "--help --order "                      find --
-expect "--help --output "                     apply-ips --
+expect "--help --no-backup --output "                     apply-ips --
 expect "patch.ips "                           apply-ips rom.smc pa
 expect "rom.sfc rom.smc "                     apply-ips --output ro
 expect "no yes "                              quiz rom.smc ""

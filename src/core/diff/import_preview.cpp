@@ -8,20 +8,6 @@
 namespace tobrel {
 namespace {
 
-// Warnings of a load or Apply on the copy become the preview's error.
-class CollectingFeedback final : public Feedback {
- public:
-  void Warn(const std::string& text, const std::string&) override {
-    if (m_text.empty()) m_text = text;
-  }
-  void PlaySound(Sound) override {}
-  const std::string& Text() const { return m_text; }
-  void Clear() { m_text.clear(); }
-
- private:
-  std::string m_text;
-};
-
 // A private folder for the copy, removed with everything in it when done.
 class ScratchFolder {
  public:
@@ -58,7 +44,7 @@ CsvImportPreview PreviewTableCsvImport(const std::string& romPath, const CsvImpo
     ScratchFolder folder;
     const std::string copy = (folder.Path() / "rom").string();
     std::filesystem::copy_file(romPath, copy);
-    CollectingFeedback feedback;
+    FirstWarningFeedback feedback;
     Workspace workspace;
     if (!LoadRom(workspace, copy, feedback)) {
       preview.error = feedback.Text();

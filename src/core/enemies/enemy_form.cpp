@@ -146,7 +146,7 @@ EnemyForm ShowEnemy(const EnemyTable& enemies, const ItemTable& items, int posit
   return form;
 }
 
-int ApplyEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& items, ListOrder order, int position, const EnemyForm& form, Feedback& feedback) {
+int ApplyEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& items, ListOrder order, int position, const EnemyForm& form) {
   RomStream& rom = image.stream;
   // Without an open image every write would fail and the record would take the
   // 255s that reading a closed stream gives.
@@ -199,7 +199,6 @@ int ApplyEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& ite
   WriteDeathText(r, rom, ReadAddress(form.deathText));
   WriteName(r, rom, ReadTextField(form.name));
   rom.Flush();
-  ReportWriteFailure(rom, feedback);
 
   int index = r.index;
   ApplyListOrder(enemies, order);

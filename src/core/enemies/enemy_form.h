@@ -174,10 +174,9 @@ EnemyForm ShowEnemy(const EnemyTable& enemies, const ItemTable& items, int posit
 // picture, Miss rate, death sound, type, music, the four actions each followed by its
 // argument, final action, order, Max call, start text, death text, name. Numbers are
 // capped at their field's maximum (a negative keeps its low bytes); addresses are
-// read in hexadecimal after "$", else in decimal. A write failure is reported through
-// `feedback`. Then the table is sorted again into the current enemy order. Returns
+// read in hexadecimal after "$", else in decimal. Then the table is sorted again into the current enemy order. Returns
 // the enemy's new list position, to be shown again; -1 (nothing written) for a
 // position outside the table or when no ROM is open.
-int ApplyEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& items, ListOrder order, int position, const EnemyForm& form, Feedback& feedback);
+int ApplyEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& items, ListOrder order, int position, const EnemyForm& form);
 
 }  // namespace tobrel

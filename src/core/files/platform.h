@@ -10,15 +10,22 @@
 // else in the core uses standard C++ only.
 namespace tobrel::platform {
 
-// Which file an open handle or a path names, and how long it is.
+// Which file an open handle or a path names, how long it is and when it was last
+// written (nanoseconds since the epoch, as fine as the file system keeps it).
 struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
   std::uint64_t size = 0;
+  std::int64_t modified = 0;
 };
 
 inline bool SameFile(const FileIdentity& a, const FileIdentity& b) {
   return a.device == b.device && a.file == b.file;
+}
+
+// The same file, neither resized nor written since `a` was taken.
+inline bool SameFileUnchanged(const FileIdentity& a, const FileIdentity& b) {
+  return SameFile(a, b) && a.size == b.size && a.modified == b.modified;
 }
 
 enum class OpenMode { Read, ReadWrite };
@@ -53,5 +60,13 @@ void CopyOwnerAndMode(std::FILE* file, const std::string& model);
 
 // Renames `from` over `to` in one step, replacing `to` if it exists.
 bool ReplaceByRename(const std::string& from, const std::string& to, std::error_code& error);
+
+// Gives the finished file `from` the name `to` only if no file has that name yet; fails
+// with std::errc::file_exists otherwise, so two writers never share a name.
+bool PublishNewFile(const std::string& from, const std::string& to, std::error_code& error);
+
+// The user's home folder from the system's user database, for when $HOME is not set;
+// empty where there is none.
+std::string HomeFolderOfUser();
 
 }  // namespace tobrel::platform

@@ -8,6 +8,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pwd.h>
+#include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +21,8 @@ std::error_code LastError() { return {errno != 0 ? errno : EIO, std::generic_cat
 
 FileIdentity IdentityOf(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
-          static_cast<std::uint64_t>(status.st_size)};
+          static_cast<std::uint64_t>(status.st_size),
+          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
 }  // namespace
@@ -150,6 +153,47 @@ bool ReplaceByRename(const std::string& from, const std::string& to, std::error_
     return false;
   }
   return true;
+}
+
+bool PublishNewFile(const std::string& from, const std::string& to, std::error_code& error) {
+  // A hard link fails when the name is taken, which rename never does. Windows:
+  // MoveFileExW without MOVEFILE_REPLACE_EXISTING.
+  errno = 0;
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return true;
+  }
+  if (errno == EEXIST) {
+    error = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
+#ifdef RENAME_NOREPLACE
+  // File systems without hard links (FAT, some network shares).
+  errno = 0;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  error = LastError();
+  return false;
+#else
+  struct stat status {};
+  if (::lstat(to.c_str(), &status) == 0) {
+    error = std::make_error_code(std::errc::file_exists);
+    return false;
+  }
+  return ReplaceByRename(from, to, error);
+#endif
+}
+
+std::string HomeFolderOfUser() {
+  // Windows: none; the caller uses %LOCALAPPDATA%.
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::string buffer(static_cast<std::size_t>(size > 0 ? size : 16384), '\0');
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr) {
+    return {};
+  }
+  return found->pw_dir;
 }
 
 }  // namespace tobrel::platform

@@ -36,6 +36,9 @@ bool IdentifyHandle(HANDLE handle, FileIdentity& identity) {
   identity.device = info.dwVolumeSerialNumber;
   identity.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
   identity.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  // 100-nanosecond ticks; only compared, so the epoch does not matter.
+  identity.modified = static_cast<std::int64_t>(
+      ((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime) * 100);
   return true;
 }
 
@@ -173,6 +176,20 @@ bool ReplaceByRename(const std::string& from, const std::string& to, std::error_
   }
   error = LastError();
   return false;
+}
+
+bool PublishNewFile(const std::string& from, const std::string& to, std::error_code& error) {
+  if (::MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_WRITE_THROUGH)) return true;
+  DWORD code = ::GetLastError();
+  error = code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS
+              ? std::make_error_code(std::errc::file_exists)
+              : LastError();
+  return false;
+}
+
+std::string HomeFolderOfUser() {
+  // Windows keeps data under %LOCALAPPDATA%, which the caller asks for itself.
+  return {};
 }
 
 }  // namespace tobrel::platform

@@ -17,11 +17,30 @@ std::string ReasonFor(int error) { return std::strerror(error != 0 ? error : EIO
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
+bool ReplacingFile::OpenNew(const std::string& target, const std::string& permissionsFrom) {
+  Discard();
+  m_reason.clear();
+  m_target = target;
+  m_exclusive = true;
+  m_alreadyExists = false;
+  std::error_code createError;
+  m_file = platform::CreateUniqueFile(std::filesystem::path(target).parent_path().string(), m_tempPath,
+                                      createError);
+  if (m_file == nullptr) {
+    m_reason = createError.message();
+    return false;
+  }
+  platform::CopyOwnerAndMode(m_file, permissionsFrom);
+  return true;
+}
+
 bool ReplacingFile::Open(const std::string& target) {
   namespace fs = std::filesystem;
   Discard();
   m_reason.clear();
   m_target = target;
+  m_exclusive = false;
+  m_alreadyExists = false;
 
   // A link is followed to the file it names, which is the one replaced: replacing the
   // link itself would leave the real file unchanged.
@@ -82,7 +101,10 @@ bool ReplacingFile::Commit() {
   if (closed != 0) Fail(errno);
   if (m_reason.empty()) {
     std::error_code renameError;
-    if (platform::ReplaceByRename(m_tempPath, m_target, renameError)) {
+    const bool renamed = m_exclusive ? platform::PublishNewFile(m_tempPath, m_target, renameError)
+                                     : platform::ReplaceByRename(m_tempPath, m_target, renameError);
+    m_alreadyExists = m_exclusive && renameError == std::errc::file_exists;
+    if (renamed) {
       platform::SyncFolder(std::filesystem::path(m_target).parent_path().string());
     } else {
       m_reason = renameError.message();

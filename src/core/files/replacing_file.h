@@ -22,6 +22,10 @@ class ReplacingFile {
   // Creates the temporary file. False when the target can't be replaced (a read-only
   // file, a folder, a missing folder); Reason() says why.
   bool Open(const std::string& target);
+  // Creates the temporary file for a new file that must not replace any other: Commit()
+  // then fails, with AlreadyExists(), when `target` exists by then. The new file gets
+  // the permissions of the file at `permissionsFrom`.
+  bool OpenNew(const std::string& target, const std::string& permissionsFrom);
   // Appends bytes; the first failure is remembered and later writes do nothing.
   void Write(const void* data, std::size_t size);
   // Closes the temporary file and renames it over the target. False (with Reason(), the
@@ -31,6 +35,8 @@ class ReplacingFile {
   void Discard();
 
   const std::string& Reason() const { return m_reason; }
+  // Commit() of a new file failed because its name was taken meanwhile.
+  bool AlreadyExists() const { return m_alreadyExists; }
 
  private:
   void Fail(int error);
@@ -39,6 +45,8 @@ class ReplacingFile {
   std::string m_tempPath;
   std::FILE* m_file = nullptr;
   std::string m_reason;
+  bool m_exclusive = false;
+  bool m_alreadyExists = false;
 };
 
 // True when both paths name one existing file, however they are spelled (links, "..",

@@ -52,7 +52,7 @@ ItemForm ShowItem(const ItemTable& items, int position) {
   return form;
 }
 
-int ApplyItemChanges(RomImage& image, ItemTable& items, ListOrder order, int position, const ItemForm& form, Feedback& feedback) {
+int ApplyItemChanges(RomImage& image, ItemTable& items, ListOrder order, int position, const ItemForm& form) {
   RomStream& rom = image.stream;
   // Without an open image every write would fail and the record would take the
   // 255s that reading a closed stream gives.
@@ -75,7 +75,6 @@ int ApplyItemChanges(RomImage& image, ItemTable& items, ListOrder order, int pos
   WriteItemDescAddress(r, rom, ReadAddress(form.descAddress));
   WriteItemName(r, rom, ReadTextField(form.name));
   rom.Flush();
-  ReportWriteFailure(rom, feedback);
 
   int index = r.index;
   ApplyItemListOrder(items, order);

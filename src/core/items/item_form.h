@@ -48,10 +48,9 @@ ItemForm ShowItem(const ItemTable& items, int position);
 // Writes every field of `form` into the item at `position` and the ROM, in the fixed
 // order cost, type, effect, strength, E.P. increase, extra power, special property,
 // ownership, description address, name. Numbers are read within each field's limits
-// (never refused); a write failure is reported through `feedback`. Then the table is
-// sorted again into the current item order. Returns the item's new list position,
+// (never refused). Then the table is sorted again into the current item order. Returns the item's new list position,
 // to be shown again; -1 (nothing written) for a position outside the table or
 // while no image is open.
-int ApplyItemChanges(RomImage& image, ItemTable& items, ListOrder order, int position, const ItemForm& form, Feedback& feedback);
+int ApplyItemChanges(RomImage& image, ItemTable& items, ListOrder order, int position, const ItemForm& form);
 
 }  // namespace tobrel

@@ -51,7 +51,7 @@ MiscTextForm ShowMiscText(const PhoneList& phoneList, const AilmentNames& ailmen
   return form;
 }
 
-void ApplyMiscTextChanges(RomImage& image, PhoneList& phoneList, AilmentNames& ailmentNames, BattleMenuTexts& battleMenu, const MiscTextForm& form, Feedback& feedback) {
+void ApplyMiscTextChanges(RomImage& image, PhoneList& phoneList, AilmentNames& ailmentNames, BattleMenuTexts& battleMenu, const MiscTextForm& form) {
   if (!image.loaded) return;
   RomStream& stream = image.stream;
   if (IsPosition(phoneList, form.phoneSelection)) {
@@ -67,7 +67,6 @@ void ApplyMiscTextChanges(RomImage& image, PhoneList& phoneList, AilmentNames& a
     WriteBattleMenuText(battleMenu[static_cast<std::size_t>(form.battleMenuSelection)],
                         stream, ReadTextField(form.battleMenuText));
   }
-  ReportWriteFailure(stream, feedback);
 }
 
 }  // namespace tobrel

@@ -39,6 +39,6 @@ MiscTextForm ShowMiscText(const PhoneList& phoneList, const AilmentNames& ailmen
 // the ailment name and the battle menu text (first 16 characters, padded with 0).
 // A list without a selection writes nothing. Reports a failed write. Nothing happens
 // without an open ROM.
-void ApplyMiscTextChanges(RomImage& image, PhoneList& phoneList, AilmentNames& ailmentNames, BattleMenuTexts& battleMenu, const MiscTextForm& form, Feedback& feedback);
+void ApplyMiscTextChanges(RomImage& image, PhoneList& phoneList, AilmentNames& ailmentNames, BattleMenuTexts& battleMenu, const MiscTextForm& form);
 
 }  // namespace tobrel

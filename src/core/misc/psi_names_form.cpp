@@ -13,13 +13,12 @@ PsiNamesForm ShowPsiNames(const PsiNameTable& psiNames) {
   return form;
 }
 
-void ApplyPsiNamesChanges(RomImage& image, PsiNameTable& psiNames, const PsiNamesForm& form, Feedback& feedback) {
+void ApplyPsiNamesChanges(RomImage& image, PsiNameTable& psiNames, const PsiNamesForm& form) {
   if (!image.loaded) return;
   RomStream& stream = image.stream;
   for (std::size_t i = 0; i < form.names.size(); ++i) {
     WritePsiName(psiNames[i], stream, ReadTextField(form.names[i]));
   }
-  ReportWriteFailure(stream, feedback);
 }
 
 }  // namespace tobrel

@@ -21,6 +21,6 @@ PsiNamesForm ShowPsiNames(const PsiNameTable& psiNames);
 // Writes all 16 names, changed or not, in order: each field's first 24 characters,
 // padded with 0 to the full 25. Reports a failed write. Nothing happens without an
 // open ROM.
-void ApplyPsiNamesChanges(RomImage& image, PsiNameTable& psiNames, const PsiNamesForm& form, Feedback& feedback);
+void ApplyPsiNamesChanges(RomImage& image, PsiNameTable& psiNames, const PsiNamesForm& form);
 
 }  // namespace tobrel

@@ -20,7 +20,7 @@ TeleportsForm ShowTeleports(const TeleportTable& teleports) {
   return form;
 }
 
-void ApplyTeleportsChanges(RomImage& image, TeleportTable& teleports, const TeleportsForm& form, Feedback& feedback) {
+void ApplyTeleportsChanges(RomImage& image, TeleportTable& teleports, const TeleportsForm& form) {
   if (!image.loaded) return;
   RomStream& stream = image.stream;
   for (std::size_t i = 0; i < form.rows.size(); ++i) {
@@ -34,7 +34,6 @@ void ApplyTeleportsChanges(RomImage& image, TeleportTable& teleports, const Tele
     WriteTeleportY(record, stream,
                    static_cast<std::int32_t>(ReadBoundedNumber(row.y, kCoordinateMax)));
   }
-  ReportWriteFailure(stream, feedback);
 }
 
 }  // namespace tobrel

@@ -28,6 +28,6 @@ TeleportsForm ShowTeleports(const TeleportTable& teleports);
 // Writes all 16 rows, changed or not, row by row: the name (first 24 characters,
 // padded with 0 to 25), then X and Y, each read as a number of at most 65535.
 // Reports a failed write. Nothing happens without an open ROM.
-void ApplyTeleportsChanges(RomImage& image, TeleportTable& teleports, const TeleportsForm& form, Feedback& feedback);
+void ApplyTeleportsChanges(RomImage& image, TeleportTable& teleports, const TeleportsForm& form);
 
 }  // namespace tobrel

@@ -5,14 +5,8 @@
 namespace tobrel {
 
 void ReportWriteFailure(RomStream& stream, Feedback& feedback) {
-  const bool changedOnDisk = stream.WriteErrorIsChangeOnDisk();
   std::string error = stream.TakeWriteError();
-  if (error.empty()) return;
-  if (changedOnDisk) {
-    feedback.RomChangedOnDisk(error, stream.Path());
-  } else {
-    feedback.Warn(error, "Warning");
-  }
+  if (!error.empty()) feedback.Warn(error, "Warning");
 }
 
 }  // namespace tobrel

@@ -40,8 +40,22 @@ class Feedback {
   }
 };
 
-// Shows a remembered write failure of the ROM stream, if there is one; a file changed on
-// disk goes to RomChangedOnDisk.
+// Keeps the first warning instead of showing it, plays no sound and answers No: for
+// jobs that give their own message when something failed.
+class FirstWarningFeedback final : public Feedback {
+ public:
+  void Warn(const std::string& text, const std::string&) override {
+    if (m_text.empty()) m_text = text;
+  }
+  void PlaySound(Sound) override {}
+  const std::string& Text() const { return m_text; }
+  void Clear() { m_text.clear(); }
+
+ private:
+  std::string m_text;
+};
+
+// Shows a remembered write failure of the ROM stream, if there is one.
 class RomStream;
 void ReportWriteFailure(RomStream& stream, Feedback& feedback);
 

@@ -37,6 +37,20 @@ std::optional<RomIdentity> IdentifyRomFile(const std::string& path) {
   return IdentifyRomImage(stream);
 }
 
+bool OpenRomImage(RomImage& rom, const std::string& path, RomAccess access) {
+  rom.loaded = false;
+  rom.kind = RomKind::NoRom;
+  rom.size = 0;
+  rom.cartridgeStart = kCopierHeaderSize;
+  const bool opened = access == RomAccess::ReadWrite ? rom.stream.Open(path) : rom.stream.OpenForReading(path);
+  if (!opened) return false;
+  RomIdentity identity = IdentifyRomImage(rom.stream);
+  rom.kind = identity.kind;
+  rom.cartridgeStart = identity.cartridgeStart;
+  rom.size = RomSize(rom.stream);
+  return true;
+}
+
 std::uint32_t RomSize(RomStream& stream) {
   std::uint64_t size = stream.SeekEnd();
   return size > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(size);

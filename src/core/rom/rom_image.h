@@ -33,6 +33,13 @@ struct RomIdentity {
   std::uint32_t cartridgeStart = kCopierHeaderSize;
 };
 
+enum class RomAccess { Read, ReadWrite };
+
+// Opens the image at `path` (for reading only, or for reading and updating), identifies
+// it and notes its kind, where its cartridge data starts and its size; `loaded` is left
+// to the caller. False when it can't be opened; rom.stream.ErrorText() says why.
+bool OpenRomImage(RomImage& rom, const std::string& path, RomAccess access);
+
 // Identifies an image by the first 15 bytes of its cartridge title: first where a
 // copier header puts it, then, only when that finds nothing, where it lies without
 // one. An unrecognised image is taken as headered, as it always was.

@@ -36,9 +36,10 @@ RomStream& RomStream::operator=(RomStream&& other) noexcept {
     m_identity = other.m_identity;
     m_position = other.m_position;
     m_writeStart = other.m_writeStart;
-    m_checkedOnDisk = other.m_checkedOnDisk;
-    m_changedOnDisk = other.m_changedOnDisk;
+    m_writable = other.m_writable;
+    m_locked = other.m_locked;
     m_writesBlocked = other.m_writesBlocked;
+    m_step = std::exchange(other.m_step, nullptr);
   }
   return *this;
 }
@@ -59,9 +60,10 @@ bool RomStream::OpenWithMode(const std::string& path, platform::OpenMode mode) {
   m_identity = {};
   m_position = 0;
   m_writeStart = 0;
-  m_checkedOnDisk = false;
-  m_changedOnDisk = false;
+  m_writable = false;
+  m_locked = false;
   m_writesBlocked = false;
+  m_step = nullptr;
   bool notRegular = false;
   std::error_code error;
   std::FILE* file = platform::OpenRegularFile(path, mode, notRegular, error);
@@ -72,6 +74,7 @@ bool RomStream::OpenWithMode(const std::string& path, platform::OpenMode mode) {
   platform::IdentifyOpenFile(file, m_identity);
   m_file = file;
   m_path = path;
+  m_writable = mode == platform::OpenMode::ReadWrite;
   return true;
 }
 
@@ -80,11 +83,19 @@ void RomStream::Close() {
   errno = 0;
   if (std::fclose(m_file) != 0) NoteWriteFailure(errno);
   m_file = nullptr;
+  m_locked = false;
+  m_writable = false;
+  m_step = nullptr;
 }
 
 bool RomStream::Lock(int waitMilliseconds) {
-  return m_file != nullptr && platform::LockFile(m_file, waitMilliseconds);
+  if (m_file != nullptr && !m_locked) m_locked = platform::LockFile(m_file, waitMilliseconds);
+  return m_locked;
 }
+
+void RomStream::BeginStep(StepKey, WriteObserver& step) { m_step = &step; }
+
+void RomStream::EndStep(StepKey) { m_step = nullptr; }
 
 void RomStream::Seek(std::uint64_t offset) {
   if (m_file == nullptr) return;
@@ -108,10 +119,7 @@ bool RomStream::SeekForWrite(std::uint64_t offset, std::uint64_t count) {
     return false;
   }
   if (m_writesBlocked) return false;
-  if (!CheckFileUnchanged()) {
-    m_writesBlocked = true;
-    return false;
-  }
+  if (!CheckInStep()) return false;
   if (offset > m_identity.size || count > m_identity.size - offset) return RefuseWrite();
   return true;
 }
@@ -142,15 +150,12 @@ void RomStream::WriteByte(std::uint8_t value) {
     return;
   }
   if (m_writesBlocked) return;
-  if (!CheckFileUnchanged()) {
-    m_writesBlocked = true;
-    return;
-  }
+  if (!CheckInStep()) return;
   if (m_position >= m_identity.size) {
     RefuseWrite();
     return;
   }
-  if (m_observer != nullptr && !ObserverAllows(value)) return;
+  if (!ObserverAllows(value)) return;
   errno = 0;
   if (std::fputc(value, m_file) == EOF) {
     NoteWriteFailure(errno);
@@ -166,7 +171,7 @@ bool RomStream::ObserverAllows(std::uint8_t value) {
   int old = at < 0 ? EOF : std::fgetc(m_file);
   if (at >= 0) std::fseek(m_file, at, SEEK_SET);
   std::clearerr(m_file);
-  if (at >= 0 && m_observer->BeforeWrite(static_cast<std::uint64_t>(at), old == EOF ? -1 : old, value)) {
+  if (at >= 0 && m_step->BeforeWrite(static_cast<std::uint64_t>(at), old == EOF ? -1 : old, value)) {
     return true;
   }
   ++m_writeFailures;
@@ -179,29 +184,13 @@ void RomStream::Flush() {
   if (std::fflush(m_file) != 0) NoteWriteFailure(errno);
 }
 
-std::string RomStream::TakeWriteError() {
-  m_checkedOnDisk = false;
-  m_changedOnDisk = false;
-  return std::exchange(m_writeError, std::string());
-}
+std::string RomStream::TakeWriteError() { return std::exchange(m_writeError, std::string()); }
 
-bool RomStream::CheckFileUnchanged() {
-  if (!m_checkedOnDisk) {
-    m_checkedOnDisk = true;
-    platform::FileIdentity atPath;
-    platform::FileIdentity open;
-    m_changedOnDisk = !platform::IdentifyPath(m_path, atPath) ||
-                      !platform::IdentifyOpenFile(m_file, open) ||
-                      !platform::SameFile(atPath, m_identity) ||
-                      !platform::SameFile(open, m_identity) || atPath.size != m_identity.size;
-    // This says more than any failure it caused, so it replaces one already remembered.
-    if (m_changedOnDisk) m_writeError.clear();
-  }
-  if (m_changedOnDisk) {
-    NoteFailure("The ROM file \"" + ShownPath(m_path) +
-                "\" was changed on disk since it was loaded, so nothing was written. Load it again.");
-  }
-  return !m_changedOnDisk;
+bool RomStream::CheckInStep() {
+  if (m_step != nullptr) return true;
+  m_writesBlocked = true;
+  NoteFailure(kWriteOutsideStepText);
+  return false;
 }
 
 bool RomStream::RefuseWrite() {

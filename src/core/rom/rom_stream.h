@@ -9,15 +9,24 @@
 
 namespace tobrel {
 
+class RomDoor;
+
 // The open ROM file as a byte stream read and written in place. Reads past the end
 // give 255. Writes are checked: the first failure since the last TakeWriteError()
 // is remembered with the file name and the system's reason.
 //
-// Writes never reach a file other than the one opened, nor grow it: the first write
-// after each TakeWriteError() checks that the path still names the open file with the
-// size it had when opened, and a write past that size is refused.
+// Writes happen only inside a step of the ROM's door (session/rom_door.h), which alone
+// can open one: the door checks the lock, the file on disk and the backup first, and
+// puts everything back when a write of the step fails. A write outside a step, or past
+// the size the file had when opened, is refused.
 class RomStream {
  public:
+  // Only the door makes one, so only the door opens steps.
+  class StepKey {
+    friend class RomDoor;
+    StepKey() = default;
+  };
+
   RomStream() = default;
   ~RomStream();
   RomStream(const RomStream&) = delete;
@@ -36,17 +45,19 @@ class RomStream {
   // waiting up to `waitMilliseconds` for another holder to let go. The lock is held
   // until Close().
   bool Lock(int waitMilliseconds);
+  bool IsLocked() const { return m_locked; }
 
   bool IsOpen() const { return m_file != nullptr; }
+  bool IsWritable() const { return m_writable; }
   const std::string& Path() const { return m_path; }
   const std::string& ErrorText() const { return m_openError; }
   // The file's length when it was opened; writes stay below it.
   std::uint64_t SizeAtOpen() const { return m_identity.size; }
 
   void Seek(std::uint64_t offset);
-  // Seeks to `offset` for writing `count` bytes there. When the file was changed on
-  // disk, the bytes lie past its end, or the seek fails, the failure is remembered,
-  // every write up to the next seek does nothing, and false is returned.
+  // Seeks to `offset` for writing `count` bytes there. Outside a step, when the bytes
+  // lie past the end, or when the seek fails, the failure is remembered, every write up
+  // to the next seek does nothing, and false is returned.
   bool SeekForWrite(std::uint64_t offset, std::uint64_t count);
   // Seeks to the end and returns the position there: the file's length.
   std::uint64_t SeekEnd();
@@ -55,20 +66,19 @@ class RomStream {
 
   // Writes one byte at the current position. A failure is remembered.
   void WriteByte(std::uint8_t value);
-  // Told of each byte before it is written (the edit history); nullptr for none.
-  // Stays with this stream object across Open and Close.
-  void SetWriteObserver(WriteObserver* observer) { m_observer = observer; }
   // Pushes buffered writes to the file. A failure is remembered.
   void Flush();
 
+  // A step of the door begins: writes are allowed, each told first to `step`, which may
+  // stop it. Until EndStep.
+  void BeginStep(StepKey, WriteObserver& step);
+  void EndStep(StepKey);
+  bool InStep() const { return m_step != nullptr; }
+
   bool HasWriteError() const { return !m_writeError.empty(); }
-  // True when the remembered failure is that the path no longer names the file opened
-  // as it was (that failure replaces any other).
-  bool WriteErrorIsChangeOnDisk() const { return m_changedOnDisk && !m_writeError.empty(); }
   // How many writes or flushes have failed since the file was opened.
   int WriteFailureCount() const { return m_writeFailures; }
   // The remembered write failure as a user message (empty if none), and forgets it.
-  // The next write checks the file on disk again.
   std::string TakeWriteError();
 
   // For bulk readers (the IPS comparison); the stream keeps ownership.
@@ -76,8 +86,8 @@ class RomStream {
 
  private:
   bool OpenWithMode(const std::string& path, platform::OpenMode mode);
-  // False (and remembered) when the path no longer names the file opened as it was.
-  bool CheckFileUnchanged();
+  // False (and remembered) outside a step.
+  bool CheckInStep();
   bool RefuseWrite();
   void NoteWriteFailure(int error);
   void NoteFailure(const std::string& message);
@@ -91,10 +101,13 @@ class RomStream {
   platform::FileIdentity m_identity;
   std::uint64_t m_position = 0;
   std::uint64_t m_writeStart = 0;  // where the field being written begins
-  bool m_checkedOnDisk = false;
-  bool m_changedOnDisk = false;
+  bool m_writable = false;
+  bool m_locked = false;
   bool m_writesBlocked = false;  // until the next seek
-  WriteObserver* m_observer = nullptr;
+  WriteObserver* m_step = nullptr;
 };
+
+inline constexpr const char* kWriteOutsideStepText =
+    "Tobrel tried to change the ROM outside an edit, so nothing was written.";
 
 }  // namespace tobrel

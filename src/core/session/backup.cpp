@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <tuple>
 #include <utility>
-#include <vector>
 
+#include "core/files/platform.h"
 #include "core/files/replacing_file.h"
+#include "core/files/shown_path.h"
+#include "core/patch/bps_format.h"
 
 namespace tobrel {
 namespace {
@@ -18,131 +21,129 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string TwoDigits(int value) {
-  return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
-         static_cast<char>('0' + value % 10);
+  return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
 }
 
 // YYYYMMDD-HHMMSS
 std::string Stamp(const std::tm& time) {
-  return std::to_string(time.tm_year + 1900) + TwoDigits(time.tm_mon + 1) +
-         TwoDigits(time.tm_mday) + "-" + TwoDigits(time.tm_hour) + TwoDigits(time.tm_min) +
-         TwoDigits(time.tm_sec);
+  return std::to_string(time.tm_year + 1900) + TwoDigits(time.tm_mon + 1) + TwoDigits(time.tm_mday) + "-" +
+         TwoDigits(time.tm_hour) + TwoDigits(time.tm_min) + TwoDigits(time.tm_sec);
 }
 
 bool AllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Where a backup of `name` stands among the others: its stamp and its number within
-// the second (1 without a suffix). Nothing for a file that is no such backup.
-struct BackupKey {
+// A backup's name, YYYYMMDD-HHMMSS[-N].bak, as its stamp and number (1 without one).
+struct BackupName {
   std::string stamp;
   long number = 1;
-  bool operator<(const BackupKey& other) const {
-    return std::tie(stamp, number) < std::tie(other.stamp, other.number);
-  }
 };
 
-bool ParseBackupName(const std::string& fileName, const std::string& name, BackupKey& key) {
-  const std::string prefix = name + ".";
-  const std::string suffix = ".bak";
-  if (fileName.size() < prefix.size() + 15 + suffix.size() || fileName.rfind(prefix, 0) != 0 ||
-      fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0) {
-    return false;
-  }
-  std::string_view rest(fileName);
-  rest = rest.substr(prefix.size(), rest.size() - prefix.size() - suffix.size());
-  if (!AllDigits(rest.substr(0, 8)) || rest[8] != '-' || !AllDigits(rest.substr(9, 6))) return false;
-  key.stamp = std::string(rest.substr(0, 15));
-  rest.remove_prefix(15);
-  if (rest.empty()) return true;
-  if (rest.front() != '-' || !AllDigits(rest.substr(1)) || rest.size() > 10) return false;
-  key.number = std::stol(std::string(rest.substr(1)));
+bool ParseBackupName(std::string_view fileName, BackupName& name) {
+  constexpr std::string_view kSuffix = ".bak";
+  if (fileName.size() < 15 + kSuffix.size() || !fileName.ends_with(kSuffix)) return false;
+  fileName.remove_suffix(kSuffix.size());
+  if (!AllDigits(fileName.substr(0, 8)) || fileName[8] != '-' || !AllDigits(fileName.substr(9, 6))) return false;
+  name.stamp = std::string(fileName.substr(0, 15));
+  fileName.remove_prefix(15);
+  if (fileName.empty()) return true;
+  if (fileName.front() != '-' || !AllDigits(fileName.substr(1)) || fileName.size() > 10) return false;
+  name.number = std::stol(std::string(fileName.substr(1)));
   return true;
 }
 
-void TrimBackups(const fs::path& folder, const std::string& name) {
-  std::vector<std::pair<BackupKey, fs::path>> backups;
+struct Backup {
+  fs::path path;
+  fs::file_time_type madeAt;
+  BackupName name;
+};
+
+// The folder's backups in the order Tobrel made them: each is stamped on disk, when it is
+// made, later than every backup before it, whatever the clock said. The names only
+// break ties (a file system that keeps whole seconds, say).
+std::vector<Backup> BackupsInOrder(const fs::path& folder) {
+  std::vector<Backup> backups;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    BackupKey key;
-    if (ParseBackupName(it->path().filename().string(), name, key)) {
-      backups.emplace_back(key, it->path());
-    }
+    Backup backup;
+    std::error_code status;
+    if (!ParseBackupName(it->path().filename().string(), backup.name) || !it->is_regular_file(status)) continue;
+    backup.path = it->path();
+    backup.madeAt = fs::last_write_time(backup.path, status);
+    backups.push_back(std::move(backup));
   }
-  if (backups.size() <= static_cast<std::size_t>(kBackupsKept)) return;
-  std::sort(backups.begin(), backups.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 0; i + kBackupsKept < backups.size(); ++i) fs::remove(backups[i].second, ec);
+  std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
+    return std::tie(a.madeAt, a.name.stamp, a.name.number) < std::tie(b.madeAt, b.name.stamp, b.name.number);
+  });
+  return backups;
 }
 
-// NAME.STAMP.bak, or NAME.STAMP-N.bak numbered after the last backup of this second
-// (never in a gap trimming left, or the new backup would count as the oldest).
-fs::path FreeBackupPath(const fs::path& folder, const std::string& name, const std::string& stamp) {
-  long last = 0;
+// Deletes all but the oldest, the newest kBackupsKept and `kept`.
+void TrimBackups(const fs::path& folder, const fs::path& kept) {
+  std::vector<Backup> backups = BackupsInOrder(folder);
+  if (backups.size() <= static_cast<std::size_t>(kBackupsKept) + 1) return;
   std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    BackupKey key;
-    if (ParseBackupName(it->path().filename().string(), name, key) && key.stamp == stamp) {
-      last = std::max(last, key.number);
-    }
+  for (std::size_t i = 1; i + kBackupsKept < backups.size(); ++i) {
+    if (backups[i].path != kept) fs::remove(backups[i].path, ec);
   }
-  for (long n = last + 1; n < last + 1000; ++n) {
-    fs::path candidate =
-        folder / (name + "." + stamp + (n == 1 ? "" : "-" + std::to_string(n)) + ".bak");
-    if (!fs::exists(candidate, ec) && !ec) return candidate;
-  }
-  return {};
 }
 
-std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
-
-}  // namespace
-
-std::string BackupFolder(const std::string& dataFolder) {
-  return (fs::path(dataFolder) / "tobrel" / "backups").string();
+// At most `bytes` bytes of `text`, not ending inside a UTF-8 character.
+std::string CutToBytes(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
 }
 
-BackupResult BackUpRom(const std::string& romPath, const std::string& dataFolder,
-                       const std::tm& localTime) {
-  BackupResult result;
-  if (dataFolder.empty()) {
-    result.reason = "no folder for backups is known";
-    return result;
-  }
-  // Only a regular file has an end to copy up to (a device may never end).
-  std::error_code ec;
-  const std::uintmax_t size = fs::is_regular_file(romPath, ec) ? fs::file_size(romPath, ec) : 0;
-  if (ec || !fs::is_regular_file(romPath, ec)) {
-    result.reason = Quoted(romPath) + ": " + (ec ? ec.message() : "not a regular file");
-    return result;
-  }
-  const fs::path folder = BackupFolder(dataFolder);
-  fs::create_directories(folder, ec);
-  if (ec) {
-    result.reason = Quoted(folder) + ": " + ec.message();
-    return result;
-  }
+std::string LowerHex8(std::uint32_t value) {
+  char text[9];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
+}
 
-  errno = 0;
-  std::FILE* source = std::fopen(romPath.c_str(), "rb");
+std::string Quoted(const fs::path& path) { return "\"" + ShownPath(path.string()) + "\""; }
+
+// rom-path.txt says which ROM the folder is for; written when missing or different.
+bool WriteRomPathFile(const fs::path& folder, const std::string& resolved, std::string& reason) {
+  const fs::path file = folder / kBackupRomPathFile;
+  const std::string text = resolved + "\n";
+  std::vector<std::uint8_t> present;
+  std::string ignored;
+  if (ReadWholeFile(file.string(), 1 << 16, present, ignored) &&
+      std::string(present.begin(), present.end()) == text) {
+    return true;
+  }
+  ReplacingFile out;
+  if (out.Open(file.string())) {
+    out.Write(text.data(), text.size());
+    if (out.Commit()) return true;
+  }
+  reason = Quoted(file) + ": " + out.Reason();
+  return false;
+}
+
+// Copies the ROM into a new file named `target`; false with AlreadyExists() when the
+// name was taken meanwhile.
+bool CopyInto(const std::string& romPath, std::uint64_t size, const fs::path& target, ReplacingFile& copy,
+              std::string& reason) {
+  bool notRegular = false;
+  std::error_code openError;
+  std::FILE* source = platform::OpenRegularFile(romPath, platform::OpenMode::Read, notRegular, openError);
   if (source == nullptr) {
-    result.reason = Quoted(romPath) + ": " + std::strerror(errno != 0 ? errno : ENOENT);
-    return result;
+    reason = Quoted(romPath) + ": " + (notRegular ? std::string("not a regular file") : openError.message());
+    return false;
   }
-  const std::string name = fs::path(romPath).filename().string();
-  const fs::path target = FreeBackupPath(folder, name, Stamp(localTime));
-  ReplacingFile copy;
-  if (target.empty() || !copy.Open(target.string())) {
+  if (!copy.OpenNew(target.string(), romPath)) {
     std::fclose(source);
-    result.reason = Quoted(folder) + ": " + (target.empty() ? std::strerror(EEXIST) : copy.Reason());
-    return result;
+    reason = Quoted(target.parent_path()) + ": " + copy.Reason();
+    return false;
   }
   std::vector<char> buffer(std::size_t{1} << 16);
-  std::uintmax_t left = size;
+  std::uint64_t left = size;
   while (left > 0) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uintmax_t>(left, buffer.size()));
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
     const std::size_t got = std::fread(buffer.data(), 1, want, source);
     if (got == 0) break;
     copy.Write(buffer.data(), got);
@@ -152,24 +153,113 @@ BackupResult BackUpRom(const std::string& romPath, const std::string& dataFolder
   std::fclose(source);
   if (readFailed) {
     copy.Discard();
-    result.reason = Quoted(romPath) + ": " + std::strerror(EIO);
-    return result;
+    reason = Quoted(romPath) + ": " + std::strerror(EIO);
+    return false;
   }
   if (!copy.Commit()) {
-    result.reason = Quoted(target) + ": " + copy.Reason();
-    return result;
+    reason = Quoted(target) + ": " + copy.Reason();
+    return false;
   }
-  TrimBackups(folder, name);
-  result.made = true;
-  result.path = target.string();
-  return result;
+  return true;
 }
 
-std::tm LocalTimeNow() {
-  std::time_t now = std::time(nullptr);
+}  // namespace
+
+std::string UserDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg != nullptr && fs::path(xdg).is_absolute()) return xdg;
+  const char* home = std::getenv("HOME");
+  std::string homeFolder = home != nullptr ? home : "";
+  if (homeFolder.empty()) homeFolder = platform::HomeFolderOfUser();
+  if (!homeFolder.empty()) return (fs::path(homeFolder) / ".local" / "share").string();
+  const char* localAppData = std::getenv("LOCALAPPDATA");
+  if (localAppData != nullptr && fs::path(localAppData).is_absolute()) return localAppData;
+  return {};
+}
+
+std::string BackupsFolder(const std::string& dataFolder) {
+  return (fs::path(dataFolder) / "tobrel" / "backups").string();
+}
+
+std::string ResolvedRomPath(const std::string& romPath) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(romPath, ec);
+  if (ec) return romPath;
+  fs::path resolved = fs::weakly_canonical(absolute, ec);
+  return (ec ? absolute.lexically_normal() : resolved).string();
+}
+
+std::string RomBackupFolder(const std::string& dataFolder, const std::string& romPath) {
+  const std::string resolved = ResolvedRomPath(romPath);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(resolved.data());
+  const std::string name = CutToBytes(fs::path(resolved).filename().string(), kBackupNameBytes);
+  return (fs::path(BackupsFolder(dataFolder)) / (name + "-" + LowerHex8(Crc32(0, bytes, resolved.size()))))
+      .string();
+}
+
+std::vector<std::string> ListRomBackups(const std::string& dataFolder, const std::string& romPath) {
+  std::vector<std::string> paths;
+  for (const Backup& backup : BackupsInOrder(RomBackupFolder(dataFolder, romPath))) {
+    paths.push_back(backup.path.string());
+  }
+  return paths;
+}
+
+std::tm BackupClock::LocalTime(std::chrono::system_clock::time_point time) const {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
   std::tm local{};
-  if (const std::tm* converted = std::localtime(&now)) local = *converted;
+  if (const std::tm* converted = std::localtime(&seconds)) local = *converted;
   return local;
+}
+
+BackupResult BackUpRom(const std::string& romPath, const std::string& dataFolder, const BackupClock& clock) {
+  BackupResult result;
+  if (dataFolder.empty()) {
+    result.reason = "no folder for backups is known";
+    return result;
+  }
+  // Only a regular file has an end to copy up to (a device may never end).
+  platform::FileIdentity rom;
+  if (!platform::IdentifyPath(romPath, rom)) {
+    result.reason = Quoted(romPath) + ": " + std::strerror(ENOENT);
+    return result;
+  }
+  const fs::path folder = RomBackupFolder(dataFolder, romPath);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    result.reason = Quoted(folder) + ": " + ec.message();
+    return result;
+  }
+  if (!WriteRomPathFile(folder, ResolvedRomPath(romPath), result.reason)) return result;
+
+  const std::vector<Backup> before = BackupsInOrder(folder);
+  const auto now = clock.Now();
+  const std::string stamp = Stamp(clock.LocalTime(now));
+  fs::path made;
+  for (long number = 1; number < 1000 && made.empty(); ++number) {
+    fs::path candidate = folder / (stamp + (number == 1 ? "" : "-" + std::to_string(number)) + ".bak");
+    if (fs::exists(fs::symlink_status(candidate, ec))) continue;
+    ReplacingFile copy;
+    if (CopyInto(romPath, rom.size, candidate, copy, result.reason)) {
+      made = candidate;
+    } else if (!copy.AlreadyExists()) {
+      return result;
+    }
+  }
+  if (made.empty()) {
+    result.reason = Quoted(folder) + ": " + std::strerror(EEXIST);
+    return result;
+  }
+  // Later than every backup before it, even when the clock went back since.
+  fs::file_time_type madeAt = std::chrono::file_clock::from_sys(now);
+  if (!before.empty() && madeAt <= before.back().madeAt) madeAt = before.back().madeAt + std::chrono::seconds(1);
+  fs::last_write_time(made, madeAt, ec);
+  TrimBackups(folder, made);
+  result.made = true;
+  result.path = made.string();
+  result.reason.clear();
+  return result;
 }
 
 std::string BackupFailedQuestion(const std::string& reason) {
@@ -188,32 +278,26 @@ void BackupGuard::Configure(BackupMode mode, std::string dataFolder) {
 }
 
 void BackupGuard::NewLoad() {
-  m_state = State::Pending;
+  m_settled = false;
   m_backupPath.clear();
 }
 
-bool BackupGuard::AllowWrite(const std::string& romPath, Feedback* feedback) {
-  if (m_mode == BackupMode::Off || m_state == State::Settled) return true;
-  if (m_state == State::Refused) return false;
-  BackupResult backup = BackUpRom(romPath, m_dataFolder, LocalTimeNow());
+bool BackupGuard::Ensure(const std::string& romPath, Feedback& feedback) {
+  if (m_mode == BackupMode::Off || m_settled) return true;
+  BackupResult backup = m_clock != nullptr ? BackUpRom(romPath, m_dataFolder, *m_clock)
+                                           : BackUpRom(romPath, m_dataFolder);
   if (backup.made) {
     m_backupPath = backup.path;
-    m_state = State::Settled;
+    m_settled = true;
     return true;
   }
-  bool writeAnyway = false;
-  if (m_mode == BackupMode::Ask && feedback != nullptr) {
-    writeAnyway = feedback->Ask(BackupFailedQuestion(backup.reason), "Warning");
-  } else if (feedback != nullptr) {
-    feedback->Warn(BackupFailedText(backup.reason), "Warning");
+  if (m_mode == BackupMode::Ask) {
+    // Once the user chose to go on without one, this load is not asked again.
+    m_settled = feedback.Ask(BackupFailedQuestion(backup.reason), "Warning");
+    return m_settled;
   }
-  // Once the user chose to go on without one, this load is not asked again.
-  m_state = writeAnyway ? State::Settled : State::Refused;
-  return writeAnyway;
-}
-
-void BackupGuard::EndStep() {
-  if (m_state == State::Refused) m_state = State::Pending;
+  feedback.Warn(BackupFailedText(backup.reason), "Warning");
+  return false;
 }
 
 }  // namespace tobrel

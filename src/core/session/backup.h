@@ -1,18 +1,45 @@
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/rom/feedback.h"
 
 namespace tobrel {
 
-// Backups kept per file name; older ones are deleted.
+// Besides the oldest backup of a ROM (the file before Tobrel first changed it), this
+// many of the newest are kept.
 inline constexpr int kBackupsKept = 20;
+// A ROM's file name is cut to this many bytes in the name of its backup folder.
+inline constexpr std::size_t kBackupNameBytes = 200;
+inline constexpr const char* kBackupRomPathFile = "rom-path.txt";
 
-// The folder the program and tobrel-cli both keep backups in: DATA/tobrel/backups,
-// DATA being the user's data folder.
-std::string BackupFolder(const std::string& dataFolder);
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else
+// $HOME/.local/share (the home folder from the user database when $HOME is not set),
+// else, on Windows, %LOCALAPPDATA%; empty when none is known.
+std::string UserDataFolder();
+
+// DATA/tobrel/backups, DATA being `dataFolder`.
+std::string BackupsFolder(const std::string& dataFolder);
+// The path Tobrel knows a ROM by: absolute, with every link resolved.
+std::string ResolvedRomPath(const std::string& romPath);
+// The folder of one ROM's backups: BackupsFolder/NAME-XXXXXXXX, NAME being the ROM's file
+// name (at most kBackupNameBytes bytes) and XXXXXXXX the CRC32 of its resolved path in
+// lowercase hexadecimal, so two ROMs of one name never share backups.
+std::string RomBackupFolder(const std::string& dataFolder, const std::string& romPath);
+// The backups of the ROM, oldest first (the order Tobrel made them in).
+std::vector<std::string> ListRomBackups(const std::string& dataFolder, const std::string& romPath);
+
+// Where a backup takes the time: now, and its local time for the backup's name. Tests
+// give a clock of their own.
+class BackupClock {
+ public:
+  virtual ~BackupClock() = default;
+  virtual std::chrono::system_clock::time_point Now() const { return std::chrono::system_clock::now(); }
+  virtual std::tm LocalTime(std::chrono::system_clock::time_point time) const;
+};
 
 struct BackupResult {
   bool made = false;
@@ -20,15 +47,13 @@ struct BackupResult {
   std::string reason;  // why none could be made
 };
 
-// Copies the file at `romPath`, whole and as it is on disk, to NAME.YYYYMMDD-HHMMSS.bak
-// in the backup folder (NAME is the file's name, the stamp `localTime`; -2, -3, ...
-// before ".bak" when that name is taken), then deletes all but the newest
-// kBackupsKept backups of NAME. The backup is written whole or not at all.
+// Copies the file at `romPath`, whole and as it is on disk, into the ROM's backup folder
+// as YYYYMMDD-HHMMSS.bak (the local time; -2, -3, ... before ".bak" when that name is
+// taken), with the ROM's permissions; writes rom-path.txt beside it; then deletes all
+// backups but the oldest, the newest kBackupsKept and the one just made. The backup is
+// written whole or not at all, and never over another.
 BackupResult BackUpRom(const std::string& romPath, const std::string& dataFolder,
-                       const std::tm& localTime);
-
-// The local time now, for BackUpRom.
-std::tm LocalTimeNow();
+                       const BackupClock& clock = BackupClock());
 
 // The question the program asks when a backup failed, and what tobrel-cli says.
 std::string BackupFailedQuestion(const std::string& reason);
@@ -40,31 +65,29 @@ enum class BackupMode {
   Refuse,  // a failed backup stops the write (tobrel-cli)
 };
 
-// The backup made once per load, before the first write to the ROM.
+// The backup made once per load (per run of a command), before the first write.
 class BackupGuard {
  public:
   void Configure(BackupMode mode, std::string dataFolder);
   BackupMode Mode() const { return m_mode; }
   const std::string& DataFolder() const { return m_dataFolder; }
+  void SetClock(const BackupClock* clock) { m_clock = clock; }
 
-  // A ROM was loaded: its first write makes a backup again.
+  // A ROM was loaded: its first change makes a backup again.
   void NewLoad();
-  // Before each write to the file at `romPath`: makes the backup the first time. When
-  // it fails, Ask mode asks through `feedback` (No without one) and Refuse mode warns.
-  // False when the write must not happen; the rest of the step is then refused
-  // without asking again, and the next step tries the backup anew.
-  bool AllowWrite(const std::string& romPath, Feedback* feedback);
-  void EndStep();
+  // Before a change to the file at `romPath`: makes the backup the first time. When it
+  // fails, Ask mode asks through `feedback`, Refuse mode warns. False when nothing may
+  // be written; the next change tries the backup anew.
+  bool Ensure(const std::string& romPath, Feedback& feedback);
 
   // The backup made for this load; empty when none was.
   const std::string& BackupPath() const { return m_backupPath; }
 
  private:
-  enum class State { Pending, Settled, Refused };
-
   BackupMode m_mode = BackupMode::Off;
   std::string m_dataFolder;
-  State m_state = State::Pending;
+  const BackupClock* m_clock = nullptr;
+  bool m_settled = false;
   std::string m_backupPath;
 };
 

@@ -17,6 +17,7 @@
 #include "core/misc/teleports.h"
 #include "core/gfx/sprite_table.h"
 #include "core/gfx/tile_encoder.h"
+#include "core/session/rom_door.h"
 #include "core/files/replacing_file.h"
 #include "core/rom/checksum.h"
 #include "core/rom/field_io.h"
@@ -387,8 +388,11 @@ std::string WriteDemoRom(const std::string& path, DemoRomForm form) {
   {
     RomImage demo;  // built with its copier header
     RomStream& rom = demo.stream;
-    if (!rom.Open(scratch.string())) error = scratch.string() + ": " + rom.ErrorText();
+    RomDoor door;  // the scratch file is changed like any ROM, through a door without backups
+    FirstWarningFeedback feedback;
+    if (!rom.Open(scratch.string()) || !door.Attach(rom, 0)) error = scratch.string() + ": " + rom.ErrorText();
     if (error.empty()) {
+      RomChange change(door, "Build the demo ROM", feedback);
       EnemyTable enemies;
       ReadEnemyTable(demo, enemies);
       for (EnemyRecord& enemy : enemies) FillEnemy(enemy, rom);
@@ -398,8 +402,10 @@ std::string WriteDemoRom(const std::string& path, DemoRomForm form) {
       FillSmallTables(demo);
       // A fresh demo image has a right checksum, as an untouched image has.
       FixChecksum(demo);
+      if (!change.Finish()) error = scratch.string() + ": " + feedback.Text();
+      door.Detach();
       rom.Close();
-      if (rom.WriteFailureCount() != 0) error = rom.TakeWriteError();
+      if (error.empty() && rom.WriteFailureCount() != 0) error = rom.TakeWriteError();
     }
     if (error.empty() && !ReadWholeFile(scratch.string(), kDemoRomSize, image, error)) {
       error = scratch.string() + ": " + error;

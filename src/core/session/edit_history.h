@@ -2,22 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
 #include <vector>
-
-#include "core/rom/feedback.h"
-#include "core/rom/rom_stream.h"
-#include "core/rom/write_observer.h"
-#include "core/session/backup.h"
 
 namespace tobrel {
 
-inline constexpr const char* kChangedOutsideText =
-    "The ROM file was changed outside Tobrel since this edit, so it can't be undone safely.";
-
-// The label of writes made outside any named step.
+// The label of a step nobody named.
 inline constexpr const char* kUnnamedStepLabel = "Change";
 
 // The oldest steps are forgotten beyond this many.
@@ -35,74 +25,33 @@ struct HistoryStep {
   std::vector<ByteChange> changes;
 };
 
-enum class ReplayResult {
-  Nothing,         // no step to undo or redo
-  Done,            // the step's bytes were written
-  ChangedOutside,  // the file no longer holds what the step left; nothing written, history cleared
-  WriteFailed,     // a write failed (reported); the step stays where it was
-};
-
-// The undo history of the loaded ROM. It watches every byte written to the ROM stream,
-// whoever writes it, and keeps, per step, the bytes that really changed: their offset,
-// old and new values. Callers group writes into named steps; writes outside any step
-// are gathered into one "Change" step. Before the first write after a load it has the
-// backup made.
-class EditHistory final : public WriteObserver {
+// The undo history of the loaded ROM: per step, the bytes that really changed (offset,
+// old and new values). Steps done (and not undone) come first; the rest can be redone.
+// It only keeps the record; the ROM's door writes the bytes.
+class EditHistory {
  public:
-  EditHistory() = default;
-  ~EditHistory() override;
-  EditHistory(const EditHistory&) = delete;
-  EditHistory& operator=(const EditHistory&) = delete;
-
-  // Starts on a freshly loaded ROM: an empty history, writes to `stream` recorded, a
-  // backup before the first of them.
-  void Watch(RomStream& stream);
-  // The ROM was closed: no more recording, every step forgotten.
-  void StopWatching();
-  BackupGuard& Backups() { return m_backups; }
-  const BackupGuard& Backups() const { return m_backups; }
-
-  // Writes until the matching EndStep form one step named `label`; steps may nest (the
-  // outermost names the step). A backup question goes to `feedback`.
-  void BeginStep(std::string label, Feedback& feedback);
-  void SetStepLabel(std::string label);
-  void EndStep();
-
-  bool CanUndo() const;
-  bool CanRedo() const;
+  bool CanUndo() const { return m_done > 0; }
+  bool CanRedo() const { return m_done < m_steps.size(); }
   // The label of the step Undo would take back, or Redo do again; empty when none.
   std::string UndoLabel() const;
   std::string RedoLabel() const;
-  // Steps done (and not undone) come first; the rest can be redone.
   const std::vector<HistoryStep>& Steps() const { return m_steps; }
   std::size_t DoneCount() const { return m_done; }
 
-  // Writes the last done step's old bytes back, or the next undone step's new bytes
-  // again, once the file is seen to hold what that step left there.
-  ReplayResult Undo(Feedback& feedback);
-  ReplayResult Redo(Feedback& feedback);
+  // A new step: the steps that could be redone are dropped, the oldest beyond
+  // kMaxHistorySteps forgotten. A step without changes is no step.
+  void Add(HistoryStep step);
+  // The step Undo takes back or Redo does again; nullptr when none.
+  const HistoryStep* NextUndo() const;
+  const HistoryStep* NextRedo() const;
+  // That step was undone (redone).
+  void Undone();
+  void Redone();
   void Clear();
 
-  bool BeforeWrite(std::uint64_t offset, int oldByte, std::uint8_t newByte) override;
-
  private:
-  ReplayResult Replay(bool undo, Feedback& feedback);
-  bool FileHolds(const HistoryStep& step, bool newBytes);
-  void WriteStep(const HistoryStep& step, bool newBytes);
-  void CloseOpenStep();
-  bool HasPendingWrites() const { return m_depth == 0 && !m_open.empty(); }
-
-  RomStream* m_stream = nullptr;
-  BackupGuard m_backups;
   std::vector<HistoryStep> m_steps;
   std::size_t m_done = 0;
-
-  // The step being recorded: per offset the first old byte and the last new one.
-  std::map<std::uint64_t, std::pair<std::uint8_t, std::uint8_t>> m_open;
-  std::string m_openLabel;
-  int m_depth = 0;
-  Feedback* m_feedback = nullptr;
-  bool m_replaying = false;
 };
 
 }  // namespace tobrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/enemies/enemy_form.h"
@@ -7,26 +8,12 @@
 #include "core/misc/misc_text_form.h"
 #include "core/misc/psi_names_form.h"
 #include "core/misc/teleports_form.h"
+#include "core/rom/checksum.h"
 #include "core/rom/feedback.h"
 #include "core/session/possession.h"
 #include "core/session/workspace.h"
 
 namespace tobrel {
-
-// Makes the writes done while it lives one step of the workspace's edit history.
-class EditStep {
- public:
-  EditStep(Workspace& workspace, std::string label, Feedback& feedback);
-  ~EditStep();
-  EditStep(const EditStep&) = delete;
-  EditStep& operator=(const EditStep&) = delete;
-
-  // Names the step after what the edit turned out to be (a renamed enemy).
-  void SetLabel(std::string label);
-
- private:
-  EditHistory& m_history;
-};
 
 // "Apply Changes to enemy 5, Spiteful Crow", "Apply Changes to item 88, Cookie".
 std::string EnemyStepLabel(const EnemyRecord& enemy);
@@ -36,20 +23,38 @@ inline constexpr const char* kTeleportsStepLabel = "Apply Changes to the telepor
 inline constexpr const char* kMiscTextStepLabel = "Apply Changes to the misc text";
 inline constexpr const char* kPossessStepLabel = "Possess the ROM";
 inline constexpr const char* kUnpossessStepLabel = "Unpossess the ROM";
+inline constexpr const char* kFixChecksumStepLabel = "Fix the checksum";
 
-// Each editor's Apply Changes (and the quiz's outcome) on the workspace's tables, as
-// one step of the edit history. Results as those of the form functions.
+// Each editor's Apply Changes (and the quiz's outcome, and Fix Checksum) on the
+// workspace's tables, as one step of the ROM's door: all of it is written, or nothing
+// (the user told why, and the tables read again so they show the file).
+// The record editors give the record's new list position to show, -1 when nothing was
+// written; the others whether it was written.
 int ApplyEnemyEdit(Workspace& workspace, int position, const EnemyForm& form, Feedback& feedback);
 int ApplyItemEdit(Workspace& workspace, int position, const ItemForm& form, Feedback& feedback);
-void ApplyPsiNamesEdit(Workspace& workspace, const PsiNamesForm& form, Feedback& feedback);
-void ApplyTeleportsEdit(Workspace& workspace, const TeleportsForm& form, Feedback& feedback);
-void ApplyMiscTextEdit(Workspace& workspace, const MiscTextForm& form, Feedback& feedback);
-void CarryOutQuizEdit(Workspace& workspace, const QuizOutcome& outcome, Feedback& feedback);
+bool ApplyPsiNamesEdit(Workspace& workspace, const PsiNamesForm& form, Feedback& feedback);
+bool ApplyTeleportsEdit(Workspace& workspace, const TeleportsForm& form, Feedback& feedback);
+bool ApplyMiscTextEdit(Workspace& workspace, const MiscTextForm& form, Feedback& feedback);
+// Writes the quiz's mark as its outcome says and plays the outcome's sound; true when
+// there was nothing to write or it was written.
+bool CarryOutQuizEdit(Workspace& workspace, const QuizOutcome& outcome, Feedback& feedback);
+
+enum class ChecksumFixResult {
+  AlreadyRight,   // nothing to write
+  Fixed,          // the computed checksum and its complement were written
+  NotComputable,  // no checksum covers this length; nothing written
+  NotWritten,     // the door stayed shut or a write failed; nothing written, the user told
+};
+// Writes the computed checksum and its complement when the stored ones differ. `state`
+// gets what the file holds afterwards (when a checksum can be computed).
+ChecksumFixResult FixChecksumEdit(Workspace& workspace, Feedback& feedback,
+                                  std::optional<ChecksumState>& state);
 
 // Undo and Redo of the loaded ROM's last step: the bytes written, then every table read
 // again from the file and put into its list order, the size taken again and the status
 // refreshed. True when the step was undone (redone); false when there was none, the
-// file was changed outside (history cleared) or a write failed (step kept).
+// door stayed shut, the file was changed outside (history cleared) or a write failed
+// (step kept, nothing written).
 bool UndoEdit(Workspace& workspace, Feedback& feedback);
 bool RedoEdit(Workspace& workspace, Feedback& feedback);
 

@@ -40,11 +40,9 @@ QuizOutcome QuizOutcomeFor(bool markPresent, bool answeredYes) {
           QuizAction::Possess, Sound::RomPossessed};
 }
 
-void CarryOutQuizOutcome(RomImage& rom, const QuizOutcome& outcome, Feedback& feedback) {
+void WriteQuizOutcome(RomImage& rom, const QuizOutcome& outcome) {
   if (outcome.action == QuizAction::Possess) WritePossessionMark(rom);
   if (outcome.action == QuizAction::Unpossess) RemovePossessionMark(rom);
-  ReportWriteFailure(rom.stream, feedback);
-  if (outcome.sound) feedback.PlaySound(*outcome.sound);
 }
 
 }  // namespace tobrel

@@ -36,7 +36,7 @@ struct QuizOutcome {
 // Only recognised images (EarthBound, Mother 2) get the quiz.
 bool QuizApplies(RomKind kind);
 QuizOutcome QuizOutcomeFor(bool markPresent, bool answeredYes);
-// Writes or removes the mark as the outcome says, then plays its sound.
-void CarryOutQuizOutcome(RomImage& rom, const QuizOutcome& outcome, Feedback& feedback);
+// Writes or removes the mark as the outcome says (inside a step of the ROM's door).
+void WriteQuizOutcome(RomImage& rom, const QuizOutcome& outcome);
 
 }  // namespace tobrel

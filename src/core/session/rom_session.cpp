@@ -43,31 +43,40 @@ std::string LoadFailedMessage(const std::string& path, const std::string& reason
 
 namespace {
 
-bool LoadOpened(Workspace& workspace, const std::string& path, Feedback& feedback,
-                bool opened, int lockWaitMilliseconds) {
+void ForgetRom(RomImage& rom) {
+  rom.stream.Close();
+  rom.loaded = false;
+  rom.kind = RomKind::NoRom;
+  rom.size = 0;
+  rom.cartridgeStart = kCopierHeaderSize;
+}
+
+// Opens the image and, for writing, hands it to the door; warns and closes on failure.
+bool OpenForUse(Workspace& workspace, const std::string& path, Feedback& feedback, RomAccess access,
+                int lockWaitMilliseconds) {
   RomImage& rom = workspace.rom;
-  bool locked = opened && (lockWaitMilliseconds < 0 || rom.stream.Lock(lockWaitMilliseconds));
-  if (!locked) {
-    // Two programs writing one image would each overwrite the other's edits.
-    std::string message = opened ? kRomLockedText : LoadFailedMessage(path, rom.stream.ErrorText());
-    rom.stream.Close();
-    rom.kind = RomKind::NoRom;
-    rom.size = 0;
+  if (!OpenRomImage(rom, path, access)) {
+    std::string message = LoadFailedMessage(path, rom.stream.ErrorText());
+    ForgetRom(rom);
     feedback.Warn(message, "Warning");
     return false;
   }
-  workspace.history.Watch(rom.stream);
-  feedback.PlaySound(Sound::RomLoaded);
+  // Two programs writing one image would each overwrite the other's edits.
+  if (access == RomAccess::ReadWrite && !workspace.door.Attach(rom.stream, lockWaitMilliseconds)) {
+    ForgetRom(rom);
+    feedback.Warn(kRomLockedText, "Warning");
+    return false;
+  }
+  return true;
+}
 
-  RomIdentity identity = IdentifyRomImage(rom.stream);
-  rom.kind = identity.kind;
-  rom.cartridgeStart = identity.cartridgeStart;
+bool LoadOpened(Workspace& workspace, const std::string& path, Feedback& feedback) {
+  RomImage& rom = workspace.rom;
+  feedback.PlaySound(Sound::RomLoaded);
   if (rom.kind == RomKind::Unrecognized) feedback.Warn(ShownPath(path) + kUnrecognizedText, "Warning");
   if (rom.kind == RomKind::Mother2) feedback.Warn(kMother2Text, "Warning");
-
   rom.loaded = true;
   ReadAllTables(workspace);
-  rom.size = RomSize(rom.stream);
   return true;
 }
 
@@ -82,8 +91,8 @@ void CloseLoaded(Workspace& workspace, Feedback& feedback) {
 bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback,
              int lockWaitMilliseconds) {
   CloseLoaded(workspace, feedback);
-  bool opened = workspace.rom.stream.Open(path);
-  if (!LoadOpened(workspace, path, feedback, opened, lockWaitMilliseconds < 0 ? 0 : lockWaitMilliseconds)) {
+  if (!OpenForUse(workspace, path, feedback, RomAccess::ReadWrite, lockWaitMilliseconds < 0 ? 0 : lockWaitMilliseconds) ||
+      !LoadOpened(workspace, path, feedback)) {
     return false;
   }
   // The list is read again from other working folders: a relative path would name
@@ -97,20 +106,24 @@ bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback,
 
 bool LoadRomForReading(Workspace& workspace, const std::string& path, Feedback& feedback) {
   CloseLoaded(workspace, feedback);
-  bool opened = workspace.rom.stream.OpenForReading(path);
-  if (!LoadOpened(workspace, path, feedback, opened, -1)) return false;
+  if (!OpenForUse(workspace, path, feedback, RomAccess::Read, 0) || !LoadOpened(workspace, path, feedback)) {
+    return false;
+  }
   feedback.RomStateChanged();
   return true;
 }
 
+bool OpenRomForWriting(Workspace& workspace, const std::string& path, Feedback& feedback,
+                       int lockWaitMilliseconds) {
+  CloseLoaded(workspace, feedback);
+  if (!OpenForUse(workspace, path, feedback, RomAccess::ReadWrite, lockWaitMilliseconds)) return false;
+  workspace.rom.loaded = true;
+  return true;
+}
+
 void CloseRomStream(Workspace& workspace) {
-  RomImage& rom = workspace.rom;
-  workspace.history.StopWatching();
-  rom.stream.Close();
-  rom.loaded = false;
-  rom.kind = RomKind::NoRom;
-  rom.size = 0;
-  rom.cartridgeStart = kCopierHeaderSize;
+  workspace.door.Detach();
+  ForgetRom(workspace.rom);
 }
 
 void CloseRom(Workspace& workspace, Feedback& feedback) {

@@ -12,6 +12,7 @@
 #include "core/misc/psi_names_form.h"
 #include "core/misc/teleports_form.h"
 #include "core/session/edit_steps.h"
+#include "core/session/rom_session.h"
 #include "core/text/csv.h"
 #include "core/text/escaped_text.h"
 
@@ -126,19 +127,16 @@ void WithRowForm(const Workspace& w, CsvTable table, const CsvImportRow& row, Us
 // since an Apply sorts its table again.
 struct ApplyForm {
   Workspace& w;
-  Feedback& feedback;
   void operator()(const EnemyForm& form, int position) const {
-    ApplyEnemyChanges(w.rom, w.enemies, w.items, w.enemyListOrder, position, form, feedback);
+    ApplyEnemyChanges(w.rom, w.enemies, w.items, w.enemyListOrder, position, form);
   }
   void operator()(const ItemForm& form, int position) const {
-    ApplyItemChanges(w.rom, w.items, w.itemListOrder, position, form, feedback);
+    ApplyItemChanges(w.rom, w.items, w.itemListOrder, position, form);
   }
-  void operator()(const PsiNamesForm& form, int) const { ApplyPsiNamesChanges(w.rom, w.psiNames, form, feedback); }
-  void operator()(const TeleportsForm& form, int) const {
-    ApplyTeleportsChanges(w.rom, w.teleports, form, feedback);
-  }
+  void operator()(const PsiNamesForm& form, int) const { ApplyPsiNamesChanges(w.rom, w.psiNames, form); }
+  void operator()(const TeleportsForm& form, int) const { ApplyTeleportsChanges(w.rom, w.teleports, form); }
   void operator()(const MiscTextForm& form, int) const {
-    ApplyMiscTextChanges(w.rom, w.phoneList, w.ailmentNames, w.battleMenu, form, feedback);
+    ApplyMiscTextChanges(w.rom, w.phoneList, w.ailmentNames, w.battleMenu, form);
   }
 };
 
@@ -318,10 +316,17 @@ CsvImportOutcome ImportTableCsv(Workspace& workspace, const CsvImport& import, F
     changing.push_back(std::move(changed));
   }
   if (changing.empty()) return outcome;
-  // The whole import is one step of the edit history, and one backup.
-  EditStep step(workspace, "Import " + std::string(CsvTableName(import.table)) + " from CSV", feedback);
-  for (const CsvImportRow& row : changing) {
-    WithRowForm(workspace, import.table, row, ApplyForm{workspace, feedback});
+  // The whole import is one step of the ROM's door: all of it, or nothing.
+  RomChange change(workspace.door, "Import " + std::string(CsvTableName(import.table)) + " from CSV", feedback);
+  if (!change.IsOpen()) {
+    outcome.written = false;
+    return outcome;
+  }
+  for (const CsvImportRow& row : changing) WithRowForm(workspace, import.table, row, ApplyForm{workspace});
+  if (!change.Finish()) {
+    ReadAllTables(workspace);
+    outcome.written = false;
+    return outcome;
   }
   outcome.changedRecords = static_cast<int>(changing.size());
   return outcome;

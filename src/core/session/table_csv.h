@@ -51,11 +51,13 @@ CsvImport ReadTableCsv(CsvTable table, std::string_view text);
 struct CsvImportOutcome {
   std::string error;         // a value a field can't take, "line L, column C (KEY): ..."
   int changedRecords = 0;    // records written
+  bool written = true;       // false when the change was refused or taken back (the user told)
 };
 
-// Sets every row's fields as `tobrel-cli set` does, through the editor's Apply. Every
-// value is checked before the first write; on an error nothing is written. A record
-// whose values all read as what is stored is not written at all.
+// Sets every row's fields as `tobrel-cli set` does, through the editor's Apply, as one
+// step of the ROM's door. Every value is checked before the first write; on an error
+// nothing is written. A record whose values all read as what is stored is not written
+// at all.
 CsvImportOutcome ImportTableCsv(Workspace& workspace, const CsvImport& import, Feedback& feedback);
 
 }  // namespace tobrel

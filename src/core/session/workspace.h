@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/session/edit_history.h"
+#include "core/session/rom_door.h"
 #include "core/session/recent_rom_list.h"
 #include "core/enemies/enemy_table.h"
 #include "core/items/item_table.h"
@@ -19,8 +19,8 @@ namespace tobrel {
 // application owns one; tests make as many as they like.
 struct Workspace {
   RomImage rom;
-  // Every change to the loaded ROM, to undo and redo, and its backup.
-  EditHistory history;
+  // The one way to change the loaded ROM: lock, check on disk, backup, undo history.
+  RomDoor door;
 
   // Tables read at load; the enemy and item tables stand in their list orders.
   EnemyTable enemies;

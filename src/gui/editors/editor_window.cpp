@@ -258,7 +258,7 @@ void EditorWindow::ReplayEdit(bool undo) {
 
 void EditorWindow::RefreshEditMenu() {
   if (m_context.editorMenus != nullptr) {
-    ShowHistoryInEditMenu(m_context.editorMenus->EditMenu(), m_context.workspace.history);
+    ShowHistoryInEditMenu(m_context.editorMenus->EditMenu(), m_context.workspace.door.History());
   }
 }
 

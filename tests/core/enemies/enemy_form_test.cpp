@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/session/edit_steps.h"
+
 #include <functional>
 
 #include "core/session/rom_session.h"
@@ -180,7 +182,7 @@ TEST_F(EnemyFormTest, ArgumentBoxesFollowTheActionChosen) {
 
 TEST_F(EnemyFormTest, ApplyingTheShownFormRewritesTheSameBytes) {
   std::vector<std::uint8_t> before = Entry(4);
-  int position = ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, kBattyPosition, ShowEnemy(workspace.enemies, workspace.items, kBattyPosition), feedback);
+  int position = ApplyEnemyEdit(workspace, kBattyPosition, ShowEnemy(workspace.enemies, workspace.items, kBattyPosition), feedback);
   EXPECT_EQ(position, kBattyPosition);
   std::vector<std::uint8_t> after = Entry(4);
   before[0] = 1;   // the stored 2 is written as 1
@@ -223,14 +225,14 @@ TEST_F(EnemyFormTest, ApplyReadsNumberFieldsWithinTheirLimits) {
     SCOPED_TRACE(c.what);
     EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, 4);
     c.edit(form);
-    ASSERT_EQ(ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, 4, form, feedback), 4);
+    ASSERT_EQ(ApplyEnemyEdit(workspace, 4, form, feedback), 4);
     std::vector<std::uint8_t> entry = Entry(4);
     EXPECT_EQ(std::vector<std::uint8_t>(entry.begin() + c.at, entry.begin() + c.at + c.bytes.size()), c.bytes);
   }
   // Shown again, a limited or negative number shows what the ROM now holds.
   EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, 4);
   form.hp = "-1";
-  ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, 4, form, feedback);
+  ApplyEnemyEdit(workspace, 4, form, feedback);
   EXPECT_EQ(ShowEnemy(workspace.enemies, workspace.items, 4).hp, "65535");
 }
 
@@ -260,7 +262,7 @@ TEST_F(EnemyFormTest, ApplyWritesEachChoiceAsItsOwnFieldsValue) {
   form.deathSound = 0;
   expected[90] = 0;
   expected[82] = 0;  // the PSI action's argument
-  int position = ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, kBattyPosition, form, feedback);
+  int position = ApplyEnemyEdit(workspace, kBattyPosition, form, feedback);
 
   EXPECT_EQ(Entry(4), expected);
   EnemyForm shown = ShowEnemy(workspace.enemies, workspace.items, position);
@@ -278,7 +280,7 @@ TEST_F(EnemyFormTest, ApplyWritesEachChoiceAsItsOwnFieldsValue) {
 TEST_F(EnemyFormTest, ApplyKeepsTwentyFourNameCharactersAndSortsTheEnemyAgain) {
   EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
   form.name = "Aardvark of the long name line";  // 30 characters
-  int position = ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, kBattyPosition, form, feedback);
+  int position = ApplyEnemyEdit(workspace, kBattyPosition, form, feedback);
   EXPECT_EQ(position, 0);  // by name it now comes first
   EXPECT_EQ(workspace.enemies[0].index, 4);
   EXPECT_EQ(workspace.enemies[0].name, "Aardvark of the long nam");
@@ -290,7 +292,7 @@ TEST_F(EnemyFormTest, ApplyKeepsTwentyFourNameCharactersAndSortsTheEnemyAgain) {
 
   workspace.enemyListOrder = ListOrder::ByGameOrder;
   form = ShowEnemy(workspace.enemies, workspace.items, 0);
-  position = ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, 0, form, feedback);
+  position = ApplyEnemyEdit(workspace, 0, form, feedback);
   EXPECT_EQ(workspace.enemies[position].index, 4);
   EXPECT_EQ(workspace.enemies[0].index, 54);
 }
@@ -309,7 +311,7 @@ TEST_F(EnemyFormTest, ApplyWritesActionsAndTheirArgumentsByTheNewKind) {
   // Slot 3: a PSI action stores 0.
   form.actions[3] = 10;
   form.arguments[3] = {ArgumentKind::ArgZero, -1};
-  ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, kBattyPosition, form, feedback);
+  ApplyEnemyEdit(workspace, kBattyPosition, form, feedback);
 
   std::vector<std::uint8_t> entry = Entry(4);
   EXPECT_EQ(std::vector<std::uint8_t>(entry.begin() + 70, entry.begin() + 84),
@@ -321,8 +323,7 @@ TEST_F(EnemyFormTest, AnEnemyArgumentCanBeSetBackToNone) {
   EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
   ASSERT_EQ(form.arguments[0].kind, ArgumentKind::ArgEnemy);  // stored 5
   form.arguments[0].selection = kNoEnemyArgumentPosition;
-  ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder,
-                    kBattyPosition, form, feedback);
+  ApplyEnemyEdit(workspace, kBattyPosition, form, feedback);
   EXPECT_EQ(Entry(4)[80], 0);
   EXPECT_EQ(ShowEnemy(workspace.enemies, workspace.items, kBattyPosition).arguments[0].selection,
             kNoEnemyArgumentPosition);
@@ -332,8 +333,11 @@ TEST_F(EnemyFormTest, ChoicesWithoutASelectionKeepTheirStoredValues) {
   // Stored: argument 0 is 5 (enemy 4) for action 62; make it an enemy no list shows.
   EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
   RomStream& rom = workspace.rom.stream;
-  WriteArgument(Batty(), rom, 0, 240);
-  WriteArgument(Batty(), rom, 1, 77);
+  {
+    RomChange change(workspace.door, "set up", feedback);
+    WriteArgument(Batty(), rom, 0, 240);
+    WriteArgument(Batty(), rom, 1, 77);
+  }
   std::vector<std::uint8_t> before = Entry(4);
 
   form = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
@@ -346,7 +350,7 @@ TEST_F(EnemyFormTest, ChoicesWithoutASelectionKeepTheirStoredValues) {
   form.actions[0] = -1;                               // action 62 stays
   form.arguments[1] = {ArgumentKind::ArgEnemy, 3};    // a list the item action 140 does not hold
   form.theFlag = true;
-  ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, kBattyPosition, form, feedback);
+  ApplyEnemyEdit(workspace, kBattyPosition, form, feedback);
 
   std::vector<std::uint8_t> after = Entry(4);
   before[0] = 1;
@@ -357,16 +361,18 @@ TEST_F(EnemyFormTest, ChoicesWithoutASelectionKeepTheirStoredValues) {
 }
 
 TEST_F(EnemyFormTest, ApplyReportsAFailedWriteAndKeepsWhatTheFileHolds) {
-  ASSERT_TRUE(workspace.rom.stream.OpenForReading(path));  // every write now fails
   EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
   form.hp = "999";
   form.name = "Changed";
   std::vector<std::uint8_t> before = Entry(4);
-  int position = ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, kBattyPosition, form, feedback);
+  {
+    testing::WritesFail writesFail;
+    EXPECT_EQ(ApplyEnemyEdit(workspace, kBattyPosition, form, feedback), -1);
+  }
 
   EXPECT_EQ(Entry(4), before);
-  EXPECT_EQ(workspace.enemies[position].hp, 123);
-  EXPECT_EQ(workspace.enemies[position].name, "Mr. Batty\xE9");
+  EXPECT_EQ(workspace.enemies[kBattyPosition].hp, 123);
+  EXPECT_EQ(workspace.enemies[kBattyPosition].name, "Mr. Batty\xE9");
   ASSERT_EQ(feedback.warnings.size(), 1u);
   EXPECT_NE(feedback.warnings[0].text.find(path), std::string::npos);
   EXPECT_EQ(feedback.warnings[0].title, "Warning");
@@ -374,14 +380,16 @@ TEST_F(EnemyFormTest, ApplyReportsAFailedWriteAndKeepsWhatTheFileHolds) {
 
 TEST_F(EnemyFormTest, ApplyOutsideTheTableOrWithoutARomWritesNothing) {
   std::vector<std::uint8_t> before = ReadFileBytes(path);
-  EXPECT_EQ(ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, 230, EnemyForm{}, feedback), -1);
-  EXPECT_EQ(ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, -1, EnemyForm{}, feedback), -1);
+  EXPECT_EQ(ApplyEnemyEdit(workspace, 230, EnemyForm{}, feedback), -1);
+  EXPECT_EQ(ApplyEnemyEdit(workspace, -1, EnemyForm{}, feedback), -1);
   EXPECT_EQ(ReadFileBytes(path), before);
 
-  CloseRomStream(workspace);
-  EXPECT_EQ(ApplyEnemyChanges(workspace.rom, workspace.enemies, workspace.items, workspace.enemyListOrder, kBattyPosition, ShowEnemy(workspace.enemies, workspace.items, kBattyPosition), feedback), -1);
-  EXPECT_EQ(workspace.enemies[kBattyPosition].hp, 123);
   EXPECT_TRUE(feedback.warnings.empty());
+  CloseRomStream(workspace);
+  EXPECT_EQ(ApplyEnemyEdit(workspace, kBattyPosition, ShowEnemy(workspace.enemies, workspace.items, kBattyPosition), feedback), -1);
+  EXPECT_EQ(workspace.enemies[kBattyPosition].hp, 123);
+  ASSERT_EQ(feedback.warnings.size(), 1u);
+  EXPECT_EQ(feedback.warnings[0].text, kNoWritableRomText);
 }
 
 }  // namespace

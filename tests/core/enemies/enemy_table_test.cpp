@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/rom_fixture.h"
+#include "support/test_step.h"
 
 namespace tobrel {
 namespace {
@@ -188,6 +189,7 @@ TEST(EnemyFieldWriters, WriteExactlyTheirBytesAndKeepWhatTheFileHolds) {
   RomImage image;
   RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(path));
+  testing::TestStep step(stream);
   EnemyTable table;
   ReadEnemyTable(image, table);
   EnemyRecord& record = table[5];
@@ -230,6 +232,7 @@ TEST(EnemyFieldWriters, WriteNameFillsAll25BytesAndKeepsWhatReadsBack) {
   RomImage image;
   RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(path));
+  testing::TestStep step(stream);
   EnemyTable table;
   ReadEnemyTable(image, table);
 
@@ -255,9 +258,11 @@ TEST(EnemyFieldWriters, AFailedWriteLeavesTheRecordAsTheFileHoldsIt) {
   std::string path = rom.WriteTo(dir.File("rom.smc"));
   RomImage image;
   RomStream& stream = image.stream;
-  ASSERT_TRUE(stream.OpenForReading(path));  // every write fails
+  ASSERT_TRUE(stream.Open(path));
   EnemyTable table;
   ReadEnemyTable(image, table);
+  testing::WritesFail writesFail;
+  testing::TestStep step(stream);
 
   WriteHp(table[0], stream, 999);
   WriteName(table[0], stream, "New");

@@ -9,6 +9,7 @@
 #include "core/gfx/sprite_table.h"
 #include "core/gfx/tile_decoder.h"
 #include "support/rom_fixture.h"
+#include "support/test_step.h"
 
 namespace tobrel {
 namespace {
@@ -71,6 +72,7 @@ TEST(PlaceSpritePicture, WritesThroughTheStreamTheSameBytesAsInMemory) {
   {
     RomStream stream;
     ASSERT_TRUE(stream.Open(path));
+    testing::TestStep step(stream);
     stream.Seek(5);
     stream.ReadByte();  // the stream may be anywhere, just after a read
     EXPECT_TRUE(PlaceSpritePicture(stream, 0, picture));
@@ -96,6 +98,7 @@ TEST(PlaceSpritePicture, RefusesBadIndexesAndImagesTooShortWithoutChangingThem) 
   {
     RomStream stream;
     ASSERT_TRUE(stream.Open(path));
+    testing::TestStep step(stream);
     EXPECT_FALSE(PlaceSpritePicture(stream, 1143, picture));
     EXPECT_FALSE(PlaceSpritePicture(stream, 1144, picture));
     EXPECT_EQ(stream.WriteFailureCount(), 0);
@@ -107,7 +110,9 @@ TEST(PlaceSpritePicture, ReportsAFailedWrite) {
   TempDir dir;
   const std::string path = RomFixture(kSpriteRomSize).WriteTo(dir.File("rom.smc"));
   RomStream stream;
-  ASSERT_TRUE(stream.OpenForReading(path));
+  ASSERT_TRUE(stream.Open(path));
+  testing::WritesFail writesFail;
+  testing::TestStep step(stream);
   EXPECT_FALSE(PlaceSpritePicture(stream, 0, RandomPicture(0, 1)));
   EXPECT_TRUE(stream.HasWriteError());
 }

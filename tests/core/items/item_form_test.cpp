@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/session/edit_steps.h"
+
 #include <functional>
 
 #include "core/items/item_list_order.h"
@@ -29,6 +31,7 @@ class ItemFormTest : public ::testing::Test {
   void Open(RomFixture rom, ListOrder order = ListOrder::Original) {
     m_path = rom.WriteTo(m_dir.File("rom.smc"));
     ASSERT_TRUE(workspace.rom.stream.Open(m_path));
+    ASSERT_TRUE(workspace.door.Attach(workspace.rom.stream, 0));
     workspace.rom.loaded = true;
     workspace.itemListOrder = order;
     ReadItemTable(workspace.rom, workspace.items);
@@ -143,7 +146,7 @@ TEST_F(ItemFormTest, ApplyReadsEachNumberWithinItsLimits) {
     for (std::size_t i = 0; i < c.bytes.size(); ++i) expected[c.field + i] = c.bytes[i];
     ItemForm form = ShowItem(workspace.items, 0);
     c.type(form);
-    EXPECT_EQ(ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 0, form, feedback), 0);
+    EXPECT_EQ(ApplyItemEdit(workspace, 0, form, feedback), 0);
     EXPECT_EQ(Entry(0), expected);
     EXPECT_EQ(c.shown(ShowItem(workspace.items, 0)), c.shownAfter);
     // Put the entry back for the next case.
@@ -151,7 +154,7 @@ TEST_F(ItemFormTest, ApplyReadsEachNumberWithinItsLimits) {
     form.effect = 17;
     form.cost = form.type = form.strength = form.extraPower = form.epIncrease = form.specialProperty = "0";
     form.descAddress = "0";
-    ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 0, form, feedback);
+    ApplyItemEdit(workspace, 0, form, feedback);
   }
   EXPECT_TRUE(feedback.warnings.empty());
 }
@@ -161,15 +164,15 @@ TEST_F(ItemFormTest, ApplyBuildsOwnershipFromTheBoxesOnly) {
   rom.Put8(EntryOffset(0) + 28, 0x20).Put8(EntryOffset(1) + 28, 0x80).Put8(EntryOffset(2) + 28, 0x00);
   Open(rom);
   // A lone permanent bit comes back as both bits.
-  ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 0, ShowItem(workspace.items, 0), feedback);
+  ApplyItemEdit(workspace, 0, ShowItem(workspace.items, 0), feedback);
   EXPECT_EQ(Entry(0)[28], 0x60);
-  ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 1, ShowItem(workspace.items, 1), feedback);
+  ApplyItemEdit(workspace, 1, ShowItem(workspace.items, 1), feedback);
   EXPECT_EQ(Entry(1)[28], 0x80);
 
   ItemForm form = ShowItem(workspace.items, 2);
   form.infiniteUse = false;
   form.chicken = form.poo = form.paula = true;
-  ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 2, form, feedback);
+  ApplyItemEdit(workspace, 2, form, feedback);
   EXPECT_EQ(Entry(2)[28], 0x80 | 0x10 | 0x08 | 0x02);
   EXPECT_EQ(workspace.items[2].ownership, 0x9A);
 }
@@ -181,7 +184,7 @@ TEST_F(ItemFormTest, ApplyLeavesAnEffectTheChoiceCannotShow) {
   ItemForm form = ShowItem(workspace.items, 0);
   ASSERT_EQ(form.effect, -1);
   form.cost = "12";
-  ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 0, form, feedback);
+  ApplyItemEdit(workspace, 0, form, feedback);
   EXPECT_EQ(workspace.items[0].effect, 400);
   EXPECT_EQ(Entry(0)[29], 400 & 0xFF);
   EXPECT_EQ(Entry(0)[30], 400 >> 8);
@@ -190,7 +193,7 @@ TEST_F(ItemFormTest, ApplyLeavesAnEffectTheChoiceCannotShow) {
   // Choosing an action writes it.
   form = ShowItem(workspace.items, 1);
   form.effect = 318;
-  ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 1, form, feedback);
+  ApplyItemEdit(workspace, 1, form, feedback);
   EXPECT_EQ(workspace.items[1].effect, 318);
 }
 
@@ -202,14 +205,14 @@ TEST_F(ItemFormTest, ApplyKeepsTwentyFourNameCharactersAndEveryGameByte) {
 
   ItemForm full = ShowItem(workspace.items, 0);
   EXPECT_EQ(full.name, std::string(25, 'N'));  // shown in full
-  ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 0, full, feedback);
+  ApplyItemEdit(workspace, 0, full, feedback);
   EXPECT_EQ(workspace.items[0].name, std::string(24, 'N'));
   EXPECT_EQ(Entry(0)[23], 'N' + 48);
   EXPECT_EQ(Entry(0)[24], 0);
 
   // Bytes past ASCII survive the trip through the edit field unchanged.
   ItemForm odd = ShowItem(workspace.items, 1);
-  ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 1, odd, feedback);
+  ApplyItemEdit(workspace, 1, odd, feedback);
   EXPECT_EQ(workspace.items[1].name, "A\xC8\x01\xFF");
   EXPECT_EQ(ShowItem(workspace.items, 1).name, odd.name);
 }
@@ -222,14 +225,14 @@ TEST_F(ItemFormTest, ApplySortsAgainAndReturnsTheItemsNewPosition) {
   ASSERT_GT(position, 0);
   ItemForm form = ShowItem(workspace.items, position);
   form.name = "Aardvark";
-  int moved = ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, position, form, feedback);
+  int moved = ApplyItemEdit(workspace, position, form, feedback);
   EXPECT_EQ(moved, 0);
   EXPECT_EQ(workspace.items[0].index, 70);
   EXPECT_EQ(ShowItem(workspace.items, moved).name, "Aardvark");
 
   workspace.itemListOrder = ListOrder::Original;
   ApplyItemListOrder(workspace.items, ListOrder::Original);
-  EXPECT_EQ(ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 70, ShowItem(workspace.items, 70), feedback), 70);
+  EXPECT_EQ(ApplyItemEdit(workspace, 70, ShowItem(workspace.items, 70), feedback), 70);
 }
 
 TEST_F(ItemFormTest, ApplyReportsAFailedWriteAndKeepsWhatTheFileHolds) {
@@ -239,13 +242,15 @@ TEST_F(ItemFormTest, ApplyReportsAFailedWriteAndKeepsWhatTheFileHolds) {
   std::string path = ZeroRom(dir);
   WritesFail writesFail;
   ASSERT_TRUE(workspace.rom.stream.Open(path));  // writes fail, reads give 0
+  ASSERT_TRUE(workspace.door.Attach(workspace.rom.stream, 0));
+  workspace.rom.loaded = true;
   ItemForm form = ShowItem(workspace.items, 0);
   form.cost = "500";
-  ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 0, form, feedback);
+  EXPECT_EQ(ApplyItemEdit(workspace, 0, form, feedback), -1);
   ASSERT_EQ(feedback.warnings.size(), 1u);
   EXPECT_EQ(feedback.warnings[0].title, "Warning");
   EXPECT_NE(feedback.warnings[0].text.find(path), std::string::npos);
-  EXPECT_EQ(workspace.items[0].cost, 0);
+  EXPECT_EQ(workspace.items[0].cost, 0);  // the table was read again from the file
 }
 
 TEST_F(ItemFormTest, AnOutOfTablePositionOrAClosedImageWritesNothing) {
@@ -253,20 +258,23 @@ TEST_F(ItemFormTest, AnOutOfTablePositionOrAClosedImageWritesNothing) {
   std::vector<std::uint8_t> before = ReadFileBytes(m_path);
   ItemForm form;
   form.cost = "5";
-  EXPECT_EQ(ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 256, form, feedback), -1);
-  EXPECT_EQ(ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, -1, form, feedback), -1);
+  EXPECT_EQ(ApplyItemEdit(workspace, 256, form, feedback), -1);
+  EXPECT_EQ(ApplyItemEdit(workspace, -1, form, feedback), -1);
   EXPECT_EQ(ShowItem(workspace.items, 256).effect, -1);
   EXPECT_EQ(ReadFileBytes(m_path), before);
 
-  // Without an open image the record keeps its values and nothing is reported.
+  // Without an open image the record keeps its values and the door says why.
+  EXPECT_TRUE(feedback.warnings.empty());
+  workspace.door.Detach();
   workspace.rom.stream.Close();
   ItemRecord kept = workspace.items[0];
   form = ShowItem(workspace.items, 0);
   form.cost = "5";
-  EXPECT_EQ(ApplyItemChanges(workspace.rom, workspace.items, workspace.itemListOrder, 0, form, feedback), -1);
+  EXPECT_EQ(ApplyItemEdit(workspace, 0, form, feedback), -1);
   EXPECT_EQ(workspace.items[0].cost, kept.cost);
   EXPECT_EQ(workspace.items[0].name, kept.name);
-  EXPECT_TRUE(feedback.warnings.empty());
+  ASSERT_EQ(feedback.warnings.size(), 1u);
+  EXPECT_EQ(feedback.warnings[0].text, kNoWritableRomText);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/session/rom_session.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
+#include "support/test_step.h"
 
 namespace tobrel {
 namespace {
@@ -151,7 +152,10 @@ TEST(ItemFieldWriters, WriteOnlyTheirBytesLowByteFirstAndKeepWhatTheFileHolds) {
     ASSERT_TRUE(stream.Open(path));
     ItemTable table;
     ReadItemTable(image, table);
-    c.write(table[10], stream);
+    {
+      testing::TestStep step(stream);
+      c.write(table[10], stream);
+    }
     stream.Close();
     EXPECT_EQ(c.stored(table[10]), c.expected);
     EXPECT_EQ(ReadFileBytes(path), expected);
@@ -186,7 +190,10 @@ TEST(WriteItemName, WritesTheWholeFieldAndKeepsWhatTheFileHolds) {
     ASSERT_TRUE(stream.Open(path));
     ItemTable table;
     ReadItemTable(image, table);
-    WriteItemName(table[3], stream, c.text);
+    {
+      testing::TestStep step(stream);
+      WriteItemName(table[3], stream, c.text);
+    }
     stream.Close();
     EXPECT_EQ(table[3].name, c.name);
     EXPECT_EQ(ReadFileBytes(path), expected);
@@ -199,6 +206,7 @@ TEST(ItemFieldWriters, AFailedWriteLeavesTheRecordWithWhatTheFileHolds) {
   WritesFail writesFail;
   RomStream stream;
   ASSERT_TRUE(stream.Open(path));  // every write fails; reads give 0
+  testing::TestStep step(stream);
   ItemRecord record;
   record.romOffset = kItemTableOffset;
   record.cost = 5;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/session/edit_steps.h"
+
 #include "core/session/rom_session.h"
 #include "core/misc/misc_test_support.h"
 #include "core/misc/misc_text_form.h"
@@ -113,7 +115,7 @@ TEST_F(MiscForms, PsiNamesApplyCutsTo24AndClearsTheRestOfEveryEntry) {
   form.names[3] = "Ab";
   form.names[4] = std::string(30, 'x');
   form.names[5] = "Caf\xC3\xA9 \xE2\x82\xAC";  // e-acute has a game byte, the euro sign none
-  ApplyPsiNamesChanges(workspace.rom, workspace.psiNames, form, feedback);
+  ApplyPsiNamesEdit(workspace, form, feedback);
 
   std::vector<std::uint8_t> ab = {0x71, 0x92};
   ab.resize(25, 0);
@@ -131,7 +133,7 @@ TEST_F(MiscForms, PsiNamesApplyCutsTo24AndClearsTheRestOfEveryEntry) {
 
   // Applying again without edits writes the same bytes.
   std::vector<std::uint8_t> once = Now();
-  ApplyPsiNamesChanges(workspace.rom, workspace.psiNames, shown, feedback);
+  ApplyPsiNamesEdit(workspace, shown, feedback);
   EXPECT_EQ(Now(), once);
   // Nothing outside the table changed.
   for (std::uint32_t offset : ChangedOffsets(Before(), once)) {
@@ -171,7 +173,7 @@ TEST_F(MiscForms, TeleportsApplyReadsCoordinatesUpTo65535) {
   form.rows[6].name = "";
   form.rows[7].x = "513";  // X and Y go to their own bytes
   form.rows[7].y = "7";
-  ApplyTeleportsChanges(workspace.rom, workspace.teleports, form, feedback);
+  ApplyTeleportsEdit(workspace, form, feedback);
 
   TeleportsForm shown = ShowTeleports(workspace.teleports);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -189,7 +191,7 @@ TEST_F(MiscForms, TeleportsApplyReadsCoordinatesUpTo65535) {
   EXPECT_EQ(shown.rows[7].x, "513");
   EXPECT_EQ(shown.rows[7].y, "7");
 
-  ApplyTeleportsChanges(workspace.rom, workspace.teleports, shown, feedback);
+  ApplyTeleportsEdit(workspace, shown, feedback);
   std::vector<std::uint8_t> after = Now();
   for (int i = 0; i < kTeleportCount; ++i) {
     EXPECT_EQ(Slice(after, Teleport(i) + 25, 2), (std::vector<std::uint8_t>{0xAB, 0xCD})) << i;
@@ -253,7 +255,7 @@ TEST_F(MiscForms, MiscTextPointerFieldIsReadAsAnAddress) {
   for (const Case& c : cases) {
     MiscTextForm form = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 1, 0, 0);
     form.pointer = c.text;
-    ApplyMiscTextChanges(workspace.rom, workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, form, feedback);
+    ApplyMiscTextEdit(workspace, form, feedback);
     EXPECT_EQ(Now(Phone(1) + 27, 4), c.bytes) << c.text;
     EXPECT_EQ(ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 1, 0, 0).pointer, c.shownAfter) << c.text;
   }
@@ -272,7 +274,7 @@ TEST_F(MiscForms, MiscTextApplyWritesOnlyTheSelectedEntries) {
   MiscTextForm form = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 2, 3, 7);
   form.ailmentName = "Twenty characters!!!";
   form.battleMenuText = "Bash";
-  ApplyMiscTextChanges(workspace.rom, workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, form, feedback);
+  ApplyMiscTextEdit(workspace, form, feedback);
 
   // The unedited 25-character phone name keeps 24 characters and a 0.
   EXPECT_EQ(Now(Phone(2), 31), [] {
@@ -302,7 +304,7 @@ TEST_F(MiscForms, MiscTextApplyWritesOnlyTheSelectedEntries) {
   shown.phoneName = "Changed";
   shown.battleMenuText = "Changed";
   std::vector<std::uint8_t> before = Now();
-  ApplyMiscTextChanges(workspace.rom, workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, shown, feedback);
+  ApplyMiscTextEdit(workspace, shown, feedback);
   for (std::uint32_t offset : ChangedOffsets(before, Now())) {
     EXPECT_TRUE(offset >= Ailment(3) && offset < Ailment(4)) << offset;
   }
@@ -313,10 +315,11 @@ TEST_F(MiscForms, MiscTextApplyWritesOnlyTheSelectedEntries) {
 TEST(MiscFormsWithoutRom, ApplyWritesNothingWithoutAnOpenRom) {
   Workspace workspace;
   RecordingFeedback feedback;
-  ApplyPsiNamesChanges(workspace.rom, workspace.psiNames, ShowPsiNames(workspace.psiNames), feedback);
-  ApplyTeleportsChanges(workspace.rom, workspace.teleports, ShowTeleports(workspace.teleports), feedback);
-  ApplyMiscTextChanges(workspace.rom, workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 0, 0, 0), feedback);
-  EXPECT_TRUE(feedback.warnings.empty());
+  ApplyPsiNamesEdit(workspace, ShowPsiNames(workspace.psiNames), feedback);
+  ApplyTeleportsEdit(workspace, ShowTeleports(workspace.teleports), feedback);
+  ApplyMiscTextEdit(workspace, ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 0, 0, 0), feedback);
+  ASSERT_EQ(feedback.warnings.size(), 3u);
+  for (const auto& warning : feedback.warnings) EXPECT_EQ(warning.text, kNoWritableRomText);
   EXPECT_FALSE(workspace.rom.stream.HasWriteError());
 }
 
@@ -326,6 +329,7 @@ TEST(MiscFormsWithoutRom, ARefusedWriteIsReportedAndTheFormShowsWhatTheFileHolds
   WritesFail writesFail;
   Workspace workspace;
   ASSERT_TRUE(workspace.rom.stream.Open(path));
+  ASSERT_TRUE(workspace.door.Attach(workspace.rom.stream, 0));
   workspace.rom.loaded = true;
   workspace.psiNames[0].name = "Kept in memory only";
   workspace.teleports[0].x = 9;
@@ -334,13 +338,13 @@ TEST(MiscFormsWithoutRom, ARefusedWriteIsReportedAndTheFormShowsWhatTheFileHolds
   RecordingFeedback feedback;
   PsiNamesForm psi;
   psi.names[0] = "New";
-  ApplyPsiNamesChanges(workspace.rom, workspace.psiNames, psi, feedback);
+  ApplyPsiNamesEdit(workspace, psi, feedback);
   TeleportsForm teleports;
   teleports.rows[0] = {"New", "5", "5"};
-  ApplyTeleportsChanges(workspace.rom, workspace.teleports, teleports, feedback);
+  ApplyTeleportsEdit(workspace, teleports, feedback);
   MiscTextForm misc = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 0, 0, 0);
   misc.pointer = "$10";
-  ApplyMiscTextChanges(workspace.rom, workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, misc, feedback);
+  ApplyMiscTextEdit(workspace, misc, feedback);
 
   ASSERT_EQ(feedback.warnings.size(), 3u);  // one per Apply
   for (const auto& warning : feedback.warnings) {

@@ -3,20 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/rom/rom_image.h"
 #include "support/rom_fixture.h"
+#include "support/test_step.h"
 
 namespace tobrel::testing {
 
 // A fixture image written to a temporary file and opened as the program opens a ROM.
 class OpenFixture {
  public:
+  // Writes go through a step of a door of its own, open for the fixture's life.
   explicit OpenFixture(const RomFixture& fixture)
       : m_before(fixture.Bytes()), m_path(fixture.WriteTo(m_dir.File("rom.smc"))) {
     EXPECT_TRUE(m_image.stream.Open(m_path));
+    m_step = std::make_unique<TestStep>(m_image.stream);
   }
 
   RomImage& Image() { return m_image; }
@@ -35,6 +39,7 @@ class OpenFixture {
   std::vector<std::uint8_t> m_before;
   std::string m_path;
   RomImage m_image;
+  std::unique_ptr<TestStep> m_step;
 };
 
 // The stored bytes of a game text: each character c as c + 48, then 0 bytes.

@@ -100,6 +100,7 @@ TEST(MiscText, RefusedWritesLeaveWhatTheFileGivesBack) {
   WritesFail writesFail;
   RomStream full;
   ASSERT_TRUE(full.Open(path));
+  testing::TestStep step(full);
   PhoneEntry phone;
   phone.pointer = 99;
   ShortTextRecord text;

@@ -83,6 +83,7 @@ TEST(PsiNames, RecordKeepsWhatTheFileHolds) {
   WritesFail writesFail;
   RomStream full;
   ASSERT_TRUE(full.Open(path));
+  testing::TestStep step(full);
   WritePsiName(table[1], full, "Lost");
   EXPECT_TRUE(full.HasWriteError());
   EXPECT_EQ(table[1].name, std::string(25, '\0'));

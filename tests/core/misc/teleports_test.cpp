@@ -84,6 +84,7 @@ TEST(Teleports, ARefusedWriteLeavesWhatTheFileGivesBack) {
   WritesFail writesFail;
   RomStream full;
   ASSERT_TRUE(full.Open(path));
+  testing::TestStep step(full);
   WriteTeleportX(record, full, 300);
   EXPECT_TRUE(full.HasWriteError());
   EXPECT_EQ(record.x, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -176,10 +177,9 @@ std::pair<std::string, std::string> LargePair(const TempDir& dir, std::uintmax_t
   std::filesystem::resize_file(copy, size);
   WriteFileBytes(edited, {});
   std::filesystem::resize_file(edited, size);
-  RomStream stream;
-  EXPECT_TRUE(stream.Open(edited));
-  stream.Seek(size - 2);
-  stream.WriteByte(0x5A);
+  std::fstream file(edited, std::ios::in | std::ios::out | std::ios::binary);
+  file.seekp(static_cast<std::streamoff>(size - 2));
+  file.put(static_cast<char>(0x5A));
   return {edited, copy};
 }
 

@@ -10,6 +10,7 @@
 #include "core/rom/copier_header.h"
 #include "core/rom/rom_image.h"
 #include "support/rom_fixture.h"
+#include "support/test_step.h"
 
 namespace tobrel {
 namespace {
@@ -119,7 +120,12 @@ TEST(FixChecksum, WritesChecksumAndComplementInTheCartridgeHeader) {
     EXPECT_EQ(before->stored, 0);
     EXPECT_FALSE(before->Valid());
 
-    std::optional<ChecksumState> after = FixChecksum(rom);
+    std::optional<ChecksumState> after;
+    {
+      testing::TestStep step(rom.stream);
+      after = FixChecksum(rom);
+      EXPECT_TRUE(step.Finish());
+    }
     ASSERT_TRUE(after.has_value());
     EXPECT_TRUE(after->Valid());
     EXPECT_EQ(after->complement, 0xFDF8);

@@ -14,6 +14,7 @@
 #include "core/rom/rom_image.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
+#include "support/test_step.h"
 
 namespace tobrel {
 namespace {
@@ -49,6 +50,7 @@ TEST(FieldIo, WritesLittleEndianAndLeavesNeighboursAlone) {
   {
     RomStream stream;
     ASSERT_TRUE(stream.Open(path));
+    testing::TestStep step(stream);
     EXPECT_EQ(WriteField(stream, 4, 0x12345678, 4), 0x12345678u);
     EXPECT_EQ(WriteField(stream, 10, 70000, 2), 4464u);
     EXPECT_EQ(ReadField(stream, 10, 2), 4464u);
@@ -66,6 +68,7 @@ TEST(FieldIo, AFailedWriteIsReportedWithTheFileNameAndReason) {
   testing::WritesFail writesFail;
   RomStream stream;
   ASSERT_TRUE(stream.Open(path));
+  testing::TestStep step(stream);
   WriteField(stream, 0, 5, 1);
   RecordingFeedback feedback;
   ReportWriteFailure(stream, feedback);
@@ -80,81 +83,6 @@ std::string OnlyWarning(RomStream& stream) {
   RecordingFeedback feedback;
   ReportWriteFailure(stream, feedback);
   return feedback.warnings.size() == 1 ? feedback.warnings[0].text : "(" + std::to_string(feedback.warnings.size()) + " warnings)";
-}
-
-TEST(RomStream, WritesNothingWhenThePathNoLongerNamesTheOpenFileAsItWas) {
-  namespace fs = std::filesystem;
-  struct Case {
-    const char* what;
-    std::function<void(const std::string& path, const std::string& other)> change;
-  };
-  const Case cases[] = {
-      {"replaced by rename", [](auto& path, auto& other) { fs::rename(other, path); }},
-      {"deleted", [](auto& path, auto&) { fs::remove(path); }},
-      {"truncated", [](auto& path, auto&) { fs::resize_file(path, 8); }},
-      {"grown", [](auto& path, auto&) { fs::resize_file(path, 64); }},
-  };
-  for (const Case& c : cases) {
-    TempDir dir;
-    std::string path = RomFixture(16, 0xAA).WriteTo(dir.File("rom.smc"));
-    std::string other = RomFixture(16, 0xBB).WriteTo(dir.File("other.smc"));
-    RomStream stream;
-    ASSERT_TRUE(stream.Open(path));
-    c.change(path, other);
-    std::vector<std::uint8_t> before = fs::exists(path) ? ReadFileBytes(path) : std::vector<std::uint8_t>{};
-
-    EXPECT_EQ(WriteField(stream, 2, 0x1234, 2), ReadField(stream, 2, 2)) << c.what;
-    WriteField(stream, 6, 7, 1);
-    EXPECT_EQ(stream.WriteFailureCount(), 2) << c.what;
-    EXPECT_EQ(OnlyWarning(stream), "The ROM file \"" + path +
-                                       "\" was changed on disk since it was loaded, so nothing was "
-                                       "written. Load it again.")
-        << c.what;
-    if (fs::exists(path)) {
-      EXPECT_EQ(ReadFileBytes(path), before) << c.what;
-    }
-    // The stream still holds the old file; nothing reached it either.
-    EXPECT_EQ(ReadField(stream, 2, 1), 0xAAu) << c.what;
-  }
-}
-
-TEST(RomStream, OnlyAFileChangedOnDiskIsReportedAsChanged) {
-  TempDir dir;
-  std::string path = RomFixture(16, 0xAA).WriteTo(dir.File("rom.smc"));
-  RomStream stream;
-  ASSERT_TRUE(stream.Open(path));
-  RecordingFeedback feedback;
-  WriteField(stream, 20, 1, 1);  // past the end: an ordinary failed write
-  ReportWriteFailure(stream, feedback);
-  EXPECT_TRUE(feedback.changedOnDisk.empty());
-
-  std::filesystem::rename(RomFixture(16, 0xBB).WriteTo(dir.File("other.smc")), path);
-  WriteField(stream, 2, 1, 1);
-  ReportWriteFailure(stream, feedback);
-  EXPECT_EQ(feedback.changedOnDisk, std::vector<std::string>{path});
-  ASSERT_EQ(feedback.warnings.size(), 2u);  // still a warning, with the same text
-  EXPECT_NE(feedback.warnings[1].text.find("was changed on disk"), std::string::npos);
-
-  // A failure that comes before the next look at the disk is no change on disk.
-  stream.Seek(UINT64_MAX);
-  stream.WriteByte(1);
-  ReportWriteFailure(stream, feedback);
-  EXPECT_EQ(feedback.changedOnDisk.size(), 1u);
-  ASSERT_EQ(feedback.warnings.size(), 3u);
-  EXPECT_NE(feedback.warnings[2].text.find("Could not write to"), std::string::npos);
-}
-
-TEST(RomStream, ChecksTheFileOnDiskAgainAfterEachReportedBatchOfWrites) {
-  TempDir dir;
-  std::string path = RomFixture(16, 0xAA).WriteTo(dir.File("rom.smc"));
-  RomStream stream;
-  ASSERT_TRUE(stream.Open(path));
-  WriteField(stream, 0, 1, 1);
-  EXPECT_EQ(stream.TakeWriteError(), "");
-  std::filesystem::resize_file(path, 4);
-  WriteField(stream, 1, 2, 1);
-  EXPECT_NE(stream.TakeWriteError().find("was changed on disk"), std::string::npos);
-  EXPECT_EQ(ReadFileBytes(path), (std::vector<std::uint8_t>{1, 0xAA, 0xAA, 0xAA}));
 }
 
 TEST(RomStream, AWritePastTheSizeAtOpenIsRefusedWhole) {
@@ -174,6 +102,7 @@ TEST(RomStream, AWritePastTheSizeAtOpenIsRefusedWhole) {
     std::string path = RomFixture(c.size, 0xAA).WriteTo(dir.File("short.smc"));
     RomStream stream;
     ASSERT_TRUE(stream.Open(path));
+    testing::TestStep step(stream);
     WriteField(stream, c.offset, 0, c.width);
     EXPECT_EQ(OnlyWarning(stream), c.message);
     EXPECT_EQ(ReadFileBytes(path), std::vector<std::uint8_t>(c.size, 0xAA)) << c.message;
@@ -185,6 +114,7 @@ TEST(RomStream, AFailedSeekIsAFailedWriteThatWritesNothing) {
   std::string path = RomFixture(8, 0xAA).WriteTo(dir.File("rom.smc"));
   RomStream stream;
   ASSERT_TRUE(stream.Open(path));
+  testing::TestStep step(stream);
   stream.Seek(2);
   stream.Seek(UINT64_MAX);  // no system seeks there
   stream.WriteByte(1);

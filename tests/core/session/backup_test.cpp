@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "core/enemies/enemy_list_order.h"
+#include "core/patch/bps_format.h"
 #include "core/session/edit_steps.h"
 #include "core/session/rom_session.h"
 #include "support/recording_feedback.h"
@@ -16,9 +20,27 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadFileBytes;
+using testing::ReadFileText;
 using testing::RecordingFeedback;
 using testing::RomFixture;
 using testing::TempDir;
+
+// A clock the test sets: each backup takes the next of `times` (local time as given,
+// now one minute later than the one before, unless said otherwise).
+class FakeClock final : public BackupClock {
+ public:
+  struct Tick {
+    std::tm local;
+    std::chrono::system_clock::time_point now;
+  };
+  std::chrono::system_clock::time_point Now() const override { return m_ticks.at(m_next).now; }
+  std::tm LocalTime(std::chrono::system_clock::time_point) const override { return m_ticks.at(m_next++).local; }
+  void Add(std::tm local, std::chrono::system_clock::time_point now) { m_ticks.push_back({local, now}); }
+
+ private:
+  std::vector<Tick> m_ticks;
+  mutable std::size_t m_next = 0;
+};
 
 std::tm Time(int year, int month, int day, int hour, int minute, int second) {
   std::tm time{};
@@ -31,74 +53,161 @@ std::tm Time(int year, int month, int day, int hour, int minute, int second) {
   return time;
 }
 
-std::vector<std::string> BackupNames(const fs::path& data) {
+std::chrono::system_clock::time_point Instant(int second) {
+  return std::chrono::system_clock::time_point(std::chrono::seconds(1'800'000'000 + second));
+}
+
+std::vector<std::string> Names(const std::vector<std::string>& paths) {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(data / "tobrel" / "backups", ec)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
+  for (const std::string& path : paths) names.push_back(fs::path(path).filename().string());
   return names;
 }
 
-TEST(BackUpRom, CopiesTheWholeFileUnderAStampedName) {
-  TempDir dir;
-  const std::string rom = RomFixture(5000, 0x5A).WriteTo(dir.File("game.smc"));
-  const fs::path data = dir.Path() / "data";
-  const std::tm time = Time(2026, 1, 2, 3, 4, 5);
-  for (int i = 0; i < 3; ++i) {
-    BackupResult result = BackUpRom(rom, data.string(), time);
-    ASSERT_TRUE(result.made) << result.reason;
-    EXPECT_EQ(ReadFileBytes(result.path), ReadFileBytes(rom));
-  }
-  EXPECT_EQ(BackupNames(data), (std::vector<std::string>{"game.smc.20260102-030405-2.bak",
-                                                          "game.smc.20260102-030405-3.bak",
-                                                          "game.smc.20260102-030405.bak"}));
+std::string ExpectedFolderName(const std::string& romPath) {
+  const std::string resolved = fs::canonical(romPath).string();
+  char crc[9];
+  std::snprintf(crc, sizeof crc, "%08x",
+                Crc32(0, reinterpret_cast<const std::uint8_t*>(resolved.data()), resolved.size()));
+  return fs::path(resolved).filename().string() + "-" + crc;
 }
 
-TEST(BackUpRom, KeepsTheNewestTwentyOfEachName) {
+TEST(BackUpRom, EachRomHasAFolderNamedAfterItsNameAndPath) {
+  TempDir dir;
+  fs::create_directories(dir.Path() / "a");
+  fs::create_directories(dir.Path() / "b");
+  const std::string a = RomFixture(5000, 0x5A).WriteTo(dir.File("a/game.smc"));
+  const std::string b = RomFixture(5000, 0xA5).WriteTo(dir.File("b/game.smc"));
+  fs::create_symlink(a, dir.Path() / "link.smc");
+  const std::string data = (dir.Path() / "data").string();
+
+  const BackupResult first = BackUpRom(a, data);
+  ASSERT_TRUE(first.made) << first.reason;
+  const fs::path folder = fs::path(data) / "tobrel" / "backups" / ExpectedFolderName(a);
+  EXPECT_EQ(fs::path(first.path).parent_path(), folder);
+  EXPECT_EQ(ReadFileBytes(first.path), ReadFileBytes(a));
+  EXPECT_EQ(ReadFileText(folder / "rom-path.txt"), fs::canonical(a).string() + "\n");
+  // A link to the ROM is the same ROM; another file of the same name is not.
+  EXPECT_EQ(RomBackupFolder(data, (dir.Path() / "link.smc").string()), folder.string());
+  ASSERT_TRUE(BackUpRom(b, data).made);
+  EXPECT_NE(RomBackupFolder(data, b), folder.string());
+  EXPECT_EQ(ListRomBackups(data, a).size(), 1u);
+  EXPECT_EQ(ListRomBackups(data, b).size(), 1u);
+}
+
+TEST(BackUpRom, BackupsOfOneSecondEachGetANameOfTheirOwn) {
   TempDir dir;
   const std::string rom = RomFixture(100).WriteTo(dir.File("game.smc"));
-  const std::string other = RomFixture(100).WriteTo(dir.File("other.smc"));
-  const fs::path data = dir.Path() / "data";
-  ASSERT_TRUE(BackUpRom(other, data.string(), Time(2020, 1, 1, 0, 0, 0)).made);
-  // 22 seconds of one backup each, the last of them with three backups: 24 in all.
-  for (int second = 0; second < 22; ++second) {
-    ASSERT_TRUE(BackUpRom(rom, data.string(), Time(2026, 12, 31, 23, 59, second + 30)).made);
+  const std::string data = (dir.Path() / "data").string();
+  FakeClock clock;
+  for (int i = 0; i < 3; ++i) clock.Add(Time(2026, 1, 2, 3, 4, 5), Instant(0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(BackUpRom(rom, data, clock).made);
+  EXPECT_EQ(Names(ListRomBackups(data, rom)),
+            (std::vector<std::string>{"20260102-030405.bak", "20260102-030405-2.bak", "20260102-030405-3.bak"}));
+}
+
+TEST(BackUpRom, KeepsTheOldestAndTheNewestTwentyInTheOrderTheyWereMade) {
+  TempDir dir;
+  const std::string rom = RomFixture(100).WriteTo(dir.File("game.smc"));
+  const std::string data = (dir.Path() / "data").string();
+  FakeClock clock;
+  // 24 backups a minute apart, but the clock was put back an hour before the last four
+  // (the end of summer time): their stamps sort before all the others.
+  for (int i = 0; i < 24; ++i) {
+    const int minute = i < 20 ? 10 + i : i - 20;
+    clock.Add(Time(2026, 10, 25, 2, minute, 0), Instant(60 * i));
   }
-  ASSERT_TRUE(BackUpRom(rom, data.string(), Time(2026, 12, 31, 23, 59, 51)).made);
-  ASSERT_TRUE(BackUpRom(rom, data.string(), Time(2026, 12, 31, 23, 59, 51)).made);
-  std::vector<std::string> names = BackupNames(data);
-  ASSERT_EQ(names.size(), 21u);
-  EXPECT_NE(std::find(names.begin(), names.end(), "other.smc.20200101-000000.bak"), names.end());
-  // The four oldest (seconds 30 to 33) are gone; second 34 and the third of 51 stay.
-  EXPECT_EQ(std::find(names.begin(), names.end(), "game.smc.20261231-235933.bak"), names.end());
-  EXPECT_NE(std::find(names.begin(), names.end(), "game.smc.20261231-235934.bak"), names.end());
-  EXPECT_NE(std::find(names.begin(), names.end(), "game.smc.20261231-235951-3.bak"), names.end());
+  std::vector<std::string> made;
+  for (int i = 0; i < 24; ++i) {
+    BackupResult result = BackUpRom(rom, data, clock);
+    ASSERT_TRUE(result.made) << result.reason;
+    made.push_back(fs::path(result.path).filename().string());
+    // The backup just made is always kept.
+    EXPECT_TRUE(fs::exists(result.path)) << i;
+  }
+  const std::vector<std::string> kept = Names(ListRomBackups(data, rom));
+  ASSERT_EQ(kept.size(), 21u);
+  EXPECT_EQ(kept.front(), made.front());  // the ROM before Tobrel first changed it
+  EXPECT_EQ(std::vector<std::string>(kept.begin() + 1, kept.end()),
+            std::vector<std::string>(made.begin() + 4, made.end()));
+}
+
+TEST(BackUpRom, AClockThatWentBackStillMakesTheNewestBackup) {
+  TempDir dir;
+  const std::string rom = RomFixture(100).WriteTo(dir.File("game.smc"));
+  const std::string data = (dir.Path() / "data").string();
+  FakeClock clock;
+  for (int i = 0; i < 22; ++i) clock.Add(Time(2026, 10, 25, 2, 30, i), Instant(100 + i));
+  clock.Add(Time(2026, 10, 25, 1, 0, 0), Instant(0));  // now earlier than every backup
+  for (int i = 0; i < 23; ++i) ASSERT_TRUE(BackUpRom(rom, data, clock).made);
+  const std::vector<std::string> kept = Names(ListRomBackups(data, rom));
+  EXPECT_EQ(kept.back(), "20261025-010000.bak");
+  EXPECT_EQ(kept.front(), "20261025-023000.bak");
+}
+
+TEST(BackUpRom, KeepsTheRomsPermissionsAndTakesLongNames) {
+  TempDir dir;
+  const std::string name = std::string(240, 'n') + ".smc";
+  const std::string rom = RomFixture(100).WriteTo(dir.File(name));
+  ASSERT_EQ(::chmod(rom.c_str(), 0600), 0);
+  const std::string data = (dir.Path() / "data").string();
+  const BackupResult backup = BackUpRom(rom, data);
+  ASSERT_TRUE(backup.made) << backup.reason;
+  struct stat status {};
+  ASSERT_EQ(::stat(backup.path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  EXPECT_EQ(fs::path(backup.path).parent_path().filename().string(), std::string(200, 'n') + "-" +
+                                                                          ExpectedFolderName(rom).substr(245));
 }
 
 TEST(BackUpRom, SaysWhyWhenTheFolderCantBeMade) {
   TempDir dir;
   const std::string rom = RomFixture(100).WriteTo(dir.File("game.smc"));
   const std::string notAFolder = RomFixture(10).WriteTo(dir.File("data"));
-  BackupResult result = BackUpRom(rom, notAFolder, Time(2026, 1, 1, 0, 0, 0));
+  BackupResult result = BackUpRom(rom, notAFolder);
   EXPECT_FALSE(result.made);
   EXPECT_NE(result.reason.find(notAFolder), std::string::npos) << result.reason;
+  EXPECT_EQ(BackUpRom(rom, "").reason, "no folder for backups is known");
+}
+
+TEST(UserDataFolder, FollowsTheXdgRuleAndNeedsNoHome) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"XDG_DATA_HOME", "HOME", "LOCALAPPDATA"}) {
+    const char* value = std::getenv(name);
+    saved.push_back({name, value ? value : "", value != nullptr});
+  }
+  setenv("XDG_DATA_HOME", "/x/data", 1);
+  EXPECT_EQ(UserDataFolder(), "/x/data");
+  setenv("XDG_DATA_HOME", "relative", 1);
+  setenv("HOME", "/home/someone", 1);
+  EXPECT_EQ(UserDataFolder(), "/home/someone/.local/share");
+  // Without HOME the user database still knows the home folder.
+  unsetenv("XDG_DATA_HOME");
+  unsetenv("HOME");
+  EXPECT_NE(UserDataFolder(), "");
+  for (const Saved& s : saved) {
+    if (s.set) setenv(s.name, s.value.c_str(), 1);
+    else unsetenv(s.name);
+  }
 }
 
 // A loaded fixture whose backups go to `data`.
 struct Loaded {
   Loaded(const TempDir& dir, BackupMode mode, const fs::path& data)
       : path(RomFixture().EarthBound().WriteTo(dir.File("rom.smc"))) {
-    workspace.history.Backups().Configure(mode, data.string());
+    workspace.door.Backups().Configure(mode, data.string());
     if (!LoadRom(workspace, path, feedback)) ADD_FAILURE() << "fixture did not load";
     original = ReadFileBytes(path);
   }
-  void SetHp(const std::string& hp) {
+  int SetHp(const std::string& hp) {
     int position = FindEnemyPosition(workspace.enemies, 5);
     EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, position);
     form.hp = hp;
-    ApplyEnemyEdit(workspace, position, form, feedback);
+    return ApplyEnemyEdit(workspace, position, form, feedback);
   }
 
   std::string path;
@@ -111,16 +220,16 @@ TEST(BackupGuard, OneBackupPerLoadOfTheFileAsItWas) {
   TempDir dir;
   const fs::path data = dir.Path() / "data";
   Loaded rom(dir, BackupMode::Ask, data);
-  EXPECT_TRUE(BackupNames(data).empty());  // loading alone writes nothing
+  EXPECT_TRUE(ListRomBackups(data.string(), rom.path).empty());  // loading alone writes nothing
   rom.SetHp("100");
   rom.SetHp("200");
-  ASSERT_EQ(BackupNames(data).size(), 1u);
-  EXPECT_EQ(ReadFileBytes(rom.workspace.history.Backups().BackupPath()), rom.original);
+  ASSERT_EQ(ListRomBackups(data.string(), rom.path).size(), 1u);
+  EXPECT_EQ(ReadFileBytes(rom.workspace.door.Backups().BackupPath()), rom.original);
 
   ASSERT_TRUE(LoadRom(rom.workspace, rom.path, rom.feedback));
   rom.SetHp("300");
-  ASSERT_EQ(BackupNames(data).size(), 2u);
-  std::vector<std::uint8_t> second = ReadFileBytes(rom.workspace.history.Backups().BackupPath());
+  ASSERT_EQ(ListRomBackups(data.string(), rom.path).size(), 2u);
+  std::vector<std::uint8_t> second = ReadFileBytes(rom.workspace.door.Backups().BackupPath());
   EXPECT_NE(second, rom.original);  // the file as it was at this load: HP 200
   EXPECT_TRUE(rom.feedback.questions.empty());
 }
@@ -130,9 +239,9 @@ TEST(BackupGuard, AFailedBackupBlocksTheWriteUnlessTheUserSaysYes) {
   const fs::path data = RomFixture(10).WriteTo(dir.File("not-a-folder"));
   Loaded rom(dir, BackupMode::Ask, data);
   rom.feedback.answers = {false, true};
-  rom.SetHp("100");
+  EXPECT_EQ(rom.SetHp("100"), -1);
   EXPECT_EQ(ReadFileBytes(rom.path), rom.original);
-  EXPECT_FALSE(rom.workspace.history.CanUndo());
+  EXPECT_FALSE(rom.workspace.door.History().CanUndo());
   EXPECT_TRUE(rom.feedback.warnings.empty());  // No is answer enough
   ASSERT_EQ(rom.feedback.questions.size(), 1u);  // once per Apply, not per byte
   const std::string& question = rom.feedback.questions[0].text;
@@ -142,11 +251,11 @@ TEST(BackupGuard, AFailedBackupBlocksTheWriteUnlessTheUserSaysYes) {
   // The editor shows what the file holds.
   EXPECT_EQ(rom.workspace.enemies[static_cast<std::size_t>(FindEnemyPosition(rom.workspace.enemies, 5))].hp, 0);
 
-  rom.SetHp("200");  // asked again; Yes
+  EXPECT_GE(rom.SetHp("200"), 0);  // asked again; Yes
   EXPECT_NE(ReadFileBytes(rom.path), rom.original);
   rom.SetHp("300");  // not asked again for this load
   EXPECT_EQ(rom.feedback.questions.size(), 2u);
-  EXPECT_EQ(rom.workspace.history.Steps().size(), 2u);
+  EXPECT_EQ(rom.workspace.door.History().Steps().size(), 2u);
 }
 
 TEST(BackupGuard, RefuseModeSaysWhyAndOffModeMakesNoBackup) {
@@ -154,15 +263,14 @@ TEST(BackupGuard, RefuseModeSaysWhyAndOffModeMakesNoBackup) {
   const fs::path data = RomFixture(10).WriteTo(dir.File("not-a-folder"));
   {
     Loaded rom(dir, BackupMode::Refuse, data);
-    rom.SetHp("100");
+    EXPECT_EQ(rom.SetHp("100"), -1);
     EXPECT_EQ(ReadFileBytes(rom.path), rom.original);
     ASSERT_EQ(rom.feedback.warnings.size(), 1u);
     EXPECT_EQ(rom.feedback.warnings[0].text.rfind("could not back up the ROM before this change (", 0), 0u);
-    EXPECT_EQ(rom.workspace.rom.stream.WriteFailureCount() > 0, true);
   }
   {
     Loaded rom(dir, BackupMode::Off, data);
-    rom.SetHp("100");
+    EXPECT_GE(rom.SetHp("100"), 0);
     EXPECT_NE(ReadFileBytes(rom.path), rom.original);
     EXPECT_TRUE(rom.feedback.warnings.empty());
   }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -134,7 +135,7 @@ TEST(EditHistory, UndoAndRedoOfEveryEditRestoreTheExactBytes) {
     ASSERT_NE(after, before);
     const std::string shownAfter = edit.shown(rom.workspace);
 
-    EditHistory& history = rom.workspace.history;
+    const EditHistory& history = rom.workspace.door.History();
     ASSERT_EQ(history.Steps().size(), 1u);
     EXPECT_EQ(history.UndoLabel(), edit.label);
     // Only the bytes that changed are kept.
@@ -185,9 +186,13 @@ TEST(EditHistory, AnOutsideChangeMakesUndoAndRedoRefuseAndClearsTheHistory) {
       ASSERT_TRUE(UndoEdit(rom.workspace, rom.feedback));
     }
     {
+      // Written with the file's time kept, so only its bytes tell.
+      const auto modified = std::filesystem::last_write_time(rom.path);
       std::fstream file(rom.path, std::ios::in | std::ios::out | std::ios::binary);
       file.seekp(EnemyOffset(5) + 34);
       file.put(static_cast<char>(0x77));
+      file.close();
+      std::filesystem::last_write_time(rom.path, modified);
     }
     const std::vector<std::uint8_t> outside = rom.Bytes();
     EXPECT_FALSE(redo ? RedoEdit(rom.workspace, rom.feedback) : UndoEdit(rom.workspace, rom.feedback));
@@ -195,8 +200,8 @@ TEST(EditHistory, AnOutsideChangeMakesUndoAndRedoRefuseAndClearsTheHistory) {
     ASSERT_EQ(rom.feedback.warnings.size(), 1u);
     EXPECT_EQ(rom.feedback.warnings[0].text,
               "The ROM file was changed outside Tobrel since this edit, so it can't be undone safely.");
-    EXPECT_FALSE(rom.workspace.history.CanUndo());
-    EXPECT_FALSE(rom.workspace.history.CanRedo());
+    EXPECT_FALSE(rom.workspace.door.History().CanUndo());
+    EXPECT_FALSE(rom.workspace.door.History().CanRedo());
     // The tables show what the file holds now.
     EXPECT_EQ(rom.Enemy(5).hp >> 8, 0x77);
   }
@@ -208,9 +213,9 @@ TEST(EditHistory, ANewEditDropsTheStepsThatCouldBeRedone) {
   rom.SetEnemyHp(5, "100");
   rom.SetEnemyHp(5, "200");
   ASSERT_TRUE(UndoEdit(rom.workspace, rom.feedback));
-  EXPECT_TRUE(rom.workspace.history.CanRedo());
+  EXPECT_TRUE(rom.workspace.door.History().CanRedo());
   rom.SetEnemyHp(5, "300");
-  EXPECT_FALSE(rom.workspace.history.CanRedo());
+  EXPECT_FALSE(rom.workspace.door.History().CanRedo());
   EXPECT_FALSE(RedoEdit(rom.workspace, rom.feedback));
   ASSERT_TRUE(UndoEdit(rom.workspace, rom.feedback));
   EXPECT_EQ(rom.Enemy(5).hp, 100);
@@ -225,8 +230,8 @@ TEST(EditHistory, AnApplyThatChangesNothingIsNoStep) {
   rom.SetEnemyHp(5, "100");
   ASSERT_TRUE(UndoEdit(rom.workspace, rom.feedback));
   rom.SetEnemyHp(5, "30");  // what the file already holds
-  EXPECT_FALSE(rom.workspace.history.CanUndo());
-  EXPECT_TRUE(rom.workspace.history.CanRedo());
+  EXPECT_FALSE(rom.workspace.door.History().CanUndo());
+  EXPECT_TRUE(rom.workspace.door.History().CanRedo());
 }
 
 TEST(EditHistory, AFailedWriteLeavesTheStepWhereItWas) {
@@ -243,7 +248,7 @@ TEST(EditHistory, AFailedWriteLeavesTheStepWhereItWas) {
   ASSERT_EQ(rom.feedback.warnings.size(), 1u);
   EXPECT_NE(rom.feedback.warnings[0].text.find("Could not write to"), std::string::npos);
   EXPECT_EQ(rom.Bytes(), after);
-  EXPECT_EQ(rom.workspace.history.DoneCount(), 1u);
+  EXPECT_EQ(rom.workspace.door.History().DoneCount(), 1u);
   EXPECT_EQ(rom.Enemy(5).hp, 1000);
 
   int readWrite = ::open(rom.path.c_str(), O_RDWR);
@@ -251,7 +256,6 @@ TEST(EditHistory, AFailedWriteLeavesTheStepWhereItWas) {
   ASSERT_GE(::dup2(readWrite, streamFd), 0);
   ::close(readOnly);
   ::close(readWrite);
-  rom.workspace.rom.stream.TakeWriteError();
   EXPECT_TRUE(UndoEdit(rom.workspace, rom.feedback));
   EXPECT_EQ(rom.Enemy(5).hp, 30);
 }
@@ -261,21 +265,11 @@ TEST(EditHistory, ALoadOrACloseClearsTheHistory) {
   Loaded rom(dir);
   rom.SetEnemyHp(5, "100");
   ASSERT_TRUE(LoadRom(rom.workspace, rom.path, rom.feedback));
-  EXPECT_FALSE(rom.workspace.history.CanUndo());
+  EXPECT_FALSE(rom.workspace.door.History().CanUndo());
   rom.SetEnemyHp(5, "200");
   CloseRom(rom.workspace, rom.feedback);
-  EXPECT_FALSE(rom.workspace.history.CanUndo());
+  EXPECT_FALSE(rom.workspace.door.History().CanUndo());
   EXPECT_FALSE(UndoEdit(rom.workspace, rom.feedback));
-}
-
-TEST(EditHistory, WritesOutsideANamedStepAreStillOneStep) {
-  TempDir dir;
-  Loaded rom(dir);
-  const std::vector<std::uint8_t> before = rom.Bytes();
-  WritePossessionMark(rom.workspace.rom);
-  EXPECT_EQ(rom.workspace.history.UndoLabel(), "Change");
-  ASSERT_TRUE(UndoEdit(rom.workspace, rom.feedback));
-  EXPECT_EQ(rom.Bytes(), before);
 }
 
 }  // namespace

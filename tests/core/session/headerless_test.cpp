@@ -2,6 +2,8 @@
 // 512 lower.
 #include <gtest/gtest.h>
 
+#include "core/session/edit_steps.h"
+
 #include <functional>
 #include <span>
 #include <string>
@@ -121,6 +123,8 @@ TEST_F(HeaderlessImage, LoadsEveryTableFromTheSameRecords) {
 TEST_F(HeaderlessImage, EditsLandOnTheSameFieldsEachByte512Lower) {
   auto edit = [](Workspace& w) {
     RomStream& s = w.rom.stream;
+    RecordingFeedback stepFeedback;
+    RomChange change(w.door, "edit", stepFeedback);
     WriteHp(Enemy(w, kEnemy), s, 999);
     WriteName(Enemy(w, kEnemy), s, "Vole");
     WriteItemCost(Item(w, kItem), s, 4321);
@@ -133,6 +137,7 @@ TEST_F(HeaderlessImage, EditsLandOnTheSameFieldsEachByte512Lower) {
     WriteAilmentName(w.ailmentNames[5], s, "Numb");
     WriteBattleMenuText(w.battleMenu[7], s, "Wait");
     WritePossessionMark(w.rom);
+    EXPECT_TRUE(change.Finish());
   };
   std::vector<std::vector<std::uint8_t>> results;
   for (const std::string& path : {m_headeredPath, m_headerlessPath}) {
@@ -173,7 +178,8 @@ TEST_F(HeaderlessImage, StatusLineSaysNoHeaderAndBadChecksum) {
   const std::string size = std::to_string(testing::kFixtureRomSize - 512);
   EXPECT_EQ(StatusLineFor(TreeNode::Root, workspace.rom),
             "Tobrel! - EarthBound ROM (no header) - " + size + " bytes - bad checksum");
-  FixChecksum(workspace.rom);
+  std::optional<ChecksumState> state;
+  EXPECT_EQ(FixChecksumEdit(workspace, feedback, state), ChecksumFixResult::Fixed);
   EXPECT_EQ(StatusLineFor(TreeNode::Root, workspace.rom),
             "Tobrel! - EarthBound ROM (no header) - " + size + " bytes");
   // A close forgets where the last image's data started.

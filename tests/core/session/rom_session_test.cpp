@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/session/edit_steps.h"
+
 #include <sys/stat.h>
 #include <filesystem>
 
@@ -133,25 +135,26 @@ TEST(CloseRom, SoundsOnlyWhenAnImageWasOpen) {
 TEST(Possession, QuizOutcomesMarkAndUnmarkTheFile) {
   TempDir dir;
   std::string path = RomFixture().EarthBound().WriteTo(dir.File("eb.smc"));
-  RomImage image;
-  RomStream& stream = image.stream;
-  ASSERT_TRUE(stream.Open(path));
+  Workspace workspace;
   RecordingFeedback feedback;
+  ASSERT_TRUE(LoadRom(workspace, path, feedback));
+  RomImage& image = workspace.rom;
+  feedback.sounds.clear();
 
   EXPECT_FALSE(HasPossessionMark(image));
-  CarryOutQuizOutcome(image, QuizOutcomeFor(false, true), feedback);  // right answer, no mark
+  EXPECT_TRUE(CarryOutQuizEdit(workspace, QuizOutcomeFor(false, true), feedback));  // right answer, no mark
   EXPECT_FALSE(HasPossessionMark(image));
   QuizOutcome possess = QuizOutcomeFor(false, false);
   EXPECT_EQ(possess.title, "Boo!");
-  CarryOutQuizOutcome(image, possess, feedback);
+  EXPECT_TRUE(CarryOutQuizEdit(workspace, possess, feedback));
   EXPECT_TRUE(HasPossessionMark(image));
-  EXPECT_EQ(IdentifyRom(stream), RomKind::EarthBound);
-  CarryOutQuizOutcome(image, QuizOutcomeFor(true, false), feedback);  // wrong answer, marked
+  EXPECT_EQ(IdentifyRom(image.stream), RomKind::EarthBound);
+  CarryOutQuizEdit(workspace, QuizOutcomeFor(true, false), feedback);  // wrong answer, marked
   EXPECT_TRUE(HasPossessionMark(image));
   QuizOutcome unpossess = QuizOutcomeFor(true, true);
   EXPECT_EQ(unpossess.text, "Uaahg.  You got me!");
-  CarryOutQuizOutcome(image, unpossess, feedback);
-  stream.Close();
+  CarryOutQuizEdit(workspace, unpossess, feedback);
+  CloseRomStream(workspace);
 
   std::vector<std::uint8_t> bytes = ReadFileBytes(path);
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 66000, bytes.begin() + 66004),

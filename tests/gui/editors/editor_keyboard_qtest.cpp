@@ -197,7 +197,7 @@ class EditorKeyboardTest : public QObject {
         QTest::keyClick(field, key.key, key.modifiers);
         const QString what = QString("%1, key %2").arg(c.name).arg(key.key);
         // A mnemonic presses the button as a click seen on screen, a moment later.
-        QTRY_VERIFY2(fixture.recorders.workspace.history.CanUndo() == key.applies, qPrintable(what));
+        QTRY_VERIFY2(fixture.recorders.workspace.door.History().CanUndo() == key.applies, qPrintable(what));
         QVERIFY2((fixture.Bytes() != before) == key.applies, qPrintable(what));
         QVERIFY2(editor->isVisible(), qPrintable(what));
       }

@@ -604,7 +604,7 @@ class EnemyEditorTest : public QObject {
     QCOMPARE(hp->text(), QString("12349"));
     QTest::keyClick(hp, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(hp->text(), QString("1234"));
-    QCOMPARE(workspace.history.CanUndo(), false);
+    QCOMPARE(workspace.door.History().CanUndo(), false);
 
     hp->setText("4321");
     QTest::mouseClick(editor->ApplyButton(), Qt::LeftButton);

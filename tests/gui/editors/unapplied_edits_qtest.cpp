@@ -297,7 +297,7 @@ class UnappliedEditsTest : public QObject {
     QCOMPARE(answerer.seen.size(), 1);
     QCOMPARE(QString(fixture.recorders.workspace.ailmentNames[0].text.c_str()), QString("Dizzy"));
     QCOMPARE(editor->AilmentList()->currentIndex(), 3);
-    QVERIFY(fixture.recorders.workspace.history.CanUndo());
+    QVERIFY(fixture.recorders.workspace.door.History().CanUndo());
   }
 
   void ApplyFirstThenShowsThePickedRecordWhereverItMoved() {
@@ -315,7 +315,7 @@ class UnappliedEditsTest : public QObject {
     QCOMPARE(editor->EnemyChoice()->currentText(), QString("Enemy 007 - [7]"));
     QCOMPARE(testing::Text(editor->Field("Name:")), QString("Enemy 007"));
     QCOMPARE(workspace.enemyListPosition, editor->EnemyChoice()->currentIndex());
-    QVERIFY(workspace.history.CanUndo());
+    QVERIFY(workspace.door.History().CanUndo());
   }
 };
 

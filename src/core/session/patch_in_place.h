@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "core/patch/patch_file_apply.h"
+#include "core/rom/feedback.h"
+#include "core/session/workspace.h"
+
+namespace tobrel {
+
+// Applies the IPS or BPS patch at `patchPath` to the ROM at `romPath` in place: the ROM
+// is opened through the workspace's door (its lock, waiting up to
+// `lockWaitMilliseconds`, the check of the file and the backup), then replaced whole by
+// the patched image, written through a temporary file. A refusal of the door is told
+// through `feedback` and leaves `error` empty; any other failure is in `error`.
+PatchApplyResult ApplyPatchInPlace(Workspace& workspace, const std::string& romPath,
+                                   const std::string& patchPath, PatchKind kind, Feedback& feedback,
+                                   int lockWaitMilliseconds);
+
+}  // namespace tobrel

@@ -1,0 +1,207 @@
+#include "core/session/rom_door.h"
+
+#include "core/files/shown_path.h"
+
+namespace tobrel {
+namespace {
+
+constexpr const char* kNothingWritten = "nothing was written";
+
+// The failure as the user reads it: what went wrong, and that nothing was written.
+std::string StepFailureText(std::string failure, bool putBack) {
+  if (!putBack) {
+    return failure +
+           " Tobrel could not put back every byte this change had written, so the file may hold "
+           "part of it; the backup folder has the ROM as it was before.";
+  }
+  if (failure.find(kNothingWritten) != std::string::npos) return failure;
+  if (!failure.empty() && failure.back() != '.') failure += '.';
+  return failure + " Nothing was written.";
+}
+
+}  // namespace
+
+std::string RomChangedOnDiskText(const std::string& romPath) {
+  return "The ROM file \"" + ShownPath(romPath) +
+         "\" was changed on disk since it was loaded, so nothing was written. Load it again.";
+}
+
+RomDoor::~RomDoor() { Detach(); }
+
+bool RomDoor::Attach(RomStream& stream, int lockWaitMilliseconds) {
+  Detach();
+  if (!stream.IsOpen() || !stream.Lock(lockWaitMilliseconds)) return false;
+  m_stream = &stream;
+  NoteFileAsLeft();
+  m_backups.NewLoad();
+  return true;
+}
+
+void RomDoor::Detach() {
+  if (m_stream != nullptr && m_stream->InStep()) m_stream->EndStep({});
+  m_stream = nullptr;
+  m_history.Clear();
+  m_written.clear();
+  m_depth = 0;
+  m_open = false;
+}
+
+void RomDoor::NoteFileAsLeft() {
+  if (m_stream != nullptr) platform::IdentifyOpenFile(m_stream->Handle(), m_asLeft);
+}
+
+bool RomDoor::MayWrite(Feedback& feedback) {
+  if (m_stream == nullptr || !m_stream->IsOpen() || !m_stream->IsWritable()) {
+    feedback.Warn(kNoWritableRomText, "Warning");
+    return false;
+  }
+  if (!m_stream->Lock(0)) {
+    feedback.Warn(kRomLockedText, "Warning");
+    return false;
+  }
+  // The file at the path, and the one open, must both be the file as Tobrel left it:
+  // otherwise the edit would go to a file nobody sees any more, or over someone
+  // else's work.
+  platform::FileIdentity open;
+  platform::FileIdentity atPath;
+  const bool unchanged = platform::IdentifyOpenFile(m_stream->Handle(), open) &&
+                         platform::IdentifyPath(m_stream->Path(), atPath) &&
+                         platform::SameFileUnchanged(open, m_asLeft) &&
+                         platform::SameFileUnchanged(atPath, m_asLeft);
+  if (!unchanged) {
+    feedback.RomChangedOnDisk(RomChangedOnDiskText(m_stream->Path()), m_stream->Path());
+    return false;
+  }
+  return m_backups.Ensure(m_stream->Path(), feedback);
+}
+
+bool RomDoor::Begin(std::string label, Feedback& feedback) {
+  if (m_depth++ > 0) return m_open;
+  m_open = false;
+  m_label = std::move(label);
+  m_written.clear();
+  if (!MayWrite(feedback)) return false;
+  m_feedback = &feedback;
+  m_stream->TakeWriteError();
+  m_failuresAtBegin = m_stream->WriteFailureCount();
+  m_stream->BeginStep({}, *this);
+  m_open = true;
+  return true;
+}
+
+void RomDoor::SetLabel(std::string label) {
+  if (m_depth > 0) m_label = std::move(label);
+}
+
+bool RomDoor::End() {
+  if (m_depth == 0) return false;
+  if (--m_depth > 0) return m_open;
+  if (!m_open) return false;
+  m_stream->Flush();
+  bool written = m_stream->WriteFailureCount() == m_failuresAtBegin;
+  if (written) {
+    if (!m_replaying) m_history.Add(RecordedStep());
+  } else {
+    std::string failure = m_stream->TakeWriteError();
+    const bool putBack = PutBack();
+    m_stream->TakeWriteError();
+    m_feedback->Warn(StepFailureText(std::move(failure), putBack), "Warning");
+  }
+  m_stream->EndStep({});
+  NoteFileAsLeft();
+  m_written.clear();
+  m_open = false;
+  m_feedback = nullptr;
+  return written;
+}
+
+bool RomDoor::BeforeWrite(std::uint64_t offset, int oldByte, std::uint8_t newByte) {
+  if (!m_recording) return true;
+  // A byte past the end has no old value; the stream refuses such writes anyway.
+  auto [entry, added] =
+      m_written.try_emplace(offset, static_cast<std::uint8_t>(oldByte < 0 ? 0 : oldByte), newByte);
+  if (!added) entry->second.second = newByte;
+  return true;
+}
+
+bool RomDoor::PutBack() {
+  const int failuresBefore = m_stream->WriteFailureCount();
+  m_recording = false;
+  for (const auto& [offset, bytes] : m_written) {
+    if (m_stream->SeekForWrite(offset, 1)) m_stream->WriteByte(bytes.first);
+  }
+  m_stream->Flush();
+  m_recording = true;
+  return m_stream->WriteFailureCount() == failuresBefore;
+}
+
+HistoryStep RomDoor::RecordedStep() const {
+  HistoryStep step;
+  step.label = m_label;
+  for (const auto& [offset, bytes] : m_written) {
+    if (bytes.first == bytes.second) continue;
+    if (step.changes.empty() || step.changes.back().offset + step.changes.back().oldBytes.size() != offset) {
+      step.changes.push_back({offset, {}, {}});
+    }
+    step.changes.back().oldBytes.push_back(bytes.first);
+    step.changes.back().newBytes.push_back(bytes.second);
+  }
+  return step;
+}
+
+ReplayResult RomDoor::Undo(Feedback& feedback) { return Replay(true, feedback); }
+
+ReplayResult RomDoor::Redo(Feedback& feedback) { return Replay(false, feedback); }
+
+ReplayResult RomDoor::Replay(bool undo, Feedback& feedback) {
+  const HistoryStep* step = undo ? m_history.NextUndo() : m_history.NextRedo();
+  if (step == nullptr || m_stream == nullptr || m_depth > 0) return ReplayResult::Nothing;
+  m_replaying = true;
+  struct ReplayingOff {
+    bool& flag;
+    ~ReplayingOff() { flag = false; }
+  } replayingOff{m_replaying};
+
+  RomChange change(*this, step->label, feedback);
+  if (!change.IsOpen()) return ReplayResult::Refused;
+  // Undo finds the step's new bytes in place, Redo its old ones; anything else means
+  // another program wrote to the file, and writing now would mix the two.
+  if (!FileHolds(*step, undo)) {
+    feedback.Warn(kChangedOutsideText, "Warning");
+    change.Finish();
+    m_history.Clear();
+    return ReplayResult::ChangedOutside;
+  }
+  for (const ByteChange& run : step->changes) {
+    const std::vector<std::uint8_t>& bytes = undo ? run.oldBytes : run.newBytes;
+    if (m_stream->SeekForWrite(run.offset, bytes.size())) m_stream->Flush();
+    for (std::uint8_t byte : bytes) m_stream->WriteByte(byte);
+  }
+  if (!change.Finish()) return ReplayResult::WriteFailed;
+  if (undo) {
+    m_history.Undone();
+  } else {
+    m_history.Redone();
+  }
+  return ReplayResult::Done;
+}
+
+bool RomDoor::FileHolds(const HistoryStep& step, bool newBytes) {
+  const std::uint64_t size = m_stream->SeekEnd();
+  for (const ByteChange& run : step.changes) {
+    if (run.offset + run.oldBytes.size() > size) return false;
+    m_stream->Seek(run.offset);
+    for (std::uint8_t expected : newBytes ? run.newBytes : run.oldBytes) {
+      if (m_stream->ReadByte() != expected) return false;
+    }
+  }
+  return true;
+}
+
+bool RomDoor::PrepareReplacement(Feedback& feedback) {
+  if (m_depth > 0 || !MayWrite(feedback)) return false;
+  m_history.Clear();
+  return true;
+}
+
+}  // namespace tobrel
