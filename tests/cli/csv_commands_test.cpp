@@ -154,10 +154,22 @@ TEST_F(CsvCommands, RefusalsNameTheLineAndColumnAndWriteNothing) {
       {"index,cost,cost\r\n3,1,2\r\n", "line 1, column 3: the column \"cost\" appears twice"},
       {"cost,name\r\n1,A\r\n", "line 1: the header has no \"index\" column"},
       {"index,cost\r\n3,1\r\n4,2\r\n3,5\r\n", "line 4, column 1: index 3 appears twice (first on line 2)"},
-      {"index,cost\r\n256,1\r\n", "line 2, column 1: index must be a number from 0 to 255, not \"256\""},
+      {"index,cost\r\n256,1\r\n", "line 2, column index: \"256\" is not a whole number from 0 to 255"},
       {"index,cost\r\n3,1,2\r\n", "line 2: 3 fields, but the header has 2"},
-      {"index,name,effect\r\n3,Thing,999\r\n", "line 2, column 3: effect must be a number from 0 to 318, not \"999\""},
-      {"index,cost,ness\r\n3,5,1\r\n4,6,yes\r\n", "line 3, column 3: ness must be a number from 0 to 1, not \"yes\""},
+      {"index,name,effect\r\n3,Thing,999\r\n", "line 2, column effect: \"999\" is not a whole number from 0 to 318"},
+      {"index,cost,ness\r\n3,5,1\r\n4,6,yes\r\n", "line 3, column ness: \"yes\" is not a whole number from 0 to 1"},
+      // Spreadsheet habits are refused, not read as something else.
+      {"index,cost\r\n3,\"1,000\"\r\n", "line 2, column cost: \"1,000\" is not a whole number from 0 to 65525"},
+      {"index,cost\r\n3,1e3\r\n", "line 2, column cost: \"1e3\" is not a whole number from 0 to 65525"},
+      {"index,type\r\n3,0x10\r\n", "line 2, column type: \"0x10\" is not a whole number from 0 to 255"},
+      {"index,cost\r\n3, 5\r\n", "line 2, column cost: \" 5\" is not a whole number from 0 to 65525"},
+      {"index,strength\r\n3,-129\r\n", "line 2, column strength: \"-129\" is not a whole number from -128 to 127"},
+      {"index,name\r\n3,ABCDEFGHIJKLMNOPQRSTUVWXYZ\r\n",
+       "line 2, column name: \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\" has 26 characters; the field holds at most 24"},
+      {"index,name\r\n3,Pi \xE2\x82\xAC\r\n", "line 2, column name: \"Pi \xE2\x82\xAC\" has a character the game text can't store"},
+      {"index,descAddress\r\n3,$C7Z\r\n",
+       "line 2, column descAddress: \"$C7Z\" is not an address: \"$\" and up to 8 hexadecimal digits, or a whole number "
+       "from 0 to 4294967295"},
       {"index,name\r\n3,\"Open\r\n", "line 2, column 2: malformed CSV"},
   };
   std::vector<std::uint8_t> bytes = ReadFileBytes(m_rom);

@@ -42,8 +42,8 @@ FormField<Form> CheckField(std::string key, bool Form::*member) {
 }
 
 // A choice whose position is the value it stands for.
-int ParseChoice(const std::string& value, int count, const std::string& key) {
-  return static_cast<int>(ParseFieldNumber(value, 0, count - 1, key));
+int ParseChoice(const std::string& value, int count, const std::string& key, const std::string& what = {}) {
+  return static_cast<int>(ParseFieldNumber(value, 0, count - 1, key, what));
 }
 
 template <typename Form>
@@ -105,14 +105,15 @@ std::vector<FormField<EnemyForm>> EnemyFields() {
                         // "none" is the stored 0: the enemy list's "(none)", item 0's number.
                         const bool none = value == "none";
                         if (choice.kind == ArgumentKind::ArgEnemy) {
-                          int index = none ? -1 : ParseChoice(value, kEnemyCount, key + " (an enemy index)");
+                          int index = none ? -1 : ParseChoice(value, kEnemyCount, key, key + " (an enemy index)");
                           choice.selection = ArgumentPosition(*c.enemies, *c.items, choice.kind,
                                                               static_cast<std::uint32_t>(index + 1));
                         } else if (choice.kind == ArgumentKind::ArgItem) {
                           choice.selection = ItemPositionOfIndex(
-                              *c.items, none ? 0 : ParseChoice(value, kItemCount, key + " (an item number)"));
+                              *c.items, none ? 0 : ParseChoice(value, kItemCount, key, key + " (an item number)"));
                         } else {
-                          throw FieldValueError(key + ": the action in this slot takes no argument");
+                          throw FieldValueError(key, "the action in this slot takes no argument",
+                                                key + ": the action in this slot takes no argument");
                         }
                       },
                       true});
@@ -162,12 +163,15 @@ void SetFields(const std::vector<FormField<Form>>& fields, const FieldAssignment
 
 }  // namespace
 
-std::int64_t ParseFieldNumber(std::string_view text, std::int64_t min, std::int64_t max, std::string_view what) {
+std::int64_t ParseFieldNumber(std::string_view text, std::int64_t min, std::int64_t max, std::string_view key,
+                              std::string_view what) {
   std::int64_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < min || value > max) {
-    throw FieldValueError(std::string(what) + " must be a number from " + std::to_string(min) + " to " +
-                          std::to_string(max) + ", not \"" + std::string(text) + "\"");
+    const std::string range = std::to_string(min) + " to " + std::to_string(max);
+    throw FieldValueError(std::string(key), "\"" + EscapeText(text) + "\" is not a whole number from " + range,
+                          std::string(what.empty() ? key : what) + " must be a number from " + range + ", not \"" +
+                              std::string(text) + "\"");
   }
   return value;
 }

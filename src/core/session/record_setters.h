@@ -14,18 +14,28 @@
 
 namespace tobrel {
 
-// A value a field can't take, named in the message ("hp must be a number from ...").
+// A value a field can't take, named in the message ("hp must be a number from ..."),
+// with the field's key and the fault alone (`"999" is not a whole number from 0 to 318`).
 class FieldValueError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  FieldValueError(std::string key, std::string problem, const std::string& message)
+      : std::runtime_error(message), m_key(std::move(key)), m_problem(std::move(problem)) {}
+  const std::string& Key() const { return m_key; }
+  const std::string& Problem() const { return m_problem; }
+
+ private:
+  std::string m_key;
+  std::string m_problem;
 };
 
 // KEY and TEXT pairs as the command line and spreadsheet files give them: the keys of
 // the record field listing, the texts as `show` prints them (escapes read back).
 using FieldAssignments = std::vector<std::pair<std::string, std::string>>;
 
-// A whole decimal number in [min, max]; anything else is a FieldValueError naming `what`.
-std::int64_t ParseFieldNumber(std::string_view text, std::int64_t min, std::int64_t max, std::string_view what);
+// A whole decimal number in [min, max]; anything else is a FieldValueError for `key`,
+// its message naming `what` (the key when empty).
+std::int64_t ParseFieldNumber(std::string_view text, std::int64_t min, std::int64_t max, std::string_view key,
+                              std::string_view what = {});
 
 // Each puts the assigned texts into an editor form as if typed into its widgets: a
 // choice takes the number it stands for, a check 0 or 1, an action fills its argument

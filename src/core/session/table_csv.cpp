@@ -38,6 +38,11 @@ std::string At(int line, std::size_t column) {
   return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": ";
 }
 
+// A value's fault names its column by the field's key.
+std::string At(int line, std::string_view key) {
+  return "line " + std::to_string(line) + ", column " + std::string(key) + ": ";
+}
+
 std::vector<std::string> ShownFields(const Workspace& w, CsvTable table, int index) {
   switch (table) {
     case CsvTable::Enemies:
@@ -66,7 +71,7 @@ FieldAssignments ChangedAssignments(const Workspace& w, CsvTable table, const Cs
   FieldAssignments changed;
   for (const auto& [key, value] : row.assignments) {
     for (std::size_t k = 0; k < specs.size(); ++k) {
-      if (specs[k].key == key && UnescapeText(shown[k]) != UnescapeText(value)) changed.emplace_back(key, value);
+      if (specs[k].key == key && !SameFieldValue(specs[k], value, shown[k])) changed.emplace_back(key, value);
     }
   }
   return changed;
@@ -139,20 +144,6 @@ struct ApplyForm {
     ApplyMiscTextChanges(w.rom, w.phoneList, w.ailmentNames, w.battleMenu, form);
   }
 };
-
-// The column of the key a FieldValueError names (its message starts with the key).
-std::size_t ColumnOfError(const CsvImport& import, const std::string& message) {
-  std::size_t best = 0;
-  std::size_t bestLength = 0;
-  for (std::size_t c = 0; c < import.columns.size(); ++c) {
-    const std::string& key = import.columns[c];
-    if (key != "index" && message.rfind(key, 0) == 0 && key.size() > bestLength) {
-      best = c;
-      bestLength = key.size();
-    }
-  }
-  return best + 1;
-}
 
 }  // namespace
 
@@ -279,7 +270,7 @@ CsvImport ReadTableCsv(CsvTable table, std::string_view text) {
     try {
       importRow.index = static_cast<int>(ParseFieldNumber(row.fields[indexColumn], 0, count - 1, "index"));
     } catch (const FieldValueError& error) {
-      import.error = At(row.line, indexColumn + 1) + error.what();
+      import.error = At(row.line, "index") + error.Problem();
       return import;
     }
     auto [found, inserted] = lineOfIndex.emplace(importRow.index, row.line);
@@ -296,33 +287,51 @@ CsvImport ReadTableCsv(CsvTable table, std::string_view text) {
   return import;
 }
 
-CsvImportOutcome ImportTableCsv(Workspace& workspace, const CsvImport& import, Feedback& feedback) {
-  CsvImportOutcome outcome;
-  if (!import.error.empty()) {
-    outcome.error = import.error;
-    return outcome;
+namespace {
+
+const FieldSpec* SpecOf(CsvTable table, std::string_view key) {
+  for (const FieldSpec& spec : CsvFieldSpecs(table)) {
+    if (spec.key == key) return &spec;
   }
-  // Every value is checked before the first write.
-  std::vector<CsvImportRow> changing;
-  for (const CsvImportRow& row : import.rows) {
-    CsvImportRow changed{row.line, row.index, ChangedAssignments(workspace, import.table, row)};
-    if (changed.assignments.empty()) continue;
-    try {
-      WithRowForm(workspace, import.table, changed, [](const auto&, int) {});
-    } catch (const FieldValueError& error) {
-      outcome.error = At(row.line, ColumnOfError(import, error.what())) + error.what();
-      return outcome;
+  return nullptr;
+}
+
+}  // namespace
+
+std::optional<AssignmentFault> CheckRowAssignments(const Workspace& workspace, CsvTable table,
+                                                  const std::vector<CsvImportRow>& rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    CsvImportRow changed{rows[r].line, rows[r].index, ChangedAssignments(workspace, table, rows[r])};
+    for (const auto& [key, value] : changed.assignments) {
+      const FieldSpec* spec = SpecOf(table, key);
+      if (spec == nullptr) return AssignmentFault{r, key, "no such field"};
+      if (std::optional<std::string> problem = StrictValueError(*spec, value)) return AssignmentFault{r, key, *problem};
     }
-    changing.push_back(std::move(changed));
+    try {
+      WithRowForm(workspace, table, changed, [](const auto&, int) {});
+    } catch (const FieldValueError& error) {
+      return AssignmentFault{r, error.Key(), error.Problem()};
+    }
+  }
+  return std::nullopt;
+}
+
+CsvImportOutcome ApplyRowAssignments(Workspace& workspace, CsvTable table, const std::vector<CsvImportRow>& rows,
+                                     std::string label, Feedback& feedback) {
+  CsvImportOutcome outcome;
+  std::vector<CsvImportRow> changing;
+  for (const CsvImportRow& row : rows) {
+    CsvImportRow changed{row.line, row.index, ChangedAssignments(workspace, table, row)};
+    if (!changed.assignments.empty()) changing.push_back(std::move(changed));
   }
   if (changing.empty()) return outcome;
-  // The whole import is one step of the ROM's door: all of it, or nothing.
-  RomChange change(workspace.door, "Import " + std::string(CsvTableName(import.table)) + " from CSV", feedback);
+  // All of it, or nothing: one step of the ROM's door.
+  RomChange change(workspace.door, std::move(label), feedback);
   if (!change.IsOpen()) {
     outcome.written = false;
     return outcome;
   }
-  for (const CsvImportRow& row : changing) WithRowForm(workspace, import.table, row, ApplyForm{workspace});
+  for (const CsvImportRow& row : changing) WithRowForm(workspace, table, row, ApplyForm{workspace});
   if (!change.Finish()) {
     ReadAllTables(workspace);
     outcome.written = false;
@@ -330,6 +339,21 @@ CsvImportOutcome ImportTableCsv(Workspace& workspace, const CsvImport& import, F
   }
   outcome.changedRecords = static_cast<int>(changing.size());
   return outcome;
+}
+
+CsvImportOutcome ImportTableCsv(Workspace& workspace, const CsvImport& import, Feedback& feedback) {
+  CsvImportOutcome outcome;
+  if (!import.error.empty()) {
+    outcome.error = import.error;
+    return outcome;
+  }
+  // Every value is checked before the first write.
+  if (std::optional<AssignmentFault> fault = CheckRowAssignments(workspace, import.table, import.rows)) {
+    outcome.error = At(import.rows[fault->row].line, fault->key) + fault->problem;
+    return outcome;
+  }
+  return ApplyRowAssignments(workspace, import.table, import.rows,
+                             "Import " + std::string(CsvTableName(import.table)) + " from CSV", feedback);
 }
 
 }  // namespace tobrel

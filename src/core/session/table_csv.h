@@ -54,8 +54,27 @@ struct CsvImportOutcome {
   bool written = true;       // false when the change was refused or taken back (the user told)
 };
 
+// The first value of `rows` that a field can't take exactly as written: the row (its
+// place in `rows`), the field's key and what is wrong.
+struct AssignmentFault {
+  std::size_t row = 0;
+  std::string key;
+  std::string problem;  // `"1,000" is not a whole number from 0 to 65535`
+};
+// Checks the rows' values that differ from what their records hold, before anything is
+// written: each strictly as its field stores it (StrictValueError), then as the
+// editor's setters take it (an argument for the action in its slot).
+std::optional<AssignmentFault> CheckRowAssignments(const Workspace& workspace, CsvTable table,
+                                                  const std::vector<CsvImportRow>& rows);
+// Sets the rows' values that differ (as values: "051" is 51) from what their records hold,
+// through each editor's Apply, as one step of the ROM's door named `label`; a record
+// without such a value is not written. The rows must have passed CheckRowAssignments.
+CsvImportOutcome ApplyRowAssignments(Workspace& workspace, CsvTable table, const std::vector<CsvImportRow>& rows,
+                                     std::string label, Feedback& feedback);
+
 // Sets every row's fields as `tobrel-cli set` does, through the editor's Apply, as one
-// step of the ROM's door. Every value is checked before the first write; on an error
+// step of the ROM's door; the values are checked as CheckRowAssignments does, an error
+// named "line L, column KEY: ...". Every value is checked before the first write; on an error
 // nothing is written. A record whose values all read as what is stored is not written
 // at all.
 CsvImportOutcome ImportTableCsv(Workspace& workspace, const CsvImport& import, Feedback& feedback);
