@@ -24,6 +24,7 @@
 #include "gui/patch/create_ips_dialog.h"
 #include "gui/main_window.h"
 #include "core/session/backup.h"
+#include "core/session/edit_steps.h"
 #include "core/session/possession.h"
 #include "gui/splash_screen.h"
 #include "support/gui_recorders.h"
@@ -683,18 +684,37 @@ void MainWindowTest::OpenBackupFolderShowsTheSharedFolder() {
   struct Folders : FolderOpener {
     bool OpenFolder(const QString& path) override {
       opened << path;
-      return true;
+      return works;
     }
     QStringList opened;
+    bool works = true;
   } folders;
   Harness h;
   h.recorders.context.folders = &folders;
   const std::filesystem::path data = h.dir.Path() / "data";
   h.recorders.workspace.door.Backups().Configure(BackupMode::Ask, data.string());
   h.window.RunCommand(MainCommand::OpenBackupFolder);
-  const QString folder = QString::fromStdString((data / "tobrel" / "backups").string());
-  QCOMPARE(folders.opened, QStringList{folder});
-  QVERIFY(QFileInfo(folder).isDir());
+  const QString all = QString::fromStdString((data / "tobrel" / "backups").string());
+  QCOMPARE(folders.opened, QStringList{all});
+  QVERIFY(QFileInfo(all).isDir());
+
+  // Loaded and changed once: the ROM's own folder, which holds its backup.
+  const std::string rom = h.Rom("game.smc");
+  h.Load(rom);
+  h.window.RunCommand(MainCommand::OpenBackupFolder);
+  QCOMPARE(folders.opened.last(), all);  // no backup yet
+  std::optional<ChecksumState> state;
+  QCOMPARE(FixChecksumEdit(h.recorders.workspace, h.recorders.feedback, state), ChecksumFixResult::Fixed);
+  h.window.RunCommand(MainCommand::OpenBackupFolder);
+  const QString own = QString::fromStdString(RomBackupFolder(data.string(), rom));
+  QCOMPARE(folders.opened.last(), own);
+
+  // Without a file manager the folder's path is shown instead.
+  folders.works = false;
+  const std::size_t warnings = h.recorders.feedback.warnings.size();
+  h.window.RunCommand(MainCommand::OpenBackupFolder);
+  QCOMPARE(h.recorders.feedback.warnings.size(), warnings + 1);
+  QVERIFY(QString::fromStdString(h.recorders.feedback.warnings.back().text).endsWith(own));
 }
 
 void MainWindowTest::AboutBoxClosesOnClickOrCloseBoxOnly() {

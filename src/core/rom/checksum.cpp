@@ -12,7 +12,7 @@ namespace {
 
 // The SNES header must lie inside the data.
 constexpr std::uint64_t kShortestCartridge = 0x10000;
-constexpr std::uint64_t kChecksumFieldsAt = 0xFFDC;  // in the cartridge data
+constexpr std::uint64_t kChecksumFieldsAt = kChecksumFieldsInCartridge;
 constexpr std::array<std::uint8_t, 4> kChecksumFieldsCountAs = {0xFF, 0xFF, 0x00, 0x00};
 
 // The sum of the bytes. Whole blocks of a fixed length, summed into 32 bits, let the

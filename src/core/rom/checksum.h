@@ -8,10 +8,12 @@
 
 namespace tobrel {
 
-// Where the SNES header keeps the checksum's complement and the checksum, 16 bits
-// each, little-endian (offsets as in a headered image, like every table's).
-inline constexpr std::uint32_t kChecksumComplementOffset = kCopierHeaderSize + 0xFFDC;
-inline constexpr std::uint32_t kChecksumOffset = kCopierHeaderSize + 0xFFDE;
+// Where the SNES header keeps the checksum's complement and then the checksum, 16 bits
+// each, little-endian: in the cartridge data, and as offsets of a headered image like
+// every table's.
+inline constexpr std::uint32_t kChecksumFieldsInCartridge = 0xFFDC;
+inline constexpr std::uint32_t kChecksumComplementOffset = kCopierHeaderSize + kChecksumFieldsInCartridge;
+inline constexpr std::uint32_t kChecksumOffset = kChecksumComplementOffset + 2;
 
 // The cartridge checksum of `cartridge` (the data without a copier header), as the
 // hardware sees it: a length that is a power of two is summed once; any other length
