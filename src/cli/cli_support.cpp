@@ -96,6 +96,10 @@ int ApplyPatchCommand(const CommandLine& line, CliIo& io, PatchKind kind) {
   return result.error.empty() ? kExitFailed : Fail(io, result.error);
 }
 
+OutputTarget OutputOperand(const std::string& operand, CliIo& io) {
+  return operand == "-" ? OutputTarget::Stream(io.out) : OutputTarget(operand);
+}
+
 std::pair<std::string, std::string> SplitAssignment(std::string_view operand) {
   std::size_t equals = operand.find('=');
   if (equals == std::string_view::npos || equals == 0) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/output_file.h"
 #include "core/patch/patch_file_apply.h"
 #include "core/rom/feedback.h"
 #include "core/session/rom_session.h"
@@ -83,6 +84,9 @@ std::int64_t ParseWholeNumber(std::string_view text, std::int64_t min, std::int6
 // destroy the input (a report written over the ROM, a patch over its image).
 void RefuseSameFile(const std::string& output, const std::string& input,
                     std::string_view inputName);
+
+// An output file named on the command line: "-" is standard output.
+OutputTarget OutputOperand(const std::string& operand, CliIo& io);
 
 // apply-ips and apply-bps once their operands are checked: to --output, or in place
 // through the ROM's door (its lock and backup first).

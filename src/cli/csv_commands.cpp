@@ -18,13 +18,12 @@ CsvTable ParseCsvTable(const std::string& name) {
 
 int ExportCommand(const CommandLine& line, CliIo& io) {
   CsvTable table = ParseCsvTable(line.operands[0]);
-  const std::string& outPath = line.operands[2];
-  RefuseSameFile(outPath, line.operands[1], "ROM");
+  const OutputTarget out = OutputOperand(line.operands[2], io);
 
   Workspace workspace;
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, RomUse::Read)) return kExitFailed;
-  bool written = WriteReportFile(outPath, ExportTableCsv(workspace, table), feedback);
+  bool written = WriteReportFile(out, ExportTableCsv(workspace, table), OutputGuard{{}, {line.operands[1]}}, feedback);
   CloseRom(workspace, feedback);
   return written ? kExitOk : kExitFailed;
 }

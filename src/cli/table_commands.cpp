@@ -56,16 +56,14 @@ bool LoadInOrder(Workspace& workspace, const std::string& path, TableKind kind, 
 int DumpCommand(const CommandLine& line, CliIo& io) {
   TableKind kind = ParseTableKind(line.operands[0]);
   ListOrder order = ParseOrder(kind, line.order);
-  const std::string& outPath = line.operands[2];
-  RefuseSameFile(outPath, line.operands[1], "ROM");
+  const OutputTarget out = OutputOperand(line.operands[2], io);
+  const OutputGuard guard{{}, {line.operands[1]}};
 
   Workspace workspace;
   CliFeedback feedback(io.err);
   if (!LoadInOrder(workspace, line.operands[1], kind, order, feedback)) return kExitFailed;
-  bool written = kind == TableKind::Enemies
-                     ? DumpEnemies(workspace.enemies, outPath, EnemyDumpSections{}, feedback,
-                                   line.operands[1])
-                     : DumpItems(workspace.items, outPath, feedback, line.operands[1]);
+  bool written = kind == TableKind::Enemies ? DumpEnemies(workspace.enemies, out, EnemyDumpSections{}, guard, feedback)
+                                            : DumpItems(workspace.items, out, guard, feedback);
   CloseRom(workspace, feedback);
   return written ? kExitOk : kExitFailed;
 }

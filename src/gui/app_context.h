@@ -85,6 +85,9 @@ struct AppContext {
   QuestionBox* questions = nullptr;
   // The desktop's file manager when not set.
   FolderOpener* folders = nullptr;
+  // Shows a note in the main window's status line until it is next recomputed ("Wrote
+  // PATH (N bytes)").
+  std::function<void(const QString&)> showStatusNote;
 };
 
 }  // namespace tobrel::gui

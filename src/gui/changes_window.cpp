@@ -9,7 +9,9 @@
 #include <map>
 #include <string>
 
-#include "core/files/replacing_file.h"
+#include "core/session/workspace.h"
+#include "core/text/report_file.h"
+#include "gui/status_notes.h"
 #include "gui/main_window.h"
 
 namespace tobrel::gui {
@@ -146,13 +148,10 @@ void ChangesWindow::Refresh() {
 void ChangesWindow::OnSaveAsText() {
   QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
   if (path.isEmpty()) return;
-  const std::string text = DiffReportText(m_differences);
-  ReplacingFile file;
-  if (file.Open(CorePath(path))) {
-    file.Write(text.data(), text.size());
-    if (file.Commit()) return;
+  if (WriteReportFile(CorePath(path), DiffReportText(m_differences), GuardOutputs(m_context.workspace, m_inputs),
+                      m_context.feedback)) {
+    NoteWrittenFile(m_context, path);
   }
-  m_context.feedback.Warn(CorePath(path) + ": " + file.Reason(), "Warning");
 }
 
 void ChangesWindow::OnItemDoubleClicked(QTreeWidgetItem* item) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/diff/rom_diff.h"
@@ -28,6 +29,10 @@ class ChangesWindow final : public QDialog {
   ChangesWindow(AppContext& context, Compare compare, OpenRecord openRecord,
                 QWidget* parent = nullptr);
 
+  // The files the report is made from, which Save As Text must not write over (besides
+  // the loaded ROM).
+  void SetInputs(std::vector<std::string> inputs) { m_inputs = std::move(inputs); }
+
   QTreeWidget* Tree() const { return m_tree; }
   QPushButton* SaveButton() const { return m_saveButton; }
   const std::vector<Difference>& Differences() const { return m_differences; }
@@ -43,6 +48,7 @@ class ChangesWindow final : public QDialog {
   Compare m_compare;
   OpenRecord m_openRecord;
   std::vector<Difference> m_differences;
+  std::vector<std::string> m_inputs;
   QTreeWidget* m_tree = nullptr;
   QPushButton* m_saveButton = nullptr;
   QPushButton* m_closeButton = nullptr;

@@ -123,6 +123,7 @@ MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget*
   setWindowIcon(m_context.icons.Icon(1));
   setAcceptDrops(true);
   m_context.refreshStatusLine = [this] { RefreshStatusLine(); };
+  m_context.showStatusNote = [this](const QString& note) { ShowStatusNote(note); };
   m_editorLaunchers[TreeNode::Enemies] = RunEnemyEditor;
   m_editorLaunchers[TreeNode::Items] = RunItemEditor;
   m_editorLaunchers[TreeNode::Names] = RunPsiNamesEditor;
@@ -499,6 +500,8 @@ void MainWindow::FixRomChecksum() {
 
 QString MainWindow::StatusLineText() const { return m_statusLine->text(); }
 
+void MainWindow::ShowStatusNote(const QString& note) { m_statusLine->setText(note); }
+
 void MainWindow::ShowAbout() {
   AboutBox box(m_context.fonts, this);
   box.exec();
@@ -530,6 +533,7 @@ void MainWindow::CompareWithUnedited() {
   ChangesWindow window(
       m_context, [edited, unedited] { return DiffRomFiles(edited, unedited); },
       [this](const Difference& difference) { OpenChangedRecord(difference); }, this);
+  window.SetInputs({unedited});
   window.exec();
 }
 

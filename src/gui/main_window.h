@@ -86,6 +86,8 @@ class MainWindow final : public QMainWindow {
   // status line and recent entries after a state change, and reloads.
   void AttachFeedback(MessageBoxFeedback& feedback);
   void RefreshStatusLine();
+  // Shows `note` in the status line until it is next recomputed.
+  void ShowStatusNote(const QString& note);
   // Rewrites the five recent entries of the File menu from the workspace's list.
   void RefreshRecentEntries();
 

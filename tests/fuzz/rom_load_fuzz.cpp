@@ -106,9 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   miscForm.phoneName = miscForm.pointer = miscForm.battleMenuText = typed;
   tobrel::ApplyMiscTextEdit(workspace, miscForm, feedback);
 
-  if (!tobrel::DumpEnemies(workspace.enemies, (path.parent_path() / "enemies.txt").string(), {},
+  if (!tobrel::DumpEnemies(workspace.enemies, (path.parent_path() / "enemies.txt").string(), {}, tobrel::OutputGuard{},
                            feedback) ||
-      !tobrel::DumpItems(workspace.items, (path.parent_path() / "items.txt").string(), feedback)) {
+      !tobrel::DumpItems(workspace.items, (path.parent_path() / "items.txt").string(), tobrel::OutputGuard{}, feedback)) {
     std::abort();
   }
   for (const auto& enemy : workspace.enemies) {

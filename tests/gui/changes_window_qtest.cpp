@@ -153,7 +153,7 @@ void ChangesWindowTest::SaveAsTextWritesTheCommandLineReport() {
   recorders.fileDialogs.answers.push_back(QString::fromStdString(dir.File("no/such/folder.txt")));
   QTest::mouseClick(window.SaveButton(), Qt::LeftButton);
   QCOMPARE(recorders.feedback.warnings.size(), std::size_t{1});
-  QVERIFY(recorders.feedback.warnings[0].text.rfind(dir.File("no/such/folder.txt") + ": ", 0) == 0);
+  QVERIFY(recorders.feedback.warnings[0].text.rfind("Could not create \"" + dir.File("no/such/folder.txt") + "\": ", 0) == 0);
 }
 
 void ChangesWindowTest::CompareOpensTheWindowAndADoubleClickOpensTheRecord() {

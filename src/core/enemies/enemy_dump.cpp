@@ -70,12 +70,11 @@ std::string EnemyDumpBlock(const EnemyRecord& r, const EnemyDumpSections& sectio
   return block;
 }
 
-bool DumpEnemies(const EnemyTable& table, const std::string& path, const EnemyDumpSections& sections,
-                 Feedback& feedback,
-                 const std::string& romPath) {
+bool DumpEnemies(const EnemyTable& table, const OutputTarget& target, const EnemyDumpSections& sections,
+                 const OutputGuard& guard, Feedback& feedback) {
   std::string text = ReportHeader("enemy");
   for (const EnemyRecord& record : table) text += EnemyDumpBlock(record, sections);
-  return WriteReportFile(path, text, feedback, romPath);
+  return WriteReportFile(target, text, guard, feedback);
 }
 
 }  // namespace tobrel

@@ -42,17 +42,10 @@ bool ReplacingFile::Open(const std::string& target) {
   m_exclusive = false;
   m_alreadyExists = false;
 
-  // A link is followed to the file it names, which is the one replaced: replacing the
-  // link itself would leave the real file unchanged.
+  // A link is followed to the file it names, which is the one replaced (or made, for a
+  // link to nothing yet): replacing the link itself would leave the real file unchanged.
   std::error_code ec;
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    fs::path real = fs::weakly_canonical(target, ec);
-    if (ec) {
-      m_reason = ec.message();
-      return false;
-    }
-    m_target = real.string();
-  }
+  m_target = FinalLinkTarget(target);
 
   // An existing target must be a regular file we may write: renaming over a device, a
   // pipe or a folder, or over a read-only file, must never happen.
@@ -131,6 +124,18 @@ void ReplacingFile::Discard() {
 
 void ReplacingFile::Fail(int error) {
   if (m_reason.empty()) m_reason = ReasonFor(error);
+}
+
+std::string FinalLinkTarget(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path current = path;
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(current, ec)); ++hops) {
+    fs::path next = fs::read_symlink(current, ec);
+    if (ec) break;
+    current = next.is_absolute() ? next : current.parent_path() / next;
+  }
+  return current.string();
 }
 
 bool NamesSameFile(const std::string& a, const std::string& b) {

@@ -10,7 +10,7 @@ namespace tobrel {
 
 // Writes a file through a temporary file beside it, renamed over the target only once
 // everything is written and synced: a failed write leaves the target as it was and
-// nothing else behind. A link is followed and the file it names replaced; an existing
+// nothing else behind. A link is followed and the file it names replaced (or made); an existing
 // target must be a regular file, and the new file gets its permissions and owner.
 class ReplacingFile {
  public:
@@ -48,6 +48,10 @@ class ReplacingFile {
   bool m_exclusive = false;
   bool m_alreadyExists = false;
 };
+
+// The file a link at `path` finally names, following every link (at most 40), even when
+// that file doesn't exist yet; `path` itself when it is no link.
+std::string FinalLinkTarget(const std::string& path);
 
 // True when both paths name one existing file, however they are spelled (links, "..",
 // hard links).

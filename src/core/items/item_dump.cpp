@@ -34,11 +34,10 @@ std::string ItemDumpBlock(const ItemRecord& record) {
   return block;
 }
 
-bool DumpItems(const ItemTable& table, const std::string& path, Feedback& feedback,
-                 const std::string& romPath) {
+bool DumpItems(const ItemTable& table, const OutputTarget& target, const OutputGuard& guard, Feedback& feedback) {
   std::string text = ReportHeader("item");
   for (const ItemRecord& record : table) text += ItemDumpBlock(record);
-  return WriteReportFile(path, text, feedback, romPath);
+  return WriteReportFile(target, text, guard, feedback);
 }
 
 }  // namespace tobrel

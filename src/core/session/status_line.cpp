@@ -1,5 +1,7 @@
 #include "core/session/status_line.h"
 
+#include "core/files/shown_path.h"
+
 #include "core/rom/checksum.h"
 #include "core/session/possession.h"
 
@@ -83,11 +85,14 @@ namespace {
 
 std::string PatchWrittenStatusText(const char* kind, const std::string& patchPath,
                                    std::uint64_t bytes) {
-  return std::string(kind) + " patch written: " + patchPath + " (" + std::to_string(bytes) +
-         " bytes)";
+  return std::string(kind) + " patch written: " + ShownPath(patchPath) + " (" + std::to_string(bytes) + " bytes)";
 }
 
 }  // namespace
+
+std::string WroteStatusText(const std::string& path, std::uint64_t bytes) {
+  return "Wrote " + ShownPath(path) + " (" + std::to_string(bytes) + " bytes)";
+}
 
 std::string IpsWrittenStatusText(const std::string& patchPath, std::uint64_t bytes) {
   return PatchWrittenStatusText("IPS", patchPath, bytes);

@@ -36,6 +36,9 @@ RomStatus StatusOf(RomImage& rom, TreeNode node);
 // StatusLineText of the open image.
 std::string StatusLineFor(TreeNode node, RomImage& rom);
 
+// The status line after a job wrote a file: "Wrote PATH (N bytes)".
+std::string WroteStatusText(const std::string& path, std::uint64_t bytes);
+
 // The status line after Make IPS wrote a patch: "IPS patch written: PATH (N bytes)".
 // The progress window is gone too quickly to tell, and the sound may not be heard.
 std::string IpsWrittenStatusText(const std::string& patchPath, std::uint64_t bytes);

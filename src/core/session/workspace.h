@@ -1,6 +1,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "core/files/output_file.h"
 
 #include "core/session/rom_door.h"
 #include "core/session/recent_rom_list.h"
@@ -39,5 +43,10 @@ struct Workspace {
   RecentRomList recentRoms;
   std::string searchText;
 };
+
+// The guard of a job's new file: never the loaded ROM (when one is), nor `inputs`.
+inline OutputGuard GuardOutputs(const Workspace& workspace, std::vector<std::string> inputs) {
+  return {workspace.rom.loaded ? workspace.rom.stream.Path() : std::string(), std::move(inputs)};
+}
 
 }  // namespace tobrel

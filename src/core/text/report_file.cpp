@@ -1,24 +1,21 @@
 #include "core/text/report_file.h"
 
-#include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
 
 namespace tobrel {
 
-bool WriteReportFile(const std::string& path, std::string_view text, Feedback& feedback,
-                     const std::string& romPath) {
-  if (!romPath.empty() && NamesSameFile(path, romPath)) {
-    feedback.Warn(kReportIsRomText, "Warning");
-    return false;
-  }
-  ReplacingFile file;
-  if (!file.Open(path)) {
-    feedback.Warn("Could not create \"" + ShownPath(path) + "\": " + file.Reason(), "Warning");
+bool WriteReportFile(const OutputTarget& target, std::string_view text, const OutputGuard& guard,
+                     Feedback& feedback) {
+  OutputFile file;
+  if (!file.Open(target, guard)) {
+    feedback.Warn(file.Refused() ? file.Reason()
+                                 : "Could not create \"" + ShownPath(target.Path()) + "\": " + file.Reason(),
+                  "Warning");
     return false;
   }
   file.Write(text.data(), text.size());
   if (!file.Commit()) {
-    feedback.Warn("Could not write to \"" + ShownPath(path) + "\": " + file.Reason(), "Warning");
+    feedback.Warn("Could not write to \"" + ShownPath(target.Path()) + "\": " + file.Reason(), "Warning");
     return false;
   }
   return true;

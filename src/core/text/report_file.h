@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/files/output_file.h"
 #include "core/rom/feedback.h"
 
 namespace tobrel {
@@ -10,14 +11,11 @@ namespace tobrel {
 // The lines every table report starts with; `table` is "enemy" or "item".
 std::string ReportHeader(std::string_view table);
 
-inline constexpr const char* kReportIsRomText =
-    "The report can't be written over the loaded ROM. Choose another file name.";
-
-// Writes a whole text report to `path`, replacing the file there only once the whole
-// report is written. A path that names the loaded ROM `romPath` is refused. A file that
-// can't be created or written is reported with its name and the system's reason; false
-// then, and any report already there is kept.
-bool WriteReportFile(const std::string& path, std::string_view text, Feedback& feedback,
-                     const std::string& romPath = {});
+// Writes a whole text (a report, a CSV file) to `target` through the output guard,
+// replacing a file there only once all of it is written. A target the guard refuses is
+// told as the guard says; a file that can't be created or written is reported with its
+// name and the system's reason. False then, and any file already there is kept.
+bool WriteReportFile(const OutputTarget& target, std::string_view text, const OutputGuard& guard,
+                     Feedback& feedback);
 
 }  // namespace tobrel

@@ -382,9 +382,9 @@ std::array<ViewMenuEntry, 3> EnemyEditor::ViewMenuEntries(ListOrder order) const
   return EnemyViewMenuEntries(order);
 }
 
-void EnemyEditor::DumpRecords(const std::string& path) {
-  DumpEnemies(m_context.workspace.enemies, path, EnemyDumpSections{}, m_context.feedback,
-              m_context.workspace.rom.stream.Path());
+bool EnemyEditor::DumpRecords(const std::string& path) {
+  return DumpEnemies(m_context.workspace.enemies, path, EnemyDumpSections{}, GuardOutputs(m_context.workspace, {}),
+                     m_context.feedback);
 }
 
 int EnemyEditor::IndexAt(int position) const {

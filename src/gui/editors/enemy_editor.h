@@ -70,7 +70,7 @@ class EnemyEditor final : public RecordEditorWindow {
   int ChangeRecordOrder(ListOrder order, int shownPosition) override;
   QMenu* ViewMenu() const override;
   std::array<ViewMenuEntry, 3> ViewMenuEntries(ListOrder order) const override;
-  void DumpRecords(const std::string& path) override;
+  bool DumpRecords(const std::string& path) override;
   int& RememberedPosition() override;
   bool ShowsUnappliedEdits(int position) const override;
   int IndexAt(int position) const override;

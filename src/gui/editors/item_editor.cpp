@@ -221,9 +221,8 @@ std::array<ViewMenuEntry, 3> ItemEditor::ViewMenuEntries(ListOrder order) const 
   return ItemViewMenuEntries(order);
 }
 
-void ItemEditor::DumpRecords(const std::string& path) {
-  DumpItems(m_context.workspace.items, path, m_context.feedback,
-            m_context.workspace.rom.stream.Path());
+bool ItemEditor::DumpRecords(const std::string& path) {
+  return DumpItems(m_context.workspace.items, path, GuardOutputs(m_context.workspace, {}), m_context.feedback);
 }
 
 int ItemEditor::IndexAt(int position) const {

@@ -1,8 +1,11 @@
 #include "gui/editors/record_editor_window.h"
 
 #include <QComboBox>
+#include <QFile>
 
 #include <algorithm>
+
+#include "gui/status_notes.h"
 
 
 namespace tobrel::gui {
@@ -111,7 +114,7 @@ void RecordEditorWindow::OnListOrder(ListOrder order) {
 void RecordEditorWindow::OnDumpToText() {
   const QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
   if (path.isEmpty()) return;
-  DumpRecords(path.toStdString());
+  if (DumpRecords(QFile::encodeName(path).toStdString())) NoteWrittenFile(m_context, path);
 }
 
 }  // namespace tobrel::gui

@@ -47,7 +47,8 @@ class RecordEditorWindow : public EditorWindow {
   virtual int ChangeRecordOrder(ListOrder order, int shownPosition) = 0;
   virtual QMenu* ViewMenu() const = 0;
   virtual std::array<ViewMenuEntry, 3> ViewMenuEntries(ListOrder order) const = 0;
-  virtual void DumpRecords(const std::string& path) = 0;
+  // Writes the text report to `path`; false (the user told why) when it wasn't.
+  virtual bool DumpRecords(const std::string& path) = 0;
   virtual int& RememberedPosition() = 0;
   virtual SearchKind FindKind() const = 0;
   virtual QString FindNextQuestion() const = 0;

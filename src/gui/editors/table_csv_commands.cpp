@@ -1,6 +1,7 @@
 #include "gui/editors/table_csv_commands.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QInputDialog>
 #include <QStringList>
 
@@ -12,6 +13,7 @@
 #include "core/text/csv.h"
 #include "core/text/report_file.h"
 #include "gui/editors/csv_import_dialog.h"
+#include "gui/status_notes.h"
 
 namespace tobrel::gui {
 namespace {
@@ -57,7 +59,10 @@ void ExportTableToCsv(AppContext& context, QWidget* parent, const std::vector<Cs
   if (!table) return;
   const QString path = context.fileDialogs.Save(parent, FileDialogKind::Csv);
   if (path.isEmpty()) return;
-  WriteReportFile(path.toStdString(), ExportTableCsv(context.workspace, *table), context.feedback);
+  if (WriteReportFile(QFile::encodeName(path).toStdString(), ExportTableCsv(context.workspace, *table),
+                      GuardOutputs(context.workspace, {}), context.feedback)) {
+    NoteWrittenFile(context, path);
+  }
 }
 
 bool ImportTableFromCsv(AppContext& context, QWidget* parent, const std::vector<CsvTable>& tables) {

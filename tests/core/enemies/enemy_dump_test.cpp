@@ -140,7 +140,7 @@ TEST(DumpEnemies, WritesTheHeaderAndEveryEnemyInListOrder) {
   TempDir dir;
   RecordingFeedback feedback;
   std::string path = dir.File("enemies.txt");
-  ASSERT_TRUE(DumpEnemies(table, path, {}, feedback));
+  ASSERT_TRUE(DumpEnemies(table, path, {}, OutputGuard{}, feedback));
   EXPECT_TRUE(feedback.warnings.empty());
 
   std::string text = ReadFileText(path);
@@ -159,7 +159,7 @@ TEST(DumpEnemies, WritesTheHeaderAndEveryEnemyInListOrder) {
 
   // A second dump empties the file first.
   table[0].name = "";
-  ASSERT_TRUE(DumpEnemies(table, path, {false, false, false}, feedback));
+  ASSERT_TRUE(DumpEnemies(table, path, {false, false, false}, OutputGuard{}, feedback));
   EXPECT_EQ(Lines(ReadFileText(path)).size(), 4u + 230u * 3u);
 }
 
@@ -168,9 +168,9 @@ TEST(DumpEnemies, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
   EnemyTable table;
   for (const std::string& path : {dir.File("missing/enemies.txt"), dir.Path().string()}) {
     RecordingFeedback feedback;
-    EXPECT_FALSE(DumpEnemies(table, path, {}, feedback));
+    EXPECT_FALSE(DumpEnemies(table, path, {}, OutputGuard{}, feedback));
     ASSERT_EQ(feedback.warnings.size(), 1u);
-    EXPECT_NE(feedback.warnings[0].text.find("\"" + path + "\""), std::string::npos);
+    EXPECT_NE(feedback.warnings[0].text.find(path), std::string::npos);
     EXPECT_EQ(feedback.warnings[0].title, "Warning");
   }
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing"));

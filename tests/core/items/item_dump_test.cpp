@@ -97,7 +97,7 @@ TEST(DumpItems, WritesTheHeaderAndOneBlockPerItemInListOrder) {
   ItemTable table = SampleTable();
   RecordingFeedback feedback;
 
-  ASSERT_TRUE(DumpItems(table, path, feedback));
+  ASSERT_TRUE(DumpItems(table, path, OutputGuard{}, feedback));
   std::string text = ReadFileText(path);
   EXPECT_EQ(text.find('\r'), std::string::npos);
   std::vector<std::string> lines = Lines(text);
@@ -111,7 +111,7 @@ TEST(DumpItems, WritesTheHeaderAndOneBlockPerItemInListOrder) {
   EXPECT_EQ(text.substr(text.size() - 2), "\n\n");
 
   SortItemsByName(table);
-  ASSERT_TRUE(DumpItems(table, path, feedback));
+  ASSERT_TRUE(DumpItems(table, path, OutputGuard{}, feedback));
   lines = Lines(ReadFileText(path));
   EXPECT_EQ(lines[4], "Item #:        77");
   EXPECT_EQ(lines[5], "Name:          Apple");
@@ -122,11 +122,11 @@ TEST(DumpItems, ReportsAFileThatCannotBeWritten) {
   TempDir dir;
   RecordingFeedback feedback;
   std::string missing = dir.File("no such folder/items.txt");
-  EXPECT_FALSE(DumpItems(SampleTable(), missing, feedback));
+  EXPECT_FALSE(DumpItems(SampleTable(), missing, OutputGuard{}, feedback));
   EXPECT_FALSE(std::filesystem::exists(missing));
 
   // The device takes the file open but refuses its bytes.
-  EXPECT_FALSE(DumpItems(SampleTable(), "/dev/full", feedback));
+  EXPECT_FALSE(DumpItems(SampleTable(), "/dev/full", OutputGuard{}, feedback));
 
   ASSERT_EQ(feedback.warnings.size(), 2u);
   EXPECT_EQ(feedback.warnings[0].title, "Warning");

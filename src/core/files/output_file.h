@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "core/files/replacing_file.h"
+
+namespace tobrel {
+
+inline constexpr const char* kOverLoadedRomText =
+    "The file can't be written over the loaded ROM. Choose another file name.";
+inline constexpr const char* kOverInputText =
+    "The file can't be written over one of the files it is made from. Choose another file name.";
+
+// The files a new file must never replace: the loaded ROM (empty when none is loaded)
+// and the files the job reads (the un-edited ROM, the patch, the image converted).
+struct OutputGuard {
+  std::string loadedRom;
+  std::vector<std::string> inputs;
+};
+
+// Where a job's output goes: a file, or a stream (standard output, for "-" on the
+// command line).
+class OutputTarget {
+ public:
+  OutputTarget(std::string path) : m_path(std::move(path)) {}  // NOLINT: a path is the usual target
+  OutputTarget(const char* path) : m_path(path) {}              // NOLINT
+  static OutputTarget Stream(std::ostream& stream, std::string shownAs = "standard output");
+
+  bool IsStream() const { return m_stream != nullptr; }
+  std::ostream* StreamPointer() const { return m_stream; }
+  // The file's path; for a stream, what messages call it.
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+  std::ostream* m_stream = nullptr;
+};
+
+enum class OutputRefusal { None, LoadedRom, Input, NotRegular };
+
+// Whether the file at `target` may be written as a job's new output: not the loaded ROM
+// nor one of the job's inputs (the same file by device and inode, links followed), and a
+// regular file or nothing at all. A link is followed, even to a file not made yet.
+OutputRefusal CheckOutputTarget(const std::string& target, const OutputGuard& guard);
+// The message for a refusal; empty for None.
+std::string OutputRefusalText(OutputRefusal refusal, const std::string& target);
+
+// Every new file Tobrel writes (reports, CSV files, patches, patched and converted images,
+// pictures) is written through this one guard: the checks of CheckOutputTarget, then the
+// whole content through a temporary file renamed over the target only once it is
+// complete and synced. A stream target is written as it comes.
+class OutputFile {
+ public:
+  // False, with Reason(), when the target may not or can't be written; nothing is.
+  bool Open(const OutputTarget& target, const OutputGuard& guard);
+  void Write(const void* data, std::size_t size);
+  // Ends the file; false with Reason() when any write failed (a file target is then left
+  // as it was).
+  bool Commit();
+  void Discard();
+
+  // Refused by the guard (Reason() is then the whole message), not failed.
+  bool Refused() const { return m_refusal != OutputRefusal::None; }
+  const std::string& Reason() const { return m_reason; }
+  // The path, or what a stream is called, for messages.
+  const std::string& ShownTarget() const { return m_shown; }
+
+ private:
+  ReplacingFile m_file;
+  std::ostream* m_stream = nullptr;
+  OutputRefusal m_refusal = OutputRefusal::None;
+  std::string m_reason;
+  std::string m_shown;
+  bool m_streamFailed = false;
+};
+
+}  // namespace tobrel
