@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "core/files/replacing_file.h"
 #include "core/patch/bps_job.h"
+#include "core/patch/bps_patcher.h"
 #include "core/patch/patch_file_apply.h"
 
 namespace tobrel::cli {
@@ -38,6 +39,7 @@ int ApplyBpsCommand(const CommandLine& line, CliIo& io) {
   if (line.output) RefuseSameFile(*line.output, patchPath, "patch");
   PatchApplyResult result = ApplyBpsFile(romPath, patchPath, line.output.value_or(std::string()));
   if (!result.applied) return Fail(io, result.error);
+  if (result.headerKept) Fail(io, kBpsHeaderKeptText);
   return kExitOk;
 }
 
