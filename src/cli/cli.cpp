@@ -56,9 +56,13 @@ const CommandEntry kCommands[] = {
      "Write the differences of EDITED from UNEDITED as an IPS patch", 3, 3, false, false,
      MakeIpsCommand},
     {"diff", "EDITED UNEDITED",
-     "Print what differs in EDITED from UNEDITED, by record and field; exit status 0 when "
-     "equal, 1 when different, 2 on trouble",
+     "Print what differs in EDITED from UNEDITED, or what a patch given as UNEDITED changes, by "
+     "record and field; exit status 0 when equal, 1 when different, 2 on trouble",
      2, 2, false, false, DiffCommand, true},
+    {"conflicts", "ROM PATCH PATCH...",
+     "Print the fields and bytes that more than one of the patches changes in ROM, with what "
+     "each sets; exit status 0 when none, 1 when some, 2 on trouble",
+     3, kAny, false, false, ConflictsCommand, true},
     {"export", "TABLE ROM OUT.csv",
      "Write a table to a spreadsheet file (CSV); TABLE is enemies, items, psi, teleports, phone, "
      "ailments or battlemenu",
