@@ -28,6 +28,9 @@ class ChangesWindow final : public QDialog {
   ChangesWindow(AppContext& context, Compare compare, OpenRecord openRecord,
                 QWidget* parent = nullptr);
 
+  // Keeps `title` in place of the count the window otherwise shows in its title.
+  void SetFixedTitle(const QString& title);
+
   QTreeWidget* Tree() const { return m_tree; }
   QPushButton* SaveButton() const { return m_saveButton; }
   const std::vector<Difference>& Differences() const { return m_differences; }
@@ -42,10 +45,14 @@ class ChangesWindow final : public QDialog {
   AppContext& m_context;
   Compare m_compare;
   OpenRecord m_openRecord;
+  QString m_fixedTitle;
   std::vector<Difference> m_differences;
   QTreeWidget* m_tree = nullptr;
   QPushButton* m_saveButton = nullptr;
   QPushButton* m_closeButton = nullptr;
 };
+
+// The title of the tree's top row for a report's table ("enemy": "Enemies").
+QString ChangeGroupTitle(const std::string& table);
 
 }  // namespace tobrel::gui
