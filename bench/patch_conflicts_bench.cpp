@@ -32,8 +32,9 @@ std::vector<std::uint8_t> IpsBetween(const std::vector<std::uint8_t>& from,
     }
     std::size_t end = at;
     while (end < to.size() && end - at < 0xFFFF && from[end] != to[end]) ++end;
-    records.push_back({static_cast<std::uint32_t>(at), {to.begin() + static_cast<std::ptrdiff_t>(at),
-                                                        to.begin() + static_cast<std::ptrdiff_t>(end)}});
+    records.push_back({static_cast<std::uint32_t>(at),
+                       {to.begin() + static_cast<std::ptrdiff_t>(at),
+                        to.begin() + static_cast<std::ptrdiff_t>(end)}});
     at = end;
   }
   return tobrel::testing::IpsPatch(records);
@@ -63,8 +64,10 @@ Scenario MakeScenario() {
     });
     for (std::size_t at = 0x500000; at < 0x501000; ++at) edited[at] = static_cast<std::uint8_t>(p);
     const bool bps = p < 3;
-    std::string patch = (ScratchFolder() / ("p" + std::to_string(p) + (bps ? ".bps" : ".ips"))).string();
-    WriteBytes(patch, bps ? tobrel::testing::BpsPatchBetween(rom, edited) : IpsBetween(rom, edited));
+    std::string patch =
+        (ScratchFolder() / ("p" + std::to_string(p) + (bps ? ".bps" : ".ips"))).string();
+    WriteBytes(patch,
+               bps ? tobrel::testing::BpsPatchBetween(rom, edited) : IpsBetween(rom, edited));
     std::string result = (ScratchFolder() / ("result" + std::to_string(p) + ".smc")).string();
     tobrel::ApplyPatchFile(scenario.rom, patch, result);
     scenario.patches.push_back(patch);

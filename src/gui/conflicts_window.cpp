@@ -104,9 +104,7 @@ void ConflictsWindow::ConnectWidgets() {
     if (!path.isEmpty()) m_rom->setText(path);
   });
   connect(m_addPatch, &QPushButton::clicked, this, &ConflictsWindow::OnAddPatch);
-  connect(m_removePatch, &QPushButton::clicked, this, [this] {
-    delete m_patches->currentItem();
-  });
+  connect(m_removePatch, &QPushButton::clicked, this, [this] { delete m_patches->currentItem(); });
   connect(m_check, &QPushButton::clicked, this, &ConflictsWindow::OnCheck);
   connect(m_saveButton, &QPushButton::clicked, this, &ConflictsWindow::OnSaveAsText);
   connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -121,7 +119,8 @@ void ConflictsWindow::OnAddPatch() {
 
 void ConflictsWindow::OnCheck() {
   std::vector<std::string> patches;
-  for (int i = 0; i < m_patches->count(); ++i) patches.push_back(CorePath(m_patches->item(i)->text()));
+  for (int i = 0; i < m_patches->count(); ++i)
+    patches.push_back(CorePath(m_patches->item(i)->text()));
   if (m_rom->text().isEmpty() || patches.size() < 2) {
     m_context.feedback.Warn(tr("Name the ROM and at least two patches.").toStdString(),
                             kWarningTitle);

@@ -77,8 +77,10 @@ TEST_F(ApplyBps, KeepsACopierHeaderThePatchWasNotMadeWithAndRefusesOtherRoms) {
   WriteFileBytes(patches.File("changed.sfc"), changed);
   WriteFileBytes(patches.File("bare.smc"), headered(bare));
   WriteFileBytes(patches.File("changed.smc"), headered(changed));
-  ASSERT_EQ(RunCliArgs({"make-bps", patches.File("changed.sfc"), patches.File("bare.sfc"), p}).code, 0);
-  ASSERT_EQ(RunCliArgs({"make-bps", patches.File("changed.smc"), patches.File("bare.smc"), q}).code, 0);
+  ASSERT_EQ(RunCliArgs({"make-bps", patches.File("changed.sfc"), patches.File("bare.sfc"), p}).code,
+            0);
+  ASSERT_EQ(RunCliArgs({"make-bps", patches.File("changed.smc"), patches.File("bare.smc"), q}).code,
+            0);
 
   const std::string kept =
       "tobrel-cli: Applied to the ROM without its 512-byte copier header; the header was kept.\n";

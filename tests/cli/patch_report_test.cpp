@@ -36,8 +36,8 @@ class PatchReport : public ::testing::Test {
     RomFixture edited = FixtureRom();
     edited.Put16(EnemyAt(3) + 33, 1200).Put16(ItemAt(88) + kItemCostField, 40);
     WriteFileBytes(B(), BpsPatchBetween(FixtureRom().Bytes(), edited.Bytes()));
-    WriteFileBytes(C(), IpsPatch({{ItemAt(88) + kItemCostField, Le16(40)},
-                                  {0x2F0008, Bytes(16, 0x22)}}));
+    WriteFileBytes(
+        C(), IpsPatch({{ItemAt(88) + kItemCostField, Le16(40)}, {0x2F0008, Bytes(16, 0x22)}}));
     WriteFileBytes(Empty(), TextBytes("PATCHEOF"));
   }
 
@@ -119,7 +119,8 @@ TEST_F(PatchReport, ConflictsListsWhatMoreThanOnePatchChanges) {
   };
   const Case cases[] = {
       {{"conflicts", m_rom, A(), B(), C()}, 1, report},
-      {{"conflicts", m_rom, B(), C()}, 0,
+      {{"conflicts", m_rom, B(), C()},
+       0,
        "item 88 \"Cookie\": cost: b.bps 40, c.ips 40 (same value)\nno conflicts\n"},
       {{"conflicts", m_rom, A(), Empty()}, 0, "no conflicts\n"},
       {{"conflicts", m_rom, A(), C()}, 1, "bytes $2EFE08-$2EFE0F: a.ips, c.ips\n1 conflict\n"},
@@ -167,8 +168,10 @@ TEST_F(PatchReport, TroubleExitsWithTwoAndPrintsNoReport) {
   const Trouble cases[] = {
       {{"diff", m_rom, otherBps}, "tobrel-cli: " + wrongRom + "\n"},
       {{"diff", m_rom, m_dir.File("cut.ips")},
-       "tobrel-cli: \"" + m_dir.File("cut.ips") + "\" is not a valid IPS patch: it has no \"EOF\" marker.\n"},
-      {{"diff", notEarthBound, A()}, "tobrel-cli: " + notEarthBound + ": not an EarthBound image\n"},
+       "tobrel-cli: \"" + m_dir.File("cut.ips") +
+           "\" is not a valid IPS patch: it has no \"EOF\" marker.\n"},
+      {{"diff", notEarthBound, A()},
+       "tobrel-cli: " + notEarthBound + ": not an EarthBound image\n"},
       {{"conflicts", m_rom, A()}, "tobrel-cli: conflicts expects ROM PATCH PATCH...\n"},
       {{"conflicts", m_rom, A(), m_dir.File("gone.ips")},
        "tobrel-cli: Could not read the patch \"" + m_dir.File("gone.ips") +

@@ -62,10 +62,12 @@ inline PatchBytes BpsPatchBetween(const std::vector<std::uint8_t>& source,
     const bool read = same(at);
     std::size_t end = at;
     while (end < target.size() && same(end) == read) ++end;
-    PatchBytes action = BpsActionBytes(read ? BpsAction::SourceRead : BpsAction::TargetRead, end - at);
+    PatchBytes action =
+        BpsActionBytes(read ? BpsAction::SourceRead : BpsAction::TargetRead, end - at);
     body.insert(body.end(), action.begin(), action.end());
-    if (!read) body.insert(body.end(), target.begin() + static_cast<std::ptrdiff_t>(at),
-                           target.begin() + static_cast<std::ptrdiff_t>(end));
+    if (!read)
+      body.insert(body.end(), target.begin() + static_cast<std::ptrdiff_t>(at),
+                  target.begin() + static_cast<std::ptrdiff_t>(end));
     at = end;
   }
   return BpsPatch(source.size(), target.size(), body, CrcOf(source), CrcOf(target));
@@ -76,11 +78,10 @@ inline PatchBytes IpsPatch(
     const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& records) {
   PatchBytes patch = TextBytes("PATCH");
   for (const auto& [offset, bytes] : records) {
-    patch.insert(patch.end(), {static_cast<std::uint8_t>(offset >> 16),
-                               static_cast<std::uint8_t>(offset >> 8),
-                               static_cast<std::uint8_t>(offset),
-                               static_cast<std::uint8_t>(bytes.size() >> 8),
-                               static_cast<std::uint8_t>(bytes.size())});
+    patch.insert(patch.end(),
+                 {static_cast<std::uint8_t>(offset >> 16), static_cast<std::uint8_t>(offset >> 8),
+                  static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(bytes.size() >> 8),
+                  static_cast<std::uint8_t>(bytes.size())});
     patch.insert(patch.end(), bytes.begin(), bytes.end());
   }
   PatchBytes end = TextBytes("EOF");

@@ -104,7 +104,8 @@ bool CollectChanges(const std::vector<std::uint8_t>& rom, const ComparableImage&
     changes.fields.push_back(std::move(d));
   }
   for (const ByteRange& run : otherBytes) {
-    changes.bytes.push_back({run.start, run.end,
+    changes.bytes.push_back({run.start,
+                             run.end,
                              {cartridge.begin() + static_cast<std::ptrdiff_t>(run.start),
                               cartridge.begin() + static_cast<std::ptrdiff_t>(run.end)},
                              false});
@@ -112,8 +113,10 @@ bool CollectChanges(const std::vector<std::uint8_t>& rom, const ComparableImage&
   const std::uint64_t romSize = unedited.Cartridge().size();
   if (cartridge.size() > romSize) {
     changes.bytes.push_back(
-        {romSize, cartridge.size(),
-         {cartridge.begin() + static_cast<std::ptrdiff_t>(romSize), cartridge.end()}, false});
+        {romSize,
+         cartridge.size(),
+         {cartridge.begin() + static_cast<std::ptrdiff_t>(romSize), cartridge.end()},
+         false});
   } else if (cartridge.size() < romSize) {
     changes.bytes.push_back({cartridge.size(), romSize, {}, true});
   }
@@ -131,9 +134,9 @@ Conflict FieldConflict(const std::vector<std::pair<std::size_t, const Difference
   conflict.field = first.kind == DifferenceKind::Sprite ? "picture" : first.field;
   conflict.gameText = first.gameText;
   for (const auto& [patch, d] : changes) conflict.values.push_back({names[patch], FieldValue(*d)});
-  conflict.sameValue = std::all_of(
-      conflict.values.begin(), conflict.values.end(),
-      [&](const PatchValue& v) { return v.value == conflict.values.front().value; });
+  conflict.sameValue =
+      std::all_of(conflict.values.begin(), conflict.values.end(),
+                  [&](const PatchValue& v) { return v.value == conflict.values.front().value; });
   return conflict;
 }
 
@@ -181,7 +184,8 @@ std::vector<Conflict> ByteConflicts(const std::vector<PatchChanges>& patches,
     if (i == ends.size()) break;
     const std::uint64_t next = ends[i].at;
     if (next == at) continue;
-    auto covering = std::count_if(active.begin(), active.end(), [](const auto& c) { return c.has_value(); });
+    auto covering =
+        std::count_if(active.begin(), active.end(), [](const auto& c) { return c.has_value(); });
     if (covering < 2) continue;
     if (!runs.empty() && runs.back().first.end == at && runs.back().second == active) {
       runs.back().first.end = next;
@@ -226,8 +230,8 @@ std::vector<Conflict> ByteConflicts(const std::vector<PatchChanges>& patches,
 }  // namespace
 
 std::size_t ConflictReport::Count() const {
-  return static_cast<std::size_t>(std::count_if(
-      conflicts.begin(), conflicts.end(), [](const Conflict& c) { return !c.sameValue; }));
+  return static_cast<std::size_t>(std::count_if(conflicts.begin(), conflicts.end(),
+                                                [](const Conflict& c) { return !c.sameValue; }));
 }
 
 std::vector<std::string> PatchNames(const std::vector<std::string>& patchPaths) {
@@ -292,8 +296,8 @@ std::string ConflictLine(const Conflict& c) {
   }
   for (std::size_t i = 0; i < c.values.size(); ++i) {
     const std::string& value = c.values[i].value;
-    line += (i == 0 ? "" : ", ") + c.values[i].patch + " " +
-            (c.gameText ? "\"" + value + "\"" : value);
+    line +=
+        (i == 0 ? "" : ", ") + c.values[i].patch + " " + (c.gameText ? "\"" + value + "\"" : value);
   }
   return c.sameValue ? line + " (same value)" : line;
 }

@@ -19,11 +19,11 @@ struct PatchValue {
 // more than one patch changes.
 struct Conflict {
   DifferenceKind kind = DifferenceKind::Field;  // Field, Sprite, PossessionMark, Checksum, Bytes
-  std::string table;      // as a change report names it: "enemy", ..., "bytes"
-  int index = -1;         // the record's index or the sprite's number
-  std::string name;       // the record's name in the ROM; empty for PSI names
-  std::string field;      // the field's key; empty for PSI names
-  bool gameText = false;  // the values are game text, shown in double quotes
+  std::string table;        // as a change report names it: "enemy", ..., "bytes"
+  int index = -1;           // the record's index or the sprite's number
+  std::string name;         // the record's name in the ROM; empty for PSI names
+  std::string field;        // the field's key; empty for PSI names
+  bool gameText = false;    // the values are game text, shown in double quotes
   std::uint64_t start = 0;  // Bytes: cartridge offsets, both included
   std::uint64_t end = 0;
   std::vector<PatchValue> values;  // in the order the patches were named
@@ -32,7 +32,7 @@ struct Conflict {
 
 struct ConflictReport {
   bool ok = false;
-  std::string error;  // when not ok, the message for the user
+  std::string error;                // when not ok, the message for the user
   std::vector<Conflict> conflicts;  // in report order, as a change report's lines
   // Said beside the report, e.g. "b.bps: Applied to the ROM without its 512-byte copier
   // header; the header was kept."

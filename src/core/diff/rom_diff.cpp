@@ -31,7 +31,8 @@ struct ComparedImage {
 
   std::uint64_t FromFile(std::uint64_t fileOffset) const { return fileOffset - cartridgeStart; }
   std::span<const std::uint8_t> Cartridge() const {
-    return bytes.subspan(static_cast<std::size_t>(std::min<std::uint64_t>(cartridgeStart, bytes.size())));
+    return bytes.subspan(
+        static_cast<std::size_t>(std::min<std::uint64_t>(cartridgeStart, bytes.size())));
   }
 };
 
@@ -46,8 +47,8 @@ constexpr std::uint32_t kChecksumOffset = kTitleOffset + 30;
 // A cartridge offset from an offset of the table constants.
 constexpr std::uint64_t FromHeadered(std::uint64_t offset) { return offset - kHeaderedStart; }
 
-bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name,
-               ComparedImage& image, std::string& error) {
+bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, ComparedImage& image,
+               std::string& error) {
   RomImage& rom = image.tables.rom;
   rom.stream.OpenMemory(bytes, name);
   image.bytes = bytes;
@@ -61,7 +62,8 @@ bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name,
   }
   rom.loaded = true;
   rom.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes.size(), 0xFFFFFFFFu));
-  image.cartridgeSize = bytes.size() > image.cartridgeStart ? bytes.size() - image.cartridgeStart : 0;
+  image.cartridgeSize =
+      bytes.size() > image.cartridgeStart ? bytes.size() - image.cartridgeStart : 0;
   // In ROM order, so a record's position is its index.
   image.tables.enemyListOrder = ListOrder::Original;
   image.tables.itemListOrder = ListOrder::Original;
@@ -389,9 +391,9 @@ std::span<const std::uint8_t> ComparableImage::Cartridge() const { return m_imag
 RomDiff CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
                       std::vector<ByteRange>* otherBytes) {
   RomDiff result;
-  result.differences = Comparison(edited.Image(), unedited.Image(),
-                                  DifferingRuns(edited.Image(), unedited.Image()))
-                           .Run(otherBytes);
+  result.differences =
+      Comparison(edited.Image(), unedited.Image(), DifferingRuns(edited.Image(), unedited.Image()))
+          .Run(otherBytes);
   result.ok = true;
   return result;
 }

@@ -24,18 +24,18 @@ struct Difference {
   // The `show` word of the table: "enemy", "item", "psi", "teleport", "phone",
   // "ailment", "battlemenu"; and "sprite", "possession mark", "checksum", "bytes".
   std::string table;
-  int index = -1;          // the record's index or the sprite's number
-  std::string name;        // the record's name in the edited image; empty for PSI names
-  std::string oldName;     // and in the un-edited one
-  std::string field;       // the field's key; empty for PSI names
-  std::string oldText;     // Field, Checksum: the un-edited image's text
-  std::string newText;     // and the edited image's
-  bool gameText = false;   // the texts are game text, shown in double quotes
-  bool bytesOnly = false;  // the texts are equal, the stored bytes are not
-  bool markAdded = false;  // PossessionMark: added (or removed)
+  int index = -1;           // the record's index or the sprite's number
+  std::string name;         // the record's name in the edited image; empty for PSI names
+  std::string oldName;      // and in the un-edited one
+  std::string field;        // the field's key; empty for PSI names
+  std::string oldText;      // Field, Checksum: the un-edited image's text
+  std::string newText;      // and the edited image's
+  bool gameText = false;    // the texts are game text, shown in double quotes
+  bool bytesOnly = false;   // the texts are equal, the stored bytes are not
+  bool markAdded = false;   // PossessionMark: added (or removed)
   std::uint64_t start = 0;  // Bytes, OnlyInOne: cartridge offsets, both included
   std::uint64_t end = 0;
-  std::uint64_t count = 0;   // Bytes: how many differ
+  std::uint64_t count = 0;    // Bytes: how many differ
   bool onlyInEdited = false;  // OnlyInOne: the edited image is the longer
   // Where the line's field stands in report order, the same in every comparison: lines
   // of two comparisons with one slot name the same field (or sprite, mark, checksum).

@@ -13,9 +13,9 @@ inline constexpr std::size_t kBpsMaxFileSize = std::size_t{256} << 20;
 
 enum class BpsApplyStatus {
   Applied,
-  Malformed,       // the patch itself is broken or damaged
-  WrongSource,     // made for another image
-  WrongResult,     // the result's CRC32 isn't the one the patch promises
+  Malformed,    // the patch itself is broken or damaged
+  WrongSource,  // made for another image
+  WrongResult,  // the result's CRC32 isn't the one the patch promises
   TooLarge,
 };
 

@@ -37,7 +37,8 @@ PatchKind PatchKindOf(std::span<const std::uint8_t> start) {
   if (start.size() >= kBpsMagicSize && std::memcmp(start.data(), kBpsMagic, kBpsMagicSize) == 0) {
     return PatchKind::Bps;
   }
-  if (start.size() >= kIpsHeaderSize && std::memcmp(start.data(), kIpsHeader, kIpsHeaderSize) == 0) {
+  if (start.size() >= kIpsHeaderSize &&
+      std::memcmp(start.data(), kIpsHeader, kIpsHeaderSize) == 0) {
     return PatchKind::Ips;
   }
   return PatchKind::Unknown;
@@ -68,9 +69,9 @@ bool RecognizePatch(PatchData& patch, std::string& error) {
     return false;
   }
   if (patch.bytes.size() > PatchFileLimit(patch.kind)) {
-    error = CouldNotRead(patch.kind, path,
-                         "the file is larger than " +
-                             std::to_string(PatchFileLimit(patch.kind) >> 20) + " MiB");
+    error = CouldNotRead(
+        patch.kind, path,
+        "the file is larger than " + std::to_string(PatchFileLimit(patch.kind) >> 20) + " MiB");
     return false;
   }
   return true;
@@ -81,8 +82,7 @@ PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t
   std::string reason;
   if (patch.kind == PatchKind::Ips) {
     if (!ApplyIpsPatch(patch.bytes, rom, reason)) {
-      result.error =
-          "\"" + ShownPath(patch.path) + "\" is not a valid IPS patch: " + reason + ".";
+      result.error = "\"" + ShownPath(patch.path) + "\" is not a valid IPS patch: " + reason + ".";
       return result;
     }
     result.bytes = std::move(rom);

@@ -133,7 +133,8 @@ void ApplyPatchDialog::OnShowChanges() {
     m_context.feedback.Warn(diff.error, kWarningTitle);
     return;
   }
-  ChangesWindow window(m_context, [diff] { return diff; }, {}, this);
+  ChangesWindow window(
+      m_context, [diff] { return diff; }, {}, this);
   window.SetFixedTitle(tr("Changes - %1").arg(QFileInfo(patch).fileName()));
   window.exec();
 }

@@ -21,8 +21,12 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint32_t EnemyAt(int index) { return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index); }
-std::uint32_t ItemAt(int index) { return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index); }
+std::uint32_t EnemyAt(int index) {
+  return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
+}
+std::uint32_t ItemAt(int index) {
+  return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index);
+}
 
 Bytes Le16(std::uint16_t value) {
   return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
@@ -62,8 +66,8 @@ TEST(FindPatchConflicts, FindsFieldsAndBytesMoreThanOnePatchChanges) {
   b.Bytes().resize(end + 32, 0xAA);
   WriteFileBytes(dir.File("b.bps"), BpsPatchBetween(Rom().Bytes(), b.Bytes()));
   // c.ips: cost 40 too, and 16 bytes 0x22 at 0x2F0008.
-  WriteFileBytes(dir.File("c.ips"), IpsPatch({{ItemAt(17) + kItemCostField, Le16(40)},
-                                              {0x2F0008, Bytes(16, 0x22)}}));
+  WriteFileBytes(dir.File("c.ips"),
+                 IpsPatch({{ItemAt(17) + kItemCostField, Le16(40)}, {0x2F0008, Bytes(16, 0x22)}}));
 
   ConflictReport report =
       FindPatchConflicts(rom, {dir.File("a.ips"), dir.File("b.bps"), dir.File("c.ips")});
@@ -98,22 +102,23 @@ TEST(FindPatchConflicts, BytesCutOffAlikeAreTheSameValue) {
   TempDir dir;
   const std::string rom = Rom().WriteTo(dir.File("rom.smc"));
   const std::uint32_t shorter = static_cast<std::uint32_t>(testing::kFixtureRomSize) - 1024;
-  Bytes truncate = testing::Join({testing::TextBytes("PATCHEOF"),
-                                  {static_cast<std::uint8_t>(shorter >> 16),
-                                   static_cast<std::uint8_t>(shorter >> 8),
-                                   static_cast<std::uint8_t>(shorter)}});
+  Bytes truncate = testing::Join(
+      {testing::TextBytes("PATCHEOF"),
+       {static_cast<std::uint8_t>(shorter >> 16), static_cast<std::uint8_t>(shorter >> 8),
+        static_cast<std::uint8_t>(shorter)}});
   std::filesystem::create_directory(dir.File("one"));
   std::filesystem::create_directory(dir.File("two"));
   WriteFileBytes(dir.File("one/cut.ips"), truncate);
   WriteFileBytes(dir.File("two/cut.ips"), truncate);
 
-  ConflictReport report = FindPatchConflicts(rom, {dir.File("one/cut.ips"), dir.File("two/cut.ips")});
+  ConflictReport report =
+      FindPatchConflicts(rom, {dir.File("one/cut.ips"), dir.File("two/cut.ips")});
 
   ASSERT_TRUE(report.ok) << report.error;
   ASSERT_EQ(report.conflicts.size(), 1u);
-  EXPECT_EQ(ConflictLine(report.conflicts[0]),
-            "bytes $2FFC00-$2FFFFF: " + dir.File("one/cut.ips") + ", " + dir.File("two/cut.ips") +
-                " (same value)");
+  EXPECT_EQ(ConflictLine(report.conflicts[0]), "bytes $2FFC00-$2FFFFF: " + dir.File("one/cut.ips") +
+                                                   ", " + dir.File("two/cut.ips") +
+                                                   " (same value)");
   EXPECT_EQ(report.conflicts[0].values[0].value, "removed");
 }
 
@@ -138,7 +143,8 @@ TEST(ConflictLine, NamesEachKindAsTheChangeReportDoes) {
       {conflict(DifferenceKind::Field, "enemy", 5, "Crow", "name", true,
                 {{"a.ips", "Cow"}, {"b.bps", "Owl"}}),
        "enemy 5 \"Crow\": name: a.ips \"Cow\", b.bps \"Owl\""},
-      {conflict(DifferenceKind::Field, "psi", 3, "", "", true, {{"a.ips", "Boom"}, {"b.ips", "Bang"}}),
+      {conflict(DifferenceKind::Field, "psi", 3, "", "", true,
+                {{"a.ips", "Boom"}, {"b.ips", "Bang"}}),
        "psi 3: a.ips \"Boom\", b.ips \"Bang\""},
       {conflict(DifferenceKind::Sprite, "sprite", 17, "", "picture", false,
                 {{"a.ips", "$1A2B3C4D"}, {"b.ips", "$00000001"}}),

@@ -27,19 +27,26 @@ struct PatchCase {
 inline std::vector<PatchCase> IpsPatchCases() {
   const PatchBytes image = {0, 1, 2, 3, 4, 5, 6, 7};
   auto applies = [](std::string name, PatchBytes patch, PatchBytes rom, PatchBytes result) {
-    return PatchCase{std::move(name), PatchKind::Ips, std::move(patch), std::move(rom),
-                     std::move(result), false, {}, false};
+    return PatchCase{std::move(name),
+                     PatchKind::Ips,
+                     std::move(patch),
+                     std::move(rom),
+                     std::move(result),
+                     false,
+                     {},
+                     false};
   };
   auto refuses = [&image](std::string name, PatchBytes patch, std::string reason) {
-    return PatchCase{std::move(name), PatchKind::Ips, std::move(patch), image, std::nullopt,
-                     true, std::move(reason)};
+    return PatchCase{std::move(name), PatchKind::Ips, std::move(patch), image,
+                     std::nullopt,    true,           std::move(reason)};
   };
   const PatchBytes PATCH = TextBytes("PATCH");
   const PatchBytes EOF_ = TextBytes("EOF");
   return {
       applies("nothing", TextBytes("PATCHEOF"), image, image),
-      applies("plain records", Join({PATCH, {0, 0, 1, 0, 2, 0xA1, 0xA2}, {0, 0, 7, 0, 1, 0xA7}, EOF_}),
-              image, {0, 0xA1, 0xA2, 3, 4, 5, 6, 0xA7}),
+      applies("plain records",
+              Join({PATCH, {0, 0, 1, 0, 2, 0xA1, 0xA2}, {0, 0, 7, 0, 1, 0xA7}, EOF_}), image,
+              {0, 0xA1, 0xA2, 3, 4, 5, 6, 0xA7}),
       applies("a run", Join({PATCH, {0, 0, 2, 0, 0, 0, 3, 0xEE}, EOF_}), image,
               {0, 1, 0xEE, 0xEE, 0xEE, 5, 6, 7}),
       applies("past the end, gap filled with 0", Join({PATCH, {0, 0, 10, 0, 1, 0xAA}, EOF_}), image,
@@ -83,8 +90,14 @@ inline std::vector<PatchCase> BpsPatchCases() {
   std::vector<PatchCase> cases;
   auto applies = [&cases](std::string name, PatchBytes patch, PatchBytes rom, PatchBytes result,
                           bool headerKept = false) {
-    cases.push_back({std::move(name), PatchKind::Bps, std::move(patch), std::move(rom),
-                     std::move(result), false, {}, headerKept});
+    cases.push_back({std::move(name),
+                     PatchKind::Bps,
+                     std::move(patch),
+                     std::move(rom),
+                     std::move(result),
+                     false,
+                     {},
+                     headerKept});
   };
   auto refuses = [&cases](std::string name, PatchBytes patch, PatchBytes rom, bool malformed,
                           std::string reason) {
@@ -95,7 +108,7 @@ inline std::vector<PatchCase> BpsPatchCases() {
   {
     const PatchBytes source = {'a', 'b', 'c', 'd', 'e', 'f'};
     const PatchBytes target = {'a', 'b', 'X', 'e', 'f', 'c', 'c', 'c', 'c', 'c', 'a'};
-    const PatchBytes body = Join({{0x80},               // no metadata
+    const PatchBytes body = Join({{0x80},                 // no metadata
                                   act(A::SourceRead, 2),  // ab
                                   act(A::TargetRead, 1),
                                   {'X'},  // X
@@ -107,8 +120,9 @@ inline std::vector<PatchCase> BpsPatchCases() {
                                   {0x80 | 10},  // +5: the c repeated
                                   act(A::SourceCopy, 1),
                                   {0x80 | 7}});  // -3 from 3: a
-    applies("every action", BpsPatch(source.size(), target.size(), body, CrcOf(source), CrcOf(target)),
-            source, target);
+    applies("every action",
+            BpsPatch(source.size(), target.size(), body, CrcOf(source), CrcOf(target)), source,
+            target);
     // Metadata, which Tobrel never writes, is skipped.
     applies("metadata",
             BpsPatch(6, 6, Join({{0x82, 'h', 'i'}, act(A::SourceRead, 6)}), CrcOf(source),

@@ -214,7 +214,8 @@ void PatchReportTest::ApplyPatchKeepsTheHeaderAndSaysSoInTheStatusLine() {
   Bytes bareEdited = bare;
   bareEdited[EnemyAt(5) + 33 - 512] = 0x77;
   WriteFileBytes(h.dir.File("bare.bps"), BpsPatchBetween(bare, bareEdited));
-  MainWindow main(h.recorders.context, {Q(h.dir.File("tobrel.ini")), Q(h.dir.File("config/tobrel.ini"))});
+  MainWindow main(h.recorders.context,
+                  {Q(h.dir.File("tobrel.ini")), Q(h.dir.File("config/tobrel.ini"))});
   main.show();
   QVERIFY(QTest::qWaitForWindowExposed(&main));
   main.RefreshStatusLine();
@@ -242,7 +243,8 @@ void PatchReportTest::ApplyPatchKeepsTheHeaderAndSaysSoInTheStatusLine() {
 
 void PatchReportTest::ConflictsWindowListsEachFieldWithThePatchesAndTheirValues() {
   Harness h;
-  MainWindow main(h.recorders.context, {Q(h.dir.File("tobrel.ini")), Q(h.dir.File("config/tobrel.ini"))});
+  MainWindow main(h.recorders.context,
+                  {Q(h.dir.File("tobrel.ini")), Q(h.dir.File("config/tobrel.ini"))});
   QAction* command = FileMenuAction(main, "Check Patches for Conflicts…");
   QVERIFY(command != nullptr);
   h.recorders.fileDialogs.answers = {Q(h.dir.File("a.ips")), Q(h.dir.File("b.bps")),
@@ -292,13 +294,15 @@ void PatchReportTest::ConflictsWindowNeedsTwoPatchesAndNamesTrouble() {
   window.PatchList()->addItem(Q(h.dir.File("a.ips")));
   QTest::mouseClick(window.CheckButton(), Qt::LeftButton);
   QCOMPARE(h.recorders.feedback.warnings.size(), std::size_t{1});
-  QCOMPARE(Q(h.recorders.feedback.warnings[0].text), QString("Name the ROM and at least two patches."));
+  QCOMPARE(Q(h.recorders.feedback.warnings[0].text),
+           QString("Name the ROM and at least two patches."));
 
   window.PatchList()->addItem(Q(h.dir.File("gone.ips")));
   QTest::mouseClick(window.CheckButton(), Qt::LeftButton);
   QCOMPARE(h.recorders.feedback.warnings.size(), std::size_t{2});
-  QCOMPARE(Q(h.recorders.feedback.warnings[1].text),
-           "Could not read the patch \"" + Q(h.dir.File("gone.ips")) + "\": No such file or directory");
+  QCOMPARE(
+      Q(h.recorders.feedback.warnings[1].text),
+      "Could not read the patch \"" + Q(h.dir.File("gone.ips")) + "\": No such file or directory");
   QCOMPARE(window.Tree()->topLevelItemCount(), 0);
   QVERIFY(!window.SaveButton()->isEnabled());
 
