@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "core/files/replacing_file.h"
 #include "core/patch/bps_job.h"
+#include "core/patch/bps_patcher.h"
 #include "core/patch/patch_file_apply.h"
 
 namespace tobrel::cli {

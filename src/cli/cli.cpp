@@ -101,11 +101,19 @@ const CommandEntry kCommands[] = {
      .run = MakeIpsCommand},
     {.name = "diff",
      .operands = "EDITED UNEDITED",
-     .summary = "Print what differs in EDITED from UNEDITED, by record and field; exit status 0 when equal, 1 "
-                "when different, 2 on trouble",
+     .summary = "Print what differs in EDITED from UNEDITED, or what a patch given as UNEDITED changes, by "
+                "record and field; exit status 0 when equal, 1 when different, 2 on trouble",
      .minOperands = 2,
      .maxOperands = 2,
      .run = DiffCommand,
+     .takesJson = true},
+    {.name = "conflicts",
+     .operands = "ROM PATCH PATCH...",
+     .summary = "Print the fields and bytes that more than one of the patches changes in ROM, with what each "
+                "sets; exit status 0 when none, 1 when some, 2 on trouble",
+     .minOperands = 3,
+     .maxOperands = kAny,
+     .run = ConflictsCommand,
      .takesJson = true},
     {.name = "export",
      .operands = "TABLE ROM OUT.csv",

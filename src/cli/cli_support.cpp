@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/patch/bps_patcher.h"
 #include "core/patch/ips_patcher.h"
 #include "core/session/patch_in_place.h"
 #include "core/session/rom_session.h"
@@ -92,8 +93,9 @@ int ApplyPatchCommand(const CommandLine& line, CliIo& io, PatchKind kind) {
     CliFeedback feedback(io.err);
     result = ApplyPatchInPlace(workspace, romPath, patchPath, kind, feedback, kLockWaitMilliseconds);
   }
-  if (result.applied) return kExitOk;
-  return result.error.empty() ? kExitFailed : Fail(io, result.error);
+  if (!result.applied) return result.error.empty() ? kExitFailed : Fail(io, result.error);
+  if (result.headerKept) Fail(io, kBpsHeaderKeptText);
+  return kExitOk;
 }
 
 OutputTarget OutputOperand(const std::string& operand, CliIo& io) {

@@ -15,6 +15,7 @@ int SetCommand(const CommandLine& line, CliIo& io);
 int MakeIpsCommand(const CommandLine& line, CliIo& io);
 int ApplyIpsCommand(const CommandLine& line, CliIo& io);
 int DiffCommand(const CommandLine& line, CliIo& io);
+int ConflictsCommand(const CommandLine& line, CliIo& io);
 int ExportCommand(const CommandLine& line, CliIo& io);
 int ImportCommand(const CommandLine& line, CliIo& io);
 int MakeBpsCommand(const CommandLine& line, CliIo& io);

@@ -1,7 +1,9 @@
-// diff: what changed between two images, by record and field.
+// diff: what changed between two images, or what a patch changes in an image, by record
+// and field.
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "core/diff/patch_report.h"
 #include "core/diff/rom_diff.h"
 
 namespace tobrel::cli {
@@ -52,7 +54,7 @@ nlohmann::ordered_json DifferenceJson(const Difference& d) {
 int DiffCommand(const CommandLine& line, CliIo& io) {
   RomDiff diff;
   try {
-    diff = DiffRomFiles(line.operands[0], line.operands[1]);
+    diff = DiffRomOrPatch(line.operands[0], line.operands[1]);
   } catch (const std::exception& error) {
     diff.ok = false;
     diff.error = error.what();
@@ -61,6 +63,7 @@ int DiffCommand(const CommandLine& line, CliIo& io) {
     Fail(io, diff.error);
     return kExitUsage;
   }
+  if (!diff.notice.empty()) Fail(io, diff.notice);
   if (line.json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const Difference& d : diff.differences) list.push_back(DifferenceJson(d));

@@ -22,8 +22,14 @@ constexpr int kDifferenceRole = Qt::UserRole;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
+QString Quoted(const Difference& d, const std::string& text) {
+  return d.gameText ? Text("\"" + text + "\"") : Text(text);
+}
+
+}  // namespace
+
 // The tree's top rows, in report order.
-QString GroupTitle(const std::string& table) {
+QString ChangeGroupTitle(const std::string& table) {
   static const std::map<std::string, const char*> titles = {
       {"enemy", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Enemies")},
       {"item", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Items")},
@@ -42,12 +48,6 @@ QString GroupTitle(const std::string& table) {
                                : ChangesWindow::tr(found->second);
 }
 
-QString Quoted(const Difference& d, const std::string& text) {
-  return d.gameText ? Text("\"" + text + "\"") : Text(text);
-}
-
-}  // namespace
-
 ChangesWindow::ChangesWindow(AppContext& context, Compare compare, OpenRecord openRecord,
                              QWidget* parent)
     : QDialog(parent),
@@ -57,6 +57,11 @@ ChangesWindow::ChangesWindow(AppContext& context, Compare compare, OpenRecord op
   CreateWidgets();
   ConnectWidgets();
   Refresh();
+}
+
+void ChangesWindow::SetFixedTitle(const QString& title) {
+  m_fixedTitle = title;
+  setWindowTitle(title);
 }
 
 void ChangesWindow::CreateWidgets() {
@@ -90,7 +95,9 @@ void ChangesWindow::Refresh() {
   RomDiff diff = m_compare();
   if (!diff.ok) m_context.feedback.Warn(diff.error, "Warning");
   m_differences = std::move(diff.differences);
-  setWindowTitle(tr("Changes (%1)").arg(Text(DifferenceCountText(m_differences.size()))));
+  setWindowTitle(m_fixedTitle.isEmpty()
+                     ? tr("Changes (%1)").arg(Text(DifferenceCountText(m_differences.size())))
+                     : m_fixedTitle);
 
   m_tree->clear();
   QTreeWidgetItem* group = nullptr;
@@ -100,7 +107,7 @@ void ChangesWindow::Refresh() {
   for (std::size_t i = 0; i < m_differences.size(); ++i) {
     const Difference& d = m_differences[i];
     if (group == nullptr || d.table != groupTable) {
-      group = new QTreeWidgetItem(m_tree, {GroupTitle(d.table)});
+      group = new QTreeWidgetItem(m_tree, {ChangeGroupTitle(d.table)});
       group->setFirstColumnSpanned(true);
       groupTable = d.table;
       record = nullptr;

@@ -32,6 +32,8 @@ class ChangesWindow final : public QDialog {
   // The files the report is made from, which Save As Text must not write over (besides
   // the loaded ROM).
   void SetInputs(std::vector<std::string> inputs) { m_inputs = std::move(inputs); }
+  // Keeps `title` in place of the count the window otherwise shows in its title.
+  void SetFixedTitle(const QString& title);
 
   QTreeWidget* Tree() const { return m_tree; }
   QPushButton* SaveButton() const { return m_saveButton; }
@@ -47,11 +49,15 @@ class ChangesWindow final : public QDialog {
   AppContext& m_context;
   Compare m_compare;
   OpenRecord m_openRecord;
+  QString m_fixedTitle;
   std::vector<Difference> m_differences;
   std::vector<std::string> m_inputs;
   QTreeWidget* m_tree = nullptr;
   QPushButton* m_saveButton = nullptr;
   QPushButton* m_closeButton = nullptr;
 };
+
+// The title of the tree's top row for a report's table ("enemy": "Enemies").
+QString ChangeGroupTitle(const std::string& table);
 
 }  // namespace tobrel::gui

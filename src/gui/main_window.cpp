@@ -31,6 +31,7 @@
 #include "gui/changes_window.h"
 #include "core/enemies/enemy_list_order.h"
 #include "core/items/item_list_order.h"
+#include "gui/conflicts_window.h"
 #include "gui/edit_menu.h"
 #include "core/session/backup.h"
 #include "core/session/edit_steps.h"
@@ -169,6 +170,7 @@ void MainWindow::CreateMenus() {
   m_compareAction->setEnabled(false);
   AddCommand(m_fileMenu, tr("Make BPS Patch…"), MainCommand::MakeBps);
   AddCommand(m_fileMenu, tr("Apply Patch…"), MainCommand::ApplyPatch);
+  AddCommand(m_fileMenu, tr("Check Patches for Conflicts…"), MainCommand::CheckPatchConflicts);
   AddCommand(m_fileMenu, tr("Open Backup Folder"), MainCommand::OpenBackupFolder);
   m_removeHeader =
       AddCommand(m_fileMenu, tr("Remove Copier Header…"), MainCommand::RemoveCopierHeader);
@@ -324,6 +326,9 @@ void MainWindow::RunCommand(int id) {
       break;
     case MainCommand::ApplyPatch:
       ApplyPatch();
+      break;
+    case MainCommand::CheckPatchConflicts:
+      CheckPatchConflicts();
       break;
     case MainCommand::Prank:
       RunPrank();
@@ -569,6 +574,13 @@ void MainWindow::ApplyPatch() {
   ApplyPatchDialog dialog(m_context, this);
   dialog.exec();
   if (!dialog.PathToLoad().isEmpty()) LoadRomFile(dialog.PathToLoad());
+  // Shown until the next selection change refreshes the status line.
+  if (!dialog.Notice().isEmpty()) m_statusLine->setText(dialog.Notice());
+}
+
+void MainWindow::CheckPatchConflicts() {
+  ConflictsWindow window(m_context, this);
+  window.exec();
 }
 
 bool MainWindow::AskYesNo(const QString& text, const QString& title) {

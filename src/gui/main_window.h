@@ -44,6 +44,7 @@ enum class MainCommand : int {
   FixChecksum = 32,
   MakeBps = 40,
   ApplyPatch = 41,
+  CheckPatchConflicts = 42,
   Recent1 = 100,  // to 104: the five recent entries
 };
 
@@ -142,6 +143,7 @@ class MainWindow final : public QMainWindow {
   void RefreshImageCommands();
   void MakeBps();
   void ApplyPatch();
+  void CheckPatchConflicts();
   bool AskYesNo(const QString& text, const QString& title);
 
   AppContext& m_context;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include "cli_test_support.h"
 #include "core/patch/bps_format.h"
@@ -32,9 +34,100 @@ TEST(BpsCommands, MakeBpsRefusesAPatchPathThatIsEitherRom) {
   EXPECT_EQ(ReadFileBytes(other), FixtureRom().Bytes());
 }
 
-TEST(BpsCommands, ApplyBpsNamesAWrongOrHeaderedRomAndWritesNothing) {
+// Applying in place may back the ROM up: into the test's folder, never the user's.
+class ApplyBps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    m_saved = saved != nullptr ? std::optional<std::string>(saved) : std::nullopt;
+    setenv("XDG_DATA_HOME", m_data.Path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (m_saved) {
+      setenv("XDG_DATA_HOME", m_saved->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+  }
+
+ private:
+  TempDir m_data;
+  std::optional<std::string> m_saved;
+};
+
+TEST_F(ApplyBps, KeepsACopierHeaderThePatchWasNotMadeWithAndRefusesOtherRoms) {
+  // p.bps is made from the image without a copier header, q.bps from the one with it.
+  Bytes bare(64 * 1024, 0x11);
+  Bytes changed = bare;
+  changed[100] = 0x22;
+  changed.resize(bare.size() + 1024, 0x33);
+  Bytes header(512);
+  for (std::size_t i = 0; i < header.size(); ++i) header[i] = static_cast<std::uint8_t>(i * 3);
+  auto headered = [&header](const Bytes& image) {
+    Bytes bytes = header;
+    bytes.insert(bytes.end(), image.begin(), image.end());
+    return bytes;
+  };
+  Bytes other = bare;
+  other[5] = 0;
+  TempDir patches;
+  const std::string p = patches.File("p.bps");
+  const std::string q = patches.File("q.bps");
+  WriteFileBytes(patches.File("bare.sfc"), bare);
+  WriteFileBytes(patches.File("changed.sfc"), changed);
+  WriteFileBytes(patches.File("bare.smc"), headered(bare));
+  WriteFileBytes(patches.File("changed.smc"), headered(changed));
+  ASSERT_EQ(RunCliArgs({"make-bps", patches.File("changed.sfc"), patches.File("bare.sfc"), p}).code,
+            0);
+  ASSERT_EQ(RunCliArgs({"make-bps", patches.File("changed.smc"), patches.File("bare.smc"), q}).code,
+            0);
+
+  const std::string kept =
+      "tobrel-cli: Applied to the ROM without its 512-byte copier header; the header was kept.\n";
+  struct Case {
+    const char* what;
+    Bytes rom;
+    std::string patch;
+    std::optional<Bytes> result;  // nothing when refused
+    std::string err;
+  };
+  const Case cases[] = {
+      {"headerless-made patch, headered ROM", headered(bare), p, headered(changed), kept},
+      {"headerless-made patch, headerless ROM", bare, p, changed, ""},
+      {"headered-made patch, headerless ROM", bare, q, std::nullopt,
+       "tobrel-cli: This patch was made for a different ROM (CRC32 " +
+           CrcText(CrcOf(headered(bare))) + "); this one is " + CrcText(CrcOf(bare)) + ".\n"},
+      {"another ROM", headered(other), p, std::nullopt,
+       "tobrel-cli: This patch was made for a different ROM (CRC32 " + CrcText(CrcOf(bare)) +
+           "); this one is " + CrcText(CrcOf(headered(other))) + ".\n"},
+  };
+  for (const Case& c : cases) {
+    for (bool inPlace : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (inPlace ? ", in place" : ", --output"));
+      TempDir dir;
+      const std::string rom = dir.File("rom.smc");
+      const std::string out = dir.File("out.smc");
+      WriteFileBytes(rom, c.rom);
+      std::vector<std::string> args = {"apply-bps", rom, c.patch};
+      if (!inPlace) args.insert(args.end(), {"--output", out});
+
+      CliResult result = RunCliArgs(args);
+
+      EXPECT_EQ(result.code, c.result ? 0 : 1);
+      EXPECT_EQ(result.err, c.err);
+      EXPECT_EQ(result.out, "");
+      EXPECT_EQ(ReadFileBytes(rom), inPlace && c.result ? *c.result : c.rom);
+      if (!inPlace && c.result) {
+        EXPECT_EQ(ReadFileBytes(out), *c.result);
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(out));
+      }
+    }
+  }
+}
+
+TEST(BpsCommands, ApplyBpsRefusesAPatchThatIsNoneOrIsTheOutput) {
   TempDir dir;
-  // Made for an image without a copier header; given the same image with one.
   Bytes bare(64 * 1024, 0x11);
   Bytes changed = bare;
   changed[100] = 0x22;
@@ -42,37 +135,11 @@ TEST(BpsCommands, ApplyBpsNamesAWrongOrHeaderedRomAndWritesNothing) {
   WriteFileBytes(dir.File("changed.sfc"), changed);
   std::string patch = dir.File("p.bps");
   ASSERT_EQ(RunCliArgs({"make-bps", dir.File("changed.sfc"), dir.File("bare.sfc"), patch}).code, 0);
-  Bytes headered(512, 0);
-  headered.insert(headered.end(), bare.begin(), bare.end());
-  WriteFileBytes(dir.File("headered.smc"), headered);
-  Bytes other = bare;
-  other[5] = 0;
-  WriteFileBytes(dir.File("other.sfc"), other);
-
-  struct Case {
-    const char* rom;
-    std::string message;
-  };
-  const Case cases[] = {
-      {"headered.smc",
-       "tobrel-cli: This patch was made for the ROM without its 512-byte copier header. Remove "
-       "the header first (File > Remove Copier Header).\n"},
-      {"other.sfc", "tobrel-cli: This patch was made for a different ROM (CRC32 " +
-                        CrcText(CrcOf(bare)) + "); this one is " + CrcText(CrcOf(other)) + ".\n"},
-  };
-  for (const Case& c : cases) {
-    CliResult result =
-        RunCliArgs({"apply-bps", dir.File(c.rom), patch, "--output", dir.File("out.smc")});
-    EXPECT_EQ(result.code, 1);
-    EXPECT_EQ(result.err, c.message);
-    EXPECT_FALSE(std::filesystem::exists(dir.File("out.smc")));
-  }
-  EXPECT_EQ(ReadFileBytes(dir.File("headered.smc")), headered);
 
   CliResult samePatch = RunCliArgs({"apply-bps", dir.File("bare.sfc"), patch, "--output", patch});
   EXPECT_EQ(samePatch.code, 2);
   EXPECT_NE(samePatch.err.find("nothing was written"), std::string::npos) << samePatch.err;
-  CliResult notBps = RunCliArgs({"apply-bps", dir.File("bare.sfc"), dir.File("other.sfc")});
+  CliResult notBps = RunCliArgs({"apply-bps", dir.File("bare.sfc"), dir.File("changed.sfc")});
   EXPECT_EQ(notBps.code, 1);
   EXPECT_NE(notBps.err.find("is not a valid BPS patch: it does not begin with \"BPS1\"."),
             std::string::npos)

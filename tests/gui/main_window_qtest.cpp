@@ -166,8 +166,8 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   QCOMPARE(w.centralWidget()->height() + MainWindow::kStatusBarHeight, MainWindow::kClientHeight);
 
   // File menu: Load, Close, separator, five recent entries, separator, Make IPS, Compare
-  // With Un-edited ROM, Make BPS Patch, Apply Patch, Open Backup Folder, the copier
-  // header and checksum commands, separator, Exit.
+  // With Un-edited ROM, Make BPS Patch, Apply Patch, Check Patches for Conflicts, Open
+  // Backup Folder, the copier header and checksum commands, separator, Exit.
   QStringList fileItems;
   for (QAction* action : w.FileMenu()->actions()) {
     fileItems << (action->isSeparator() ? QStringLiteral("-")
@@ -177,7 +177,7 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
            (QStringList{"&Load ROM=1", "&Close ROM=2", "-", "&1 - =100", "&2 - =101", "&3 - =102",
                         "&4 - =103", "&5 - =104", "-", "&Make IPS=19",
                         "Compare With Un-edited ROM…=24", "Make BPS Patch…=40",
-                        "Apply Patch…=41", "Open Backup Folder=25",
+                        "Apply Patch…=41", "Check Patches for Conflicts…=42", "Open Backup Folder=25",
                         "Remove Copier Header…=30", "Add Copier Header…=31", "Fix Checksum=32",
                         "-", "&Exit=3"}));
   QStringList helpItems;

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "core/enemies/enemy_list_order.h"
+#include "core/files/replacing_file.h"
+#include "core/files/shown_path.h"
 #include "core/gfx/sprite_table.h"
 #include "core/items/item_list_order.h"
 #include "core/rom/field_io.h"
@@ -16,6 +18,24 @@
 #include "core/session/rom_session.h"
 
 namespace tobrel {
+
+// One image: its bytes, its tables as the editors read them, and the few header
+// bytes compared by value.
+struct ComparedImage {
+  Workspace tables;
+  std::span<const std::uint8_t> bytes;
+  std::uint64_t cartridgeStart = 512;
+  std::uint64_t cartridgeSize = 0;
+  bool marked = false;
+  std::uint16_t checksum = 0;
+
+  std::uint64_t FromFile(std::uint64_t fileOffset) const { return fileOffset - cartridgeStart; }
+  std::span<const std::uint8_t> Cartridge() const {
+    return bytes.subspan(
+        static_cast<std::size_t>(std::min<std::uint64_t>(cartridgeStart, bytes.size())));
+  }
+};
+
 namespace {
 
 // The table offsets are those of an image with its 512-byte copier header.
@@ -23,43 +43,27 @@ constexpr std::uint64_t kHeaderedStart = 512;
 // The cartridge header's checksum word follows the title, the mark and the
 // checksum complement.
 constexpr std::uint32_t kChecksumOffset = kTitleOffset + 30;
-// Both images are read side by side in pieces of this size.
-constexpr std::size_t kPiece = 256 * 1024;
 
 // A cartridge offset from an offset of the table constants.
 constexpr std::uint64_t FromHeadered(std::uint64_t offset) { return offset - kHeaderedStart; }
 
-// One image: its tables as the editors read them, and the few header bytes compared
-// by value. The stream stays open for the byte comparison.
-struct ComparedImage {
-  Workspace tables;
-  std::uint64_t cartridgeStart = kHeaderedStart;
-  std::uint64_t cartridgeSize = 0;
-  bool marked = false;
-  std::uint16_t checksum = 0;
-
-  std::uint64_t FromFile(std::uint64_t fileOffset) const { return fileOffset - cartridgeStart; }
-};
-
-bool LoadImage(const std::string& path, ComparedImage& image, std::string& error) {
+bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, ComparedImage& image,
+               std::string& error) {
   RomImage& rom = image.tables.rom;
-  if (!rom.stream.OpenForReading(path)) {
-    error = path + ": " + rom.stream.ErrorText();
-    return false;
-  }
+  rom.stream.OpenMemory(bytes, name);
+  image.bytes = bytes;
   RomIdentity identity = IdentifyRomImage(rom.stream);
   rom.kind = identity.kind;
   rom.cartridgeStart = identity.cartridgeStart;
   image.cartridgeStart = identity.cartridgeStart;
-  std::uint64_t fileSize = rom.stream.SeekEnd();
-  // A folder opens but reads nothing: it is no image either.
   if (rom.kind != RomKind::EarthBound) {
-    error = path + ": not an EarthBound image";
+    error = ShownPath(name) + ": not an EarthBound image";
     return false;
   }
   rom.loaded = true;
-  rom.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(fileSize, 0xFFFFFFFFu));
-  image.cartridgeSize = fileSize > image.cartridgeStart ? fileSize - image.cartridgeStart : 0;
+  rom.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes.size(), 0xFFFFFFFFu));
+  image.cartridgeSize =
+      bytes.size() > image.cartridgeStart ? bytes.size() - image.cartridgeStart : 0;
   // In ROM order, so a record's position is its index.
   image.tables.enemyListOrder = ListOrder::Original;
   image.tables.itemListOrder = ListOrder::Original;
@@ -70,57 +74,36 @@ bool LoadImage(const std::string& path, ComparedImage& image, std::string& error
   return true;
 }
 
-struct Range {
-  std::uint64_t start;
-  std::uint64_t end;  // one past the last byte
-};
+using Range = ByteRange;
 
-// The runs of differing bytes over the length both images have, in order. False
-// with a reason when a read fails.
-bool DifferingRuns(ComparedImage& edited, ComparedImage& unedited, std::vector<Range>& runs,
-                   std::string& error) {
-  const std::uint64_t common = std::min(edited.cartridgeSize, unedited.cartridgeSize);
-  std::vector<std::uint8_t> a(kPiece);
-  std::vector<std::uint8_t> b(kPiece);
-  std::FILE* fileA = edited.tables.rom.stream.Handle();
-  std::FILE* fileB = unedited.tables.rom.stream.Handle();
-  edited.tables.rom.stream.Seek(edited.cartridgeStart);
-  unedited.tables.rom.stream.Seek(unedited.cartridgeStart);
-  for (std::uint64_t done = 0; done < common;) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, common - done));
-    if (std::fread(a.data(), 1, want, fileA) != want) {
-      error = edited.tables.rom.stream.Path() + ": the file could not be read to its end";
-      return false;
-    }
-    if (std::fread(b.data(), 1, want, fileB) != want) {
-      error = unedited.tables.rom.stream.Path() + ": the file could not be read to its end";
-      return false;
-    }
-    std::size_t at = 0;
-    while (at < want) {
-      if (at + 8 <= want) {
-        std::uint64_t wordA;
-        std::uint64_t wordB;
-        std::memcpy(&wordA, a.data() + at, 8);
-        std::memcpy(&wordB, b.data() + at, 8);
-        if (wordA == wordB) {
-          at += 8;
-          continue;
-        }
+// The runs of differing bytes over the length both images have, in order.
+std::vector<Range> DifferingRuns(const ComparedImage& edited, const ComparedImage& unedited) {
+  std::span<const std::uint8_t> a = edited.Cartridge();
+  std::span<const std::uint8_t> b = unedited.Cartridge();
+  const std::size_t common = std::min(a.size(), b.size());
+  std::vector<Range> runs;
+  std::size_t at = 0;
+  while (at < common) {
+    if (at + 8 <= common) {
+      std::uint64_t wordA;
+      std::uint64_t wordB;
+      std::memcpy(&wordA, a.data() + at, 8);
+      std::memcpy(&wordB, b.data() + at, 8);
+      if (wordA == wordB) {
+        at += 8;
+        continue;
       }
-      if (a[at] != b[at]) {
-        std::uint64_t offset = done + at;
-        if (!runs.empty() && runs.back().end == offset) {
-          ++runs.back().end;
-        } else {
-          runs.push_back({offset, offset + 1});
-        }
-      }
-      ++at;
     }
-    done += want;
+    if (a[at] != b[at]) {
+      if (!runs.empty() && runs.back().end == at) {
+        ++runs.back().end;
+      } else {
+        runs.push_back({at, at + 1});
+      }
+    }
+    ++at;
   }
-  return true;
+  return runs;
 }
 
 class Comparison {
@@ -132,12 +115,12 @@ class Comparison {
         m_differing(std::move(differing)),
         m_common(std::min(edited.cartridgeSize, unedited.cartridgeSize)) {}
 
-  std::vector<Difference> Run() {
+  std::vector<Difference> Run(std::vector<Range>* otherBytes) {
     CompareTables();
     CompareSprites();
     CompareMark();
     CompareChecksum();
-    CompareOtherBytes();
+    CompareOtherBytes(otherBytes);
     return std::move(m_differences);
   }
 
@@ -158,6 +141,8 @@ class Comparison {
   template <typename Show>
   void CompareRecord(const char* table, int index, bool named, std::uint64_t entry,
                      std::span<const FieldSpec> specs, Show show) {
+    const std::size_t firstSlot = m_slot;
+    m_slot += specs.size();
     std::uint64_t last = 0;
     for (const FieldSpec& spec : specs) last = std::max<std::uint64_t>(last, spec.offset + spec.width);
     if (!RangeDiffers(entry, last)) return;
@@ -190,8 +175,10 @@ class Comparison {
       d.index = index;
       if (named) {
         d.name = now[0];
+        d.oldName = before[0];
         d.field = specs[i].key;
       }
+      d.slot = firstSlot + i;
       d.oldText = before[i];
       d.newText = now[i];
       d.gameText = specs[i].gameText;
@@ -257,17 +244,20 @@ class Comparison {
       const SpriteEntry& sprite = SpriteTable[static_cast<std::size_t>(n)];
       std::uint64_t start = FromHeadered(sprite.fileOffset);
       std::uint64_t size = 32u * sprite.width * sprite.height;
+      const std::size_t slot = m_slot++;
       if (!RangeDiffers(start, size)) continue;
       m_claimed.push_back({start, start + size});
       Difference d;
       d.kind = DifferenceKind::Sprite;
       d.table = "sprite";
       d.index = n;
+      d.slot = slot;
       m_differences.push_back(std::move(d));
     }
   }
 
   void CompareMark() {
+    const std::size_t slot = m_slot++;
     if (m_edited.marked == m_unedited.marked) return;
     std::uint64_t at = FromHeadered(kPossessionMarkOffset);
     m_claimed.push_back({at, at + 4});
@@ -275,6 +265,7 @@ class Comparison {
     d.kind = DifferenceKind::PossessionMark;
     d.table = "possession mark";
     d.markAdded = m_edited.marked;
+    d.slot = slot;
     m_differences.push_back(std::move(d));
   }
 
@@ -285,6 +276,7 @@ class Comparison {
   }
 
   void CompareChecksum() {
+    const std::size_t slot = m_slot++;
     std::uint64_t at = FromHeadered(kChecksumOffset);
     if (!RangeDiffers(at, 2)) return;
     m_claimed.push_back({at, at + 2});
@@ -293,6 +285,7 @@ class Comparison {
     d.table = "checksum";
     d.oldText = ChecksumText(m_unedited.checksum);
     d.newText = ChecksumText(m_edited.checksum);
+    d.slot = slot;
     m_differences.push_back(std::move(d));
   }
 
@@ -326,10 +319,11 @@ class Comparison {
     run.start = start;
     run.end = end - 1;
     run.count = end - start;
+    run.slot = m_slot;
     open = true;
   }
 
-  void CompareOtherBytes() {
+  void CompareOtherBytes(std::vector<Range>* otherBytes) {
     const std::vector<Range> claimed = MergedClaims();
     auto claim = claimed.begin();
     bool open = false;
@@ -345,6 +339,7 @@ class Comparison {
         std::uint64_t stop = claim != claimed.end() ? std::min(claim->start, differing.end)
                                                     : differing.end;
         AddOtherBytes(at, stop, open, run);
+        if (otherBytes != nullptr) otherBytes->push_back({at, stop});
         at = stop;
       }
     }
@@ -357,6 +352,7 @@ class Comparison {
       tail.onlyInEdited = m_edited.cartridgeSize > m_unedited.cartridgeSize;
       tail.start = m_common;
       tail.end = std::max(m_edited.cartridgeSize, m_unedited.cartridgeSize) - 1;
+      tail.slot = m_slot;
       m_differences.push_back(std::move(tail));
     }
   }
@@ -367,6 +363,7 @@ class Comparison {
   const std::uint64_t m_common;
   std::vector<Range> m_claimed;
   std::vector<Difference> m_differences;
+  std::size_t m_slot = 0;
 };
 
 std::string Offset(std::uint64_t offset) {
@@ -381,20 +378,52 @@ std::string Quoted(const std::string& text, bool quote) {
 
 }  // namespace
 
-RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedPath) {
+ComparableImage::ComparableImage() : m_image(std::make_unique<ComparedImage>()) {}
+ComparableImage::~ComparableImage() = default;
+
+bool ComparableImage::Load(std::span<const std::uint8_t> bytes, const std::string& name,
+                           std::string& error) {
+  return LoadImage(bytes, name, *m_image, error);
+}
+
+std::span<const std::uint8_t> ComparableImage::Cartridge() const { return m_image->Cartridge(); }
+
+RomDiff CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
+                      std::vector<ByteRange>* otherBytes) {
   RomDiff result;
-  // The tables are large; keep them off the stack.
-  auto edited = std::make_unique<ComparedImage>();
-  auto unedited = std::make_unique<ComparedImage>();
-  std::vector<Range> differing;
-  if (!LoadImage(editedPath, *edited, result.error) ||
-      !LoadImage(uneditedPath, *unedited, result.error) ||
-      !DifferingRuns(*edited, *unedited, differing, result.error)) {
-    return result;
-  }
-  result.differences = Comparison(*edited, *unedited, std::move(differing)).Run();
+  result.differences =
+      Comparison(edited.Image(), unedited.Image(), DifferingRuns(edited.Image(), unedited.Image()))
+          .Run(otherBytes);
   result.ok = true;
   return result;
+}
+
+RomDiff DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,
+                      std::span<const std::uint8_t> unedited, const std::string& uneditedName) {
+  RomDiff result;
+  ComparableImage editedImage;
+  ComparableImage uneditedImage;
+  if (!editedImage.Load(edited, editedName, result.error) ||
+      !uneditedImage.Load(unedited, uneditedName, result.error)) {
+    return result;
+  }
+  return CompareImages(editedImage, uneditedImage);
+}
+
+RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedPath) {
+  RomDiff result;
+  std::vector<std::uint8_t> edited;
+  std::vector<std::uint8_t> unedited;
+  std::string reason;
+  if (!ReadWholeFile(editedPath, kLargestComparedImage, edited, reason)) {
+    result.error = ShownPath(editedPath) + ": " + reason;
+    return result;
+  }
+  if (!ReadWholeFile(uneditedPath, kLargestComparedImage, unedited, reason)) {
+    result.error = ShownPath(uneditedPath) + ": " + reason;
+    return result;
+  }
+  return DiffRomImages(edited, editedPath, unedited, uneditedPath);
 }
 
 std::string DifferenceLine(const Difference& d) {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,32 +24,78 @@ struct Difference {
   // The `show` word of the table: "enemy", "item", "psi", "teleport", "phone",
   // "ailment", "battlemenu"; and "sprite", "possession mark", "checksum", "bytes".
   std::string table;
-  int index = -1;          // the record's index or the sprite's number
-  std::string name;        // the record's name in the edited image; empty for PSI names
-  std::string field;       // the field's key; empty for PSI names
-  std::string oldText;     // Field, Checksum: the un-edited image's text
-  std::string newText;     // and the edited image's
-  bool gameText = false;   // the texts are game text, shown in double quotes
-  bool bytesOnly = false;  // the texts are equal, the stored bytes are not
-  bool markAdded = false;  // PossessionMark: added (or removed)
+  int index = -1;           // the record's index or the sprite's number
+  std::string name;         // the record's name in the edited image; empty for PSI names
+  std::string oldName;      // and in the un-edited one
+  std::string field;        // the field's key; empty for PSI names
+  std::string oldText;      // Field, Checksum: the un-edited image's text
+  std::string newText;      // and the edited image's
+  bool gameText = false;    // the texts are game text, shown in double quotes
+  bool bytesOnly = false;   // the texts are equal, the stored bytes are not
+  bool markAdded = false;   // PossessionMark: added (or removed)
   std::uint64_t start = 0;  // Bytes, OnlyInOne: cartridge offsets, both included
   std::uint64_t end = 0;
-  std::uint64_t count = 0;   // Bytes: how many differ
+  std::uint64_t count = 0;    // Bytes: how many differ
   bool onlyInEdited = false;  // OnlyInOne: the edited image is the longer
+  // Where the line's field stands in report order, the same in every comparison: lines
+  // of two comparisons with one slot name the same field (or sprite, mark, checksum).
+  // Every Bytes and OnlyInOne line has the slot after the last field's.
+  std::size_t slot = 0;
 };
 
 struct RomDiff {
   bool ok = false;
   std::string error;  // when not ok: "PATH: reason"
   std::vector<Difference> differences;
+  // Said beside the report: how a patch that made the edited image was applied.
+  std::string notice;
 };
 
-// Compares two EarthBound images by their cartridge data, so a copy with a copier
-// header and one without compare equal. The differences come in report order:
-// enemies and items by index, PSI names, teleports, phone list, ailment names, battle
-// menu, sprite pictures, the possession mark, the checksum, then the other bytes.
-// Not ok when a file can't be read or is no EarthBound image.
+// Bytes [start, end) by cartridge offset.
+struct ByteRange {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+struct ComparedImage;
+
+// An EarthBound image held in memory with its tables read, to be compared with others.
+// It reads the bytes it was loaded from, which must outlive it.
+class ComparableImage {
+ public:
+  ComparableImage();
+  ~ComparableImage();
+  ComparableImage(const ComparableImage&) = delete;
+  ComparableImage& operator=(const ComparableImage&) = delete;
+
+  // False with "NAME: not an EarthBound image" when it is none.
+  bool Load(std::span<const std::uint8_t> bytes, const std::string& name, std::string& error);
+  // The image after its copier header, if it has one.
+  std::span<const std::uint8_t> Cartridge() const;
+  const ComparedImage& Image() const { return *m_image; }
+
+ private:
+  std::unique_ptr<ComparedImage> m_image;
+};
+
+// Compares two images by their cartridge data, so a copy with a copier header and one
+// without compare equal. The differences come in report order: enemies and items by
+// index, PSI names, teleports, phone list, ailment names, battle menu, sprite pictures,
+// the possession mark, the checksum, then the other bytes. `otherBytes`, when given,
+// receives the exact runs of differing bytes (over the length both have) that no field,
+// picture, mark or checksum line names; the report joins runs close to each other.
+RomDiff CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
+                      std::vector<ByteRange>* otherBytes = nullptr);
+
+// The same for two images in memory; not ok when one is no EarthBound image.
+RomDiff DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,
+                      std::span<const std::uint8_t> unedited, const std::string& uneditedName);
+
+// The same for two files, each read once; not ok when one can't be read.
 RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedPath);
+
+// The largest image file compared; an EarthBound image is far smaller.
+inline constexpr std::size_t kLargestComparedImage = std::size_t{64} << 20;
 
 // The report line of one difference, without a line end, e.g.
 // `enemy 5 "Spiteful Crow": hp 20 -> 900`.

@@ -1,7 +1,9 @@
 #include "core/patch/bps_patcher.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "core/patch/bps_format.h"
 
@@ -24,29 +26,26 @@ BpsApplyOutcome Malformed(std::string reason) {
 }
 
 // A copier header makes a file 512 bytes longer than a whole number of kilobytes.
-bool HasCopierHeader(const std::vector<std::uint8_t>& image) {
+bool HasCopierHeader(std::span<const std::uint8_t> image) {
   return image.size() >= kCopierHeaderSize && image.size() % 1024 == kCopierHeaderSize;
 }
 
-BpsApplyOutcome CheckSource(const std::vector<std::uint8_t>& source, std::uint64_t sourceSize,
-                            std::uint32_t sourceCrc) {
-  std::uint32_t crc = Crc32(0, source.data(), source.size());
-  if (source.size() == sourceSize && crc == sourceCrc) return Outcome(BpsApplyStatus::Applied, {});
+// Where the patch's source starts in `source`: 0, or past a copier header when only the
+// data after it matches. Nothing when the patch was made for another image.
+std::optional<std::size_t> SourceStart(std::span<const std::uint8_t> source,
+                                       std::uint64_t sourceSize, std::uint32_t sourceCrc) {
+  if (source.size() == sourceSize && Crc32(0, source.data(), source.size()) == sourceCrc) return 0;
   if (HasCopierHeader(source) && source.size() - kCopierHeaderSize == sourceSize &&
       Crc32(0, source.data() + kCopierHeaderSize, source.size() - kCopierHeaderSize) == sourceCrc) {
-    return Outcome(BpsApplyStatus::HeaderedSource,
-                   "This patch was made for the ROM without its 512-byte copier header. Remove "
-                   "the header first (File > Remove Copier Header).");
+    return kCopierHeaderSize;
   }
-  return Outcome(BpsApplyStatus::WrongSource, "This patch was made for a different ROM (CRC32 " +
-                                                  CrcText(sourceCrc) + "); this one is " +
-                                                  CrcText(crc) + ".");
+  return std::nullopt;
 }
 
 }  // namespace
 
 BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
-                              const std::vector<std::uint8_t>& source,
+                              const std::vector<std::uint8_t>& wholeSource,
                               std::vector<std::uint8_t>& target) {
   target.clear();
   if (patch.size() < kBpsMagicSize || std::memcmp(patch.data(), kBpsMagic, kBpsMagicSize) != 0) {
@@ -74,17 +73,26 @@ BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
   if (*metadataSize > end - at) return Malformed("its metadata runs past its end");
   at += static_cast<std::size_t>(*metadataSize);
 
-  BpsApplyOutcome checked = CheckSource(source, *sourceSize, sourceCrc);
-  if (checked.status != BpsApplyStatus::Applied) return checked;
-  if (*targetSize > kBpsMaxFileSize) {
+  std::optional<std::size_t> headerSize = SourceStart(wholeSource, *sourceSize, sourceCrc);
+  if (!headerSize) {
+    return Outcome(BpsApplyStatus::WrongSource,
+                   "This patch was made for a different ROM (CRC32 " + CrcText(sourceCrc) +
+                       "); this one is " +
+                       CrcText(Crc32(0, wholeSource.data(), wholeSource.size())) + ".");
+  }
+  const std::span<const std::uint8_t> source = std::span(wholeSource).subspan(*headerSize);
+  if (*targetSize > kBpsMaxFileSize - *headerSize) {
     return Outcome(BpsApplyStatus::TooLarge,
-                   "The patched ROM would be " + std::to_string(*targetSize) +
+                   "The patched ROM would be " + std::to_string(*targetSize + *headerSize) +
                        " bytes long, more than the " + std::to_string(kBpsMaxFileSize >> 20) +
                        " MiB Tobrel patches.");
   }
 
   const std::size_t outputSize = static_cast<std::size_t>(*targetSize);
-  std::vector<std::uint8_t> output(outputSize);
+  // The result is built after the header it keeps, if any.
+  std::vector<std::uint8_t> whole(*headerSize + outputSize);
+  std::copy_n(wholeSource.begin(), *headerSize, whole.begin());
+  std::span<std::uint8_t> output = std::span(whole).subspan(*headerSize);
   std::size_t written = 0;
   std::uint64_t sourceRelative = 0;
   std::uint64_t targetRelative = 0;
@@ -150,8 +158,10 @@ BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
                                                     ", not the " + CrcText(targetCrc) +
                                                     " the patch expects; nothing was written.");
   }
-  target = std::move(output);
-  return Outcome(BpsApplyStatus::Applied, {});
+  target = std::move(whole);
+  BpsApplyOutcome applied = Outcome(BpsApplyStatus::Applied, {});
+  applied.headerKept = *headerSize != 0;
+  return applied;
 }
 
 }  // namespace tobrel

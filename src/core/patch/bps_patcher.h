@@ -13,22 +13,32 @@ inline constexpr std::size_t kBpsMaxFileSize = std::size_t{256} << 20;
 
 enum class BpsApplyStatus {
   Applied,
-  Malformed,       // the patch itself is broken or damaged
-  WrongSource,     // made for another image
-  HeaderedSource,  // made for this image without its 512-byte copier header
-  WrongResult,     // the result's CRC32 isn't the one the patch promises
+  Malformed,    // the patch itself is broken or damaged
+  WrongSource,  // made for another image
+  WrongResult,  // the result's CRC32 isn't the one the patch promises
   TooLarge,
 };
+
+inline constexpr const char* kBpsHeaderKeptText =
+    "Applied to the ROM without its 512-byte copier header; the header was kept.";
 
 struct BpsApplyOutcome {
   BpsApplyStatus status = BpsApplyStatus::Malformed;
   // Malformed: what is wrong with the patch; otherwise the whole message for the user.
   std::string reason;
+  // Applied to the source without its copier header, which leads the result unchanged.
+  bool headerKept = false;
 };
 
 // Checks the whole patch (magic, its own CRC32, the source's size and CRC32, every action
 // inside its bounds, nothing after the last action, the result's CRC32) and builds the
 // result into `target`. On any failure `target` is left empty.
+//
+// Most patches are made from the image without a copier header. When `source` has one
+// and only the data after it matches, the patch is applied to that data and the same 512
+// header bytes are put in front of the result; the result's CRC32 is checked without
+// them. A patch made from a headered image stays refused on a headerless one: the
+// header's bytes are unknown.
 BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
                               const std::vector<std::uint8_t>& source,
                               std::vector<std::uint8_t>& target);

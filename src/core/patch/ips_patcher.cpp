@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/patch/ips_format.h"
+#include "core/patch/patch_in_memory.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
 
@@ -112,25 +113,15 @@ bool ApplyIpsPatch(const std::vector<std::uint8_t>& patch, std::vector<std::uint
 IpsApplyResult ApplyIpsFile(const std::string& romPath, const std::string& patchPath,
                             const std::string& outputPath) {
   IpsApplyResult result;
-  std::string reason;
-  std::vector<std::uint8_t> patch;
-  if (!ReadWholeFile(patchPath, kIpsMaxFileSize, patch, reason)) {
-    result.error = "Could not read the IPS patch \"" + ShownPath(patchPath) + "\": " + reason;
-    return result;
-  }
-  std::vector<std::uint8_t> image;
-  if (!ReadWholeFile(romPath, kIpsMaxFileSize, image, reason)) {
-    result.error = "Could not read the ROM \"" + ShownPath(romPath) + "\": " + reason;
-    return result;
-  }
-  if (!ApplyIpsPatch(patch, image, reason)) {
-    result.error = "\"" + ShownPath(patchPath) + "\" is not a valid IPS patch: " + reason + ".";
+  PatchedImage image = PatchRomInMemory(romPath, patchPath, PatchKind::Ips);
+  if (!image.ok) {
+    result.error = image.error;
     return result;
   }
   const std::string& target = outputPath.empty() ? romPath : outputPath;
   ReplacingFile output;
   if (output.Open(target)) {
-    output.Write(image.data(), image.size());
+    output.Write(image.bytes.data(), image.bytes.size());
     if (output.Commit()) {
       result.applied = true;
       return result;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace tobrel {
+#include "core/patch/patch_in_memory.h"
 
-enum class PatchKind { Unknown, Ips, Bps };
+namespace tobrel {
 
 // Tells the two kinds apart by their first bytes; Unknown when the file can't be read
 // or is neither.
@@ -13,6 +13,9 @@ PatchKind DetectPatchKind(const std::string& patchPath);
 struct PatchApplyResult {
   bool applied = false;
   std::string error;  // the message for the user when nothing was written
+  // A BPS patch made for the ROM without its copier header was applied so, and the
+  // header kept (kBpsHeaderKeptText says so).
+  bool headerKept = false;
 };
 
 // Applies the IPS or BPS patch at `patchPath` to the image at `romPath` and writes the

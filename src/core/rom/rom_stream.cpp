@@ -40,6 +40,8 @@ RomStream& RomStream::operator=(RomStream&& other) noexcept {
     m_locked = other.m_locked;
     m_writesBlocked = other.m_writesBlocked;
     m_step = std::exchange(other.m_step, nullptr);
+    m_memory = other.m_memory;
+    m_inMemory = std::exchange(other.m_inMemory, false);
   }
   return *this;
 }
@@ -50,6 +52,19 @@ bool RomStream::Open(const std::string& path) {
 
 bool RomStream::OpenForReading(const std::string& path) {
   return OpenWithMode(path, platform::OpenMode::Read);
+}
+
+void RomStream::OpenMemory(std::span<const std::uint8_t> bytes, const std::string& name) {
+  Close();
+  m_openError.clear();
+  m_writeError.clear();
+  m_writeFailures = 0;
+  m_identity = {};
+  m_identity.size = bytes.size();
+  m_position = 0;
+  m_path = name;
+  m_memory = bytes;
+  m_inMemory = true;
 }
 
 bool RomStream::OpenWithMode(const std::string& path, platform::OpenMode mode) {
@@ -79,6 +94,8 @@ bool RomStream::OpenWithMode(const std::string& path, platform::OpenMode mode) {
 }
 
 void RomStream::Close() {
+  m_inMemory = false;
+  m_memory = {};
   if (m_file == nullptr) return;
   errno = 0;
   if (std::fclose(m_file) != 0) NoteWriteFailure(errno);
@@ -98,6 +115,7 @@ void RomStream::BeginStep(StepKey, WriteObserver& step) { m_step = &step; }
 void RomStream::EndStep(StepKey) { m_step = nullptr; }
 
 void RomStream::Seek(std::uint64_t offset) {
+  if (m_inMemory) m_position = offset;
   if (m_file == nullptr) return;
   std::clearerr(m_file);
   m_writeStart = offset;
@@ -125,6 +143,7 @@ bool RomStream::SeekForWrite(std::uint64_t offset, std::uint64_t count) {
 }
 
 std::uint64_t RomStream::SeekEnd() {
+  if (m_inMemory) return m_position = m_memory.size();
   if (m_file == nullptr) return 0;
   std::clearerr(m_file);
   if (std::fseek(m_file, 0, SEEK_END) != 0) return 0;
@@ -137,6 +156,7 @@ std::uint64_t RomStream::SeekEnd() {
 }
 
 std::uint8_t RomStream::ReadByte() {
+  if (m_inMemory) return m_position < m_memory.size() ? m_memory[m_position++] : 255;
   if (m_file == nullptr) return 255;
   int value = std::fgetc(m_file);
   if (value == EOF) return 255;

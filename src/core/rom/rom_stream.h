@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "core/files/platform.h"
@@ -39,6 +40,10 @@ class RomStream {
   bool Open(const std::string& path);
   // Opens an existing regular file for reading only, e.g. an un-edited copy.
   bool OpenForReading(const std::string& path);
+  // Reads `bytes` as a file opened for reading only, named `name` in messages: an image
+  // held in memory, such as a patched copy never written to disk. The bytes must outlive
+  // the stream; every write fails.
+  void OpenMemory(std::span<const std::uint8_t> bytes, const std::string& name);
   void Close();
 
   // Takes the advisory lock that keeps a second Tobrel from writing the same file,
@@ -47,7 +52,7 @@ class RomStream {
   bool Lock(int waitMilliseconds);
   bool IsLocked() const { return m_locked; }
 
-  bool IsOpen() const { return m_file != nullptr; }
+  bool IsOpen() const { return m_file != nullptr || m_inMemory; }
   bool IsWritable() const { return m_writable; }
   const std::string& Path() const { return m_path; }
   const std::string& ErrorText() const { return m_openError; }
@@ -81,7 +86,8 @@ class RomStream {
   // The remembered write failure as a user message (empty if none), and forgets it.
   std::string TakeWriteError();
 
-  // For bulk readers (the IPS comparison); the stream keeps ownership.
+  // For bulk readers (the IPS comparison); the stream keeps ownership. Null for an image
+  // in memory.
   std::FILE* Handle() const { return m_file; }
 
  private:
@@ -105,6 +111,8 @@ class RomStream {
   bool m_locked = false;
   bool m_writesBlocked = false;  // until the next seek
   WriteObserver* m_step = nullptr;
+  std::span<const std::uint8_t> m_memory;  // OpenMemory's bytes
+  bool m_inMemory = false;
 };
 
 inline constexpr const char* kWriteOutsideStepText =

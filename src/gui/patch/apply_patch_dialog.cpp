@@ -1,6 +1,7 @@
 #include "gui/patch/apply_patch_dialog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,10 +11,13 @@
 
 #include <string>
 
+#include "core/diff/patch_report.h"
 #include "core/files/replacing_file.h"
 #include "core/patch/bps_job.h"
+#include "core/patch/bps_patcher.h"
 #include "core/patch/patch_file_apply.h"
 #include "core/session/workspace.h"
+#include "gui/changes_window.h"
 
 namespace tobrel::gui {
 namespace {
@@ -49,6 +53,9 @@ void ApplyPatchDialog::CreateWidgets() {
   addRow(1, tr("Patch (IPS or BPS):"), m_patch, m_patchBrowse);
   addRow(2, tr("New file to write:"), m_output, m_outputBrowse);
   auto* buttons = new QHBoxLayout;
+  m_showChanges = new QPushButton(tr("Show Changes…"), this);
+  m_showChanges->setAutoDefault(false);
+  buttons->addWidget(m_showChanges);
   buttons->addStretch();
   m_apply = new QPushButton(tr("Apply"), this);
   m_apply->setDefault(true);
@@ -71,6 +78,7 @@ void ApplyPatchDialog::ConnectWidgets() {
     QString path = m_context.fileDialogs.Save(this, FileDialogKind::Rom);
     if (!path.isEmpty()) m_output->setText(path);
   });
+  connect(m_showChanges, &QPushButton::clicked, this, &ApplyPatchDialog::OnShowChanges);
   connect(m_apply, &QPushButton::clicked, this, &ApplyPatchDialog::OnApply);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -103,11 +111,32 @@ void ApplyPatchDialog::OnApply() {
     m_context.feedback.Warn(result.error, kWarningTitle);
     return;
   }
+  if (result.headerKept) m_notice = tr(kBpsHeaderKeptText);
   if (AskYesNo(tr("The patched ROM was written to \"%1\". Load it now?").arg(output),
                tr("Apply Patch"))) {
     m_pathToLoad = output;
   }
   accept();
+}
+
+void ApplyPatchDialog::OnShowChanges() {
+  const QString rom = m_rom->text();
+  const QString patch = m_patch->text();
+  if (rom.isEmpty() || patch.isEmpty()) {
+    m_context.feedback.Warn(tr("Name the ROM to patch and the patch.").toStdString(),
+                            kWarningTitle);
+    return;
+  }
+  // Made once: the window shows this report and has nothing to open or refresh.
+  RomDiff diff = DiffPatchedRom(PathOf(rom), PathOf(patch));
+  if (!diff.ok) {
+    m_context.feedback.Warn(diff.error, kWarningTitle);
+    return;
+  }
+  ChangesWindow window(
+      m_context, [diff] { return diff; }, {}, this);
+  window.SetFixedTitle(tr("Changes - %1").arg(QFileInfo(patch).fileName()));
+  window.exec();
 }
 
 bool ApplyPatchDialog::AskYesNo(const QString& text, const QString& title) {

@@ -12,7 +12,8 @@ namespace tobrel::gui {
 
 // File > Apply Patch: names a ROM (the loaded one to begin with), an IPS or BPS patch and
 // a new file, and writes the patched image to the new file only; the ROM itself is never
-// patched in place. After a patch is applied it offers to load the new file.
+// patched in place. After a patch is applied it offers to load the new file. Show Changes
+// opens the Changes window for the patch on the ROM before anything is written.
 class ApplyPatchDialog final : public QDialog {
   Q_OBJECT
 
@@ -25,16 +26,20 @@ class ApplyPatchDialog final : public QDialog {
   QPushButton* RomBrowseButton() const { return m_romBrowse; }
   QPushButton* PatchBrowseButton() const { return m_patchBrowse; }
   QPushButton* OutputBrowseButton() const { return m_outputBrowse; }
+  QPushButton* ShowChangesButton() const { return m_showChanges; }
   QPushButton* ApplyButton() const { return m_apply; }
   QPushButton* CancelButton() const { return m_cancel; }
 
   // The new file the user chose to load once the dialog has closed; empty if none.
   const QString& PathToLoad() const { return m_pathToLoad; }
+  // What the status line should say of how the patch was applied; empty if nothing.
+  const QString& Notice() const { return m_notice; }
 
  private:
   void CreateWidgets();
   void ConnectWidgets();
   void OnApply();
+  void OnShowChanges();
   bool AskYesNo(const QString& text, const QString& title);
 
   AppContext& m_context;
@@ -44,9 +49,11 @@ class ApplyPatchDialog final : public QDialog {
   QPushButton* m_romBrowse = nullptr;
   QPushButton* m_patchBrowse = nullptr;
   QPushButton* m_outputBrowse = nullptr;
+  QPushButton* m_showChanges = nullptr;
   QPushButton* m_apply = nullptr;
   QPushButton* m_cancel = nullptr;
   QString m_pathToLoad;
+  QString m_notice;
 };
 
 }  // namespace tobrel::gui

@@ -8,6 +8,7 @@
 
 #include "core/patch/bps_format.h"
 #include "core/patch/patch_file_apply.h"
+#include "patch_cases.h"
 #include "support/rom_fixture.h"
 
 namespace tobrel {
@@ -18,36 +19,11 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-void AppendCrc(Bytes& bytes, std::uint32_t crc) {
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
-}
-
-std::uint32_t CrcOf(const Bytes& bytes) { return Crc32(0, bytes.data(), bytes.size()); }
-
-// "BPS1", the sizes, `body` (metadata size and actions) and a correct footer.
-Bytes Patch(std::uint64_t sourceSize, std::uint64_t targetSize, const Bytes& body,
-            std::uint32_t sourceCrc, std::uint32_t targetCrc) {
-  Bytes patch = {'B', 'P', 'S', '1'};
-  AppendBpsNumber(patch, sourceSize);
-  AppendBpsNumber(patch, targetSize);
-  patch.insert(patch.end(), body.begin(), body.end());
-  AppendCrc(patch, sourceCrc);
-  AppendCrc(patch, targetCrc);
-  AppendCrc(patch, CrcOf(patch));
-  return patch;
-}
-
-Bytes Action(BpsAction action, std::uint64_t length) {
-  Bytes bytes;
-  AppendBpsNumber(bytes, BpsActionNumber(action, length));
-  return bytes;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes joined;
-  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
+using testing::BpsActionBytes;
+using testing::BpsPatch;
+using testing::CrcOf;
+using testing::Join;
+using testing::PatchCase;
 
 TEST(BpsNumber, SpellsEachValueOnceAndReadsItBack) {
   struct Case {
@@ -90,127 +66,34 @@ TEST(Crc32, IsTheZipChecksum) {
   EXPECT_EQ(CrcText(0xB), "$0000000B");
 }
 
-TEST(ApplyBpsPatch, AppliesEveryAction) {
-  const Bytes source = {'a', 'b', 'c', 'd', 'e', 'f'};
-  const Bytes target = {'a', 'b', 'X', 'e', 'f', 'c', 'c', 'c', 'c', 'c', 'a'};
-  Bytes body = Join({{0x80},                            // no metadata
-                     Action(BpsAction::SourceRead, 2),  // ab
-                     Action(BpsAction::TargetRead, 1),
-                     {'X'},  // X
-                     Action(BpsAction::SourceCopy, 2),
-                     {0x80 | 8},  // +4 from 0: ef
-                     Action(BpsAction::SourceCopy, 1),
-                     {0x80 | 9},  // -4 from 6: c
-                     Action(BpsAction::TargetCopy, 4),
-                     {0x80 | 10},  // +5: the c repeated
-                     Action(BpsAction::SourceCopy, 1),
-                     {0x80 | 7}});  // -3 from 3: a
-  Bytes patch = Patch(source.size(), target.size(), body, CrcOf(source), CrcOf(target));
-  Bytes result;
-  BpsApplyOutcome outcome = ApplyBpsPatch(patch, source, result);
-  EXPECT_EQ(outcome.status, BpsApplyStatus::Applied) << outcome.reason;
-  EXPECT_EQ(result, target);
-
-  // Metadata, which Tobrel never writes, is skipped.
-  Bytes withMetadata = Join({{0x82, 'h', 'i'}, Action(BpsAction::SourceRead, 6)});
-  patch = Patch(6, 6, withMetadata, CrcOf(source), CrcOf(source));
-  EXPECT_EQ(ApplyBpsPatch(patch, source, result).status, BpsApplyStatus::Applied);
-  EXPECT_EQ(result, source);
-}
-
-TEST(ApplyBpsPatch, RefusesMalformedPatchesWithNothingBuilt) {
-  const Bytes source = {1, 2, 3, 4};
-  const Bytes target = {1, 2, 9, 4};
-  const std::uint32_t s = CrcOf(source);
-  const std::uint32_t t = CrcOf(target);
-  const Bytes good = Join({{0x80},
-                           Action(BpsAction::SourceRead, 2),
-                           Action(BpsAction::TargetRead, 1),
-                           {9},
-                           Action(BpsAction::SourceRead, 1)});
-  Bytes badMagic = Patch(4, 4, good, s, t);
-  badMagic[3] = '2';
-  Bytes damaged = Patch(4, 4, good, s, t);
-  damaged[9] ^= 1;
-  Bytes trailing = Patch(4, 4, good, s, t);
-  trailing.push_back(0);
-  struct Case {
-    const char* name;
-    Bytes patch;
-    const char* reason;  // part of what is said
-  };
-  const Case cases[] = {
-      {"bad magic", badMagic, "does not begin with \"BPS1\""},
-      {"too short", {'B', 'P', 'S', '1', 0x80}, "cut short"},
-      {"truncated size", Patch(4, 4, {0x00}, s, t), "header is cut short"},
-      {"truncated action", Join({Patch(4, 4, Join({{0x80}, {0x04}}), s, t)}), "cut short"},
-      {"damaged", damaged, "damaged"},
-      {"trailing byte", trailing, "damaged"},
-      {"metadata past the end", Patch(4, 4, {0x90}, s, t), "metadata runs past"},
-      {"reads past the source", Patch(4, 5, Join({{0x80}, Action(BpsAction::SourceRead, 5)}), s, t),
-       "reads past the source's end"},
-      {"writes past the target", Patch(4, 4, Join({good, Action(BpsAction::SourceRead, 1)}), s, t),
-       "writes past the result's end"},
-      {"target read past the actions",
-       Patch(4, 4, Join({{0x80}, Action(BpsAction::TargetRead, 4), {1}}), s, t), "cut short"},
-      {"source copy before the start",
-       Patch(4, 4, Join({{0x80}, Action(BpsAction::SourceCopy, 4), {0x83}}), s, t),
-       "copies from outside the source"},
-      {"source copy past the end",
-       Patch(4, 4, Join({{0x80}, Action(BpsAction::SourceCopy, 4), {0x82}}), s, t),
-       "copies from outside the source"},
-      {"target copy of nothing yet",
-       Patch(4, 4, Join({{0x80}, Action(BpsAction::TargetCopy, 4), {0x80}}), s, t),
-       "copies from outside what the result has"},
-      {"actions end early", Patch(4, 4, Join({{0x80}, Action(BpsAction::SourceRead, 3)}), s, t),
-       "make 3 bytes, not the 4"},
-  };
-  for (const Case& c : cases) {
+TEST(ApplyBpsPatch, AppliesEveryActionAndKeepsACopierHeaderThePatchWasNotMadeWith) {
+  for (const PatchCase& c : testing::BpsPatchCases()) {
+    if (!c.result) continue;
     SCOPED_TRACE(c.name);
-    Bytes result = {0xAA};
-    BpsApplyOutcome outcome = ApplyBpsPatch(c.patch, source, result);
-    EXPECT_EQ(outcome.status, BpsApplyStatus::Malformed);
-    EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
-    EXPECT_TRUE(result.empty());
+    Bytes result;
+    BpsApplyOutcome outcome = ApplyBpsPatch(c.patch, c.rom, result);
+    EXPECT_EQ(outcome.status, BpsApplyStatus::Applied) << outcome.reason;
+    EXPECT_EQ(result, *c.result);
+    EXPECT_EQ(outcome.headerKept, c.headerKept);
   }
 }
 
-TEST(ApplyBpsPatch, NamesTheWrongSourceAndTheWrongResult) {
-  const Bytes source = {1, 2, 3, 4};
-  const Bytes body = Join({{0x80}, Action(BpsAction::SourceRead, 4)});
-  Bytes result;
-
-  Bytes other = {1, 2, 3, 5};
-  BpsApplyOutcome outcome =
-      ApplyBpsPatch(Patch(4, 4, body, CrcOf(source), CrcOf(source)), other, result);
-  EXPECT_EQ(outcome.status, BpsApplyStatus::WrongSource);
-  EXPECT_EQ(outcome.reason, "This patch was made for a different ROM (CRC32 " +
-                                CrcText(CrcOf(source)) + "); this one is " + CrcText(CrcOf(other)) +
-                                ".");
-
-  outcome = ApplyBpsPatch(Patch(4, 4, body, CrcOf(source), 0x12345678), source, result);
-  EXPECT_EQ(outcome.status, BpsApplyStatus::WrongResult);
-  EXPECT_EQ(outcome.reason, "The patched ROM's CRC32 is " + CrcText(CrcOf(source)) +
-                                ", not the $12345678 the patch expects; nothing was written.");
-  EXPECT_TRUE(result.empty());
-}
-
-TEST(ApplyBpsPatch, TellsOfACopierHeaderOnlyWhenTheRestMatches) {
-  Bytes bare(2048);
-  for (std::size_t i = 0; i < bare.size(); ++i) bare[i] = static_cast<std::uint8_t>(i * 7);
-  Bytes headered = Join({Bytes(512, 0), bare});
-  const Bytes body = Join({{0x80}, Action(BpsAction::SourceRead, bare.size())});
-  Bytes patch = Patch(bare.size(), bare.size(), body, CrcOf(bare), CrcOf(bare));
-  Bytes result;
-
-  BpsApplyOutcome outcome = ApplyBpsPatch(patch, headered, result);
-  EXPECT_EQ(outcome.status, BpsApplyStatus::HeaderedSource);
-  EXPECT_EQ(outcome.reason,
-            "This patch was made for the ROM without its 512-byte copier header. Remove the "
-            "header first (File > Remove Copier Header).");
-
-  headered[600] ^= 1;
-  EXPECT_EQ(ApplyBpsPatch(patch, headered, result).status, BpsApplyStatus::WrongSource);
+TEST(ApplyBpsPatch, RefusesWithTheReasonAndNothingBuilt) {
+  for (const PatchCase& c : testing::BpsPatchCases()) {
+    if (c.result) continue;
+    SCOPED_TRACE(c.name);
+    Bytes result = {0xAA};
+    BpsApplyOutcome outcome = ApplyBpsPatch(c.patch, c.rom, result);
+    if (c.malformed) {
+      EXPECT_EQ(outcome.status, BpsApplyStatus::Malformed);
+    } else {
+      EXPECT_TRUE(outcome.status == BpsApplyStatus::WrongSource ||
+                  outcome.status == BpsApplyStatus::WrongResult);
+    }
+    EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
+    EXPECT_TRUE(result.empty());
+    EXPECT_FALSE(outcome.headerKept);
+  }
 }
 
 TEST(ApplyPatchFile, TellsTheKindsApartAndWritesOnlyAWholeResult) {
@@ -219,12 +102,12 @@ TEST(ApplyPatchFile, TellsTheKindsApartAndWritesOnlyAWholeResult) {
   const Bytes target = {1, 2, 9, 4};
   WriteFileBytes(dir.File("rom.smc"), source);
   const Bytes body = Join({{0x80},
-                           Action(BpsAction::SourceRead, 2),
-                           Action(BpsAction::TargetRead, 1),
+                           BpsActionBytes(BpsAction::SourceRead, 2),
+                           BpsActionBytes(BpsAction::TargetRead, 1),
                            {9},
-                           Action(BpsAction::SourceRead, 1)});
-  WriteFileBytes(dir.File("good.bps"), Patch(4, 4, body, CrcOf(source), CrcOf(target)));
-  WriteFileBytes(dir.File("wrong.bps"), Patch(4, 4, body, CrcOf(target), CrcOf(target)));
+                           BpsActionBytes(BpsAction::SourceRead, 1)});
+  WriteFileBytes(dir.File("good.bps"), BpsPatch(4, 4, body, CrcOf(source), CrcOf(target)));
+  WriteFileBytes(dir.File("wrong.bps"), BpsPatch(4, 4, body, CrcOf(target), CrcOf(target)));
   WriteFileBytes(dir.File("good.ips"), {'P', 'A', 'T', 'C', 'H', 0, 0, 2, 0, 1, 9, 'E', 'O', 'F'});
   WriteFileBytes(dir.File("other.txt"), {'h', 'e', 'l', 'l', 'o'});
 

@@ -1,0 +1,118 @@
+#include "core/patch/patch_in_memory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "core/files/replacing_file.h"
+#include "core/files/shown_path.h"
+#include "core/patch/bps_format.h"
+#include "core/patch/bps_patcher.h"
+#include "core/patch/ips_format.h"
+#include "core/patch/ips_patcher.h"
+
+namespace tobrel {
+namespace {
+
+const char* KindName(PatchKind kind) {
+  switch (kind) {
+    case PatchKind::Ips:
+      return "IPS patch";
+    case PatchKind::Bps:
+      return "BPS patch";
+    case PatchKind::Unknown:
+      break;
+  }
+  return "patch";
+}
+
+std::string CouldNotRead(PatchKind kind, const std::string& path, const std::string& reason) {
+  return "Could not read the " + std::string(KindName(kind)) + " \"" + ShownPath(path) +
+         "\": " + reason;
+}
+
+}  // namespace
+
+PatchKind PatchKindOf(std::span<const std::uint8_t> start) {
+  if (start.size() >= kBpsMagicSize && std::memcmp(start.data(), kBpsMagic, kBpsMagicSize) == 0) {
+    return PatchKind::Bps;
+  }
+  if (start.size() >= kIpsHeaderSize &&
+      std::memcmp(start.data(), kIpsHeader, kIpsHeaderSize) == 0) {
+    return PatchKind::Ips;
+  }
+  return PatchKind::Unknown;
+}
+
+std::size_t PatchFileLimit(PatchKind kind) {
+  return kind == PatchKind::Ips ? kIpsMaxFileSize : kBpsMaxFileSize;
+}
+
+bool ReadPatchFile(const std::string& path, PatchKind kind, PatchData& patch, std::string& error) {
+  patch.path = path;
+  patch.kind = kind;
+  std::string reason;
+  // Either kind is read up to the larger limit, then held to its own.
+  if (!ReadWholeFile(path, PatchFileLimit(kind), patch.bytes, reason)) {
+    error = CouldNotRead(kind, path, reason);
+    return false;
+  }
+  return kind != PatchKind::Unknown || RecognizePatch(patch, error);
+}
+
+bool RecognizePatch(PatchData& patch, std::string& error) {
+  if (patch.kind != PatchKind::Unknown) return true;
+  const std::string& path = patch.path;
+  patch.kind = PatchKindOf(patch.bytes);
+  if (patch.kind == PatchKind::Unknown) {
+    error = "\"" + ShownPath(path) + "\" is neither an IPS nor a BPS patch.";
+    return false;
+  }
+  if (patch.bytes.size() > PatchFileLimit(patch.kind)) {
+    error = CouldNotRead(
+        patch.kind, path,
+        "the file is larger than " + std::to_string(PatchFileLimit(patch.kind) >> 20) + " MiB");
+    return false;
+  }
+  return true;
+}
+
+PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t> rom) {
+  PatchedImage result;
+  std::string reason;
+  if (patch.kind == PatchKind::Ips) {
+    if (!ApplyIpsPatch(patch.bytes, rom, reason)) {
+      result.error = "\"" + ShownPath(patch.path) + "\" is not a valid IPS patch: " + reason + ".";
+      return result;
+    }
+    result.bytes = std::move(rom);
+    result.ok = true;
+    return result;
+  }
+  BpsApplyOutcome outcome = ApplyBpsPatch(patch.bytes, rom, result.bytes);
+  if (outcome.status == BpsApplyStatus::Malformed) {
+    result.error =
+        "\"" + ShownPath(patch.path) + "\" is not a valid BPS patch: " + outcome.reason + ".";
+  } else if (outcome.status != BpsApplyStatus::Applied) {
+    result.error = outcome.reason;
+  }
+  result.ok = outcome.status == BpsApplyStatus::Applied;
+  result.headerKept = outcome.headerKept;
+  return result;
+}
+
+PatchedImage PatchRomInMemory(const std::string& romPath, const std::string& patchPath,
+                              PatchKind kind) {
+  PatchedImage result;
+  PatchData patch;
+  if (!ReadPatchFile(patchPath, kind, patch, result.error)) return result;
+  std::vector<std::uint8_t> rom;
+  std::string reason;
+  if (!ReadWholeFile(romPath, PatchFileLimit(patch.kind), rom, reason)) {
+    result.error = "Could not read the ROM \"" + ShownPath(romPath) + "\": " + reason;
+    return result;
+  }
+  return ApplyPatchInMemory(patch, std::move(rom));
+}
+
+}  // namespace tobrel
