@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "core/files/platform.h"
@@ -55,6 +56,11 @@ class RomStream {
 
   // Writes one byte at the current position. A failure is remembered.
   void WriteByte(std::uint8_t value);
+  // Writes a run of bytes at the current position as that many WriteByte calls would,
+  // the observer told of each byte, but reading the old bytes and writing the new ones
+  // at once (a whole picture is thousands of bytes). A run the observer stops at any
+  // byte, or that reaches past the size at open, is not written at all.
+  void WriteBytes(std::span<const std::uint8_t> bytes);
   // Told of each byte before it is written (the edit history); nullptr for none.
   // Stays with this stream object across Open and Close.
   void SetWriteObserver(WriteObserver* observer) { m_observer = observer; }

@@ -282,3 +282,81 @@ TEST(IdentifyRom, KnowsTheTwoTitlesAndNothingElse) {
 
 }  // namespace
 }  // namespace tobrel
+
+namespace tobrel {
+namespace {
+
+// Records what it is told and stops the write at one offset, if given.
+class RecordingObserver : public WriteObserver {
+ public:
+  bool BeforeWrite(std::uint64_t offset, int oldByte, std::uint8_t newByte) override {
+    told.push_back({offset, oldByte, newByte});
+    return offset != stopAt;
+  }
+  struct Told {
+    std::uint64_t offset;
+    int oldByte;
+    std::uint8_t newByte;
+    bool operator==(const Told&) const = default;
+  };
+  std::vector<Told> told;
+  std::uint64_t stopAt = UINT64_MAX;
+};
+
+TEST(RomStream, WriteBytesWritesARunAsByteWritesWouldAndTellsTheObserverOfEach) {
+  TempDir dir;
+  const std::vector<std::uint8_t> run = {1, 2, 3, 4};
+  std::vector<std::vector<RecordingObserver::Told>> heard;
+  std::vector<std::vector<std::uint8_t>> files;
+  for (bool together : {false, true}) {
+    const std::string path = RomFixture(8, 0xAA).Put8(3, 0x33).WriteTo(dir.File("rom.smc"));
+    RecordingObserver observer;
+    {
+      RomStream stream;
+      ASSERT_TRUE(stream.Open(path));
+      stream.SetWriteObserver(&observer);
+      stream.Seek(0);
+      stream.ReadByte();  // the stream may be anywhere, just after a read
+      ASSERT_TRUE(stream.SeekForWrite(2, run.size()));
+      if (together) {
+        stream.WriteBytes(run);
+      } else {
+        for (std::uint8_t byte : run) stream.WriteByte(byte);
+      }
+      stream.WriteByte(9);  // and on after the run
+      stream.Flush();
+      EXPECT_FALSE(stream.HasWriteError());
+    }
+    heard.push_back(observer.told);
+    files.push_back(ReadFileBytes(path));
+  }
+  EXPECT_EQ(files[0], (std::vector<std::uint8_t>{0xAA, 0xAA, 1, 2, 3, 4, 9, 0xAA}));
+  EXPECT_EQ(files[1], files[0]);
+  EXPECT_EQ(heard[1], heard[0]);
+  ASSERT_EQ(heard[1].size(), 5u);
+  EXPECT_EQ(heard[1][1], (RecordingObserver::Told{3, 0x33, 2}));
+}
+
+TEST(RomStream, WriteBytesWritesNoneOfARunStoppedOrTooLong) {
+  TempDir dir;
+  const std::string path = RomFixture(8, 0xAA).WriteTo(dir.File("rom.smc"));
+  RomStream stream;
+  ASSERT_TRUE(stream.Open(path));
+  RecordingObserver observer;
+  observer.stopAt = 5;
+  stream.SetWriteObserver(&observer);
+  stream.Seek(4);
+  stream.WriteBytes(std::vector<std::uint8_t>{1, 2, 3});
+  stream.Flush();
+  EXPECT_EQ(stream.WriteFailureCount(), 1);
+
+  stream.SetWriteObserver(nullptr);
+  stream.Seek(6);
+  stream.WriteBytes(std::vector<std::uint8_t>{1, 2, 3});  // one past the end
+  stream.Flush();
+  EXPECT_EQ(OnlyWarning(stream), "The ROM is only 8 bytes long, so the field at 0x6 can't be written.");
+  EXPECT_EQ(ReadFileBytes(path), std::vector<std::uint8_t>(8, 0xAA));
+}
+
+}  // namespace
+}  // namespace tobrel
