@@ -74,8 +74,18 @@ const CommandEntry kCommands[] = {
      MakeBpsCommand},
     {"apply-bps", "ROM PATCH", "Apply a BPS patch to ROM, in place or to --output", 2, 2, false,
      true, ApplyBpsCommand},
-    {"sprite", "ROM NUMBER OUT.png", "Write the 64 x 80 preview of overworld sprite NUMBER", 3, 3,
-     false, false, SpriteCommand},
+    {"sprite", "ROM NUMBER OUT.png",
+     "Write the 64 x 80 preview of overworld sprite NUMBER, or with --exact its picture", 3, 3,
+     false, false, SpriteCommand, false, "--exact",
+     "Write the picture at its own size as an indexed PNG (index = colour number, 0 "
+     "transparent): the file to edit and give to set-sprite",
+     &CommandLine::exact},
+    {"set-sprite", "ROM NUMBER IN.png",
+     "Replace the picture overworld sprite NUMBER shows with IN.png", 3, 3, false, false,
+     SetSpriteCommand},
+    {"export-sprites", "ROM FOLDER",
+     "Write every picture a sprite shows into FOLDER, with a contact sheet of them all", 2, 2,
+     false, false, ExportSpritesCommand},
     {"quiz", "ROM yes|no", "Answer the \"???\" quiz, which may possess or free the ROM", 2, 2,
      false, false, QuizCommand},
     {"demo-rom", "OUT", "Write a demo ROM image with invented content", 1, 1, false, false,
@@ -102,6 +112,22 @@ constexpr const char* kRecordKeys =
     "stands for (item: the item number; argumentN: the enemy index or item number, or none);\n"
     "a check box takes 0 or 1. INDEX is the enemy index or the item number.\n"
     "Texts show a control character as \\xHH and a backslash as \\\\; both may be typed.";
+
+constexpr const char* kSetSpriteRules =
+    "IN.png is one of:\n"
+    "- an indexed PNG of the picture's size whose pixels use indexes 0-15: each index is the\n"
+    "  colour number (0 transparent), whatever the palette's colours (sprite --exact writes one);\n"
+    "- any other PNG of the picture's size, or of the 64 x 80 preview size with the picture in\n"
+    "  the middle: each pixel fully transparent or black (colour 0), or exactly one of colours\n"
+    "  1-15 of the sprite's palette.\n"
+    "Anything else is refused, naming the first pixel at fault, and nothing is written (exit\n"
+    "status 2). Several sprite numbers may show one picture; all of them show the new one.\n"
+    "An unchanged picture writes nothing. The ROM is backed up first, as by set.";
+
+constexpr const char* kExportSpritesNotes =
+    "Each picture is FOLDER/sprite-NNN.png, NNN the lowest sprite number showing it, written\n"
+    "as sprite --exact writes it; FOLDER/sprites.png shows them all with their numbers.\n"
+    "FOLDER is made when missing; files already there are replaced.";
 
 bool IsCommand(std::string_view word) {
   return std::any_of(std::begin(kCommands), std::end(kCommands),
@@ -151,7 +177,7 @@ int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::
       sub->add_flag("--json", line.json, "Print one JSON document instead of lines of text");
     }
     if (std::string_view(entry.name) == "set" || std::string_view(entry.name) == "quiz" ||
-        std::string_view(entry.name) == "import") {
+        std::string_view(entry.name) == "import" || std::string_view(entry.name) == "set-sprite") {
       sub->add_flag("--no-backup", line.noBackup,
                     "Write the ROM without first copying it to the backup folder");
     }
@@ -159,6 +185,8 @@ int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (std::string_view(entry.name) == "show" || std::string_view(entry.name) == "set") {
       sub->footer(kRecordKeys);
     }
+    if (std::string_view(entry.name) == "set-sprite") sub->footer(kSetSpriteRules);
+    if (std::string_view(entry.name) == "export-sprites") sub->footer(kExportSpritesNotes);
     subcommands.emplace_back(sub, &entry);
   }
 
