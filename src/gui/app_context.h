@@ -26,8 +26,8 @@ class SoundPlayer {
 };
 
 // The file-dialog setups; each reopens at the path last chosen in it. Patch opens
-// either kind of patch.
-enum class FileDialogKind { Rom, Text, Ips, Csv, Bps, Patch };
+// either kind of patch; Png the sprite pictures.
+enum class FileDialogKind { Rom, Text, Ips, Csv, Bps, Patch, Png };
 
 class FileDialogs {
  public:
@@ -84,6 +84,9 @@ struct AppContext {
   QuestionBox* questions = nullptr;
   // The desktop's file manager when not set.
   FolderOpener* folders = nullptr;
+  // Shows a message in the main window's status line until its next refresh (what an
+  // editor's command did).
+  std::function<void(const QString&)> showStatusText = nullptr;
 };
 
 }  // namespace tobrel::gui

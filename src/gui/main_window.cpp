@@ -123,6 +123,7 @@ MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget*
   setWindowIcon(m_context.icons.Icon(1));
   setAcceptDrops(true);
   m_context.refreshStatusLine = [this] { RefreshStatusLine(); };
+  m_context.showStatusText = [this](const QString& text) { m_statusLine->setText(text); };
   m_editorLaunchers[TreeNode::Enemies] = RunEnemyEditor;
   m_editorLaunchers[TreeNode::Items] = RunItemEditor;
   m_editorLaunchers[TreeNode::Names] = RunPsiNamesEditor;
