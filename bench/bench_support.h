@@ -60,6 +60,10 @@ inline void ChangeScatteredBytes(std::vector<std::uint8_t>& bytes, std::size_t c
   ChangeScatteredBytes(bytes, count, random, 0, [](std::size_t) { return false; });
 }
 
+// Runs a program as a whole process, its output thrown away, and waits for it: the
+// exit status, or -1 when it could not be started or did not end normally.
+int RunProcess(const std::vector<std::string>& args);
+
 // An edited image and its un-edited copy, written into the scratch folder.
 struct ImagePair {
   std::string edited;

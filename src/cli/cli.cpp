@@ -55,6 +55,22 @@ constexpr const char* kRecordKeys =
     "a check box takes 0 or 1. INDEX is the enemy index or the item number.\n"
     "Texts show a control character as \\xHH and a backslash as \\\\; both may be typed.";
 
+constexpr const char* kSetSpriteRules =
+    "IN.png is one of:\n"
+    "- an indexed PNG of the picture's size whose pixels use indexes 0-15: each index is the\n"
+    "  colour number (0 transparent), whatever the palette's colours (sprite --exact writes one);\n"
+    "- any other PNG of the picture's size, or of the 64 x 80 preview size with the picture in\n"
+    "  the middle: each pixel fully transparent or black (colour 0), or exactly one of colours\n"
+    "  1-15 of the sprite's palette.\n"
+    "Anything else is refused, naming the first pixel at fault, and nothing is written (exit\n"
+    "status 2). Several sprite numbers may show one picture; all of them show the new one.\n"
+    "An unchanged picture writes nothing. The ROM is backed up first, as by set.";
+
+constexpr const char* kExportSpritesNotes =
+    "Each picture is FOLDER/sprite-NNN.png, NNN the lowest sprite number showing it, written\n"
+    "as sprite --exact writes it; FOLDER/sprites.png shows them all with their numbers.\n"
+    "FOLDER is made when missing; files already there are replaced.";
+
 const CommandEntry kCommands[] = {
     {.name = "info",
      .operands = "ROM",
@@ -156,10 +172,29 @@ const CommandEntry kCommands[] = {
      .writesRom = true},
     {.name = "sprite",
      .operands = "ROM NUMBER OUT.png",
-     .summary = "Write the 64 x 80 preview of overworld sprite NUMBER",
+     .summary = "Write the 64 x 80 preview of overworld sprite NUMBER, or with --exact its picture",
      .minOperands = 3,
      .maxOperands = 3,
-     .run = SpriteCommand},
+     .run = SpriteCommand,
+     .flag = "--exact",
+     .flagHelp = "Write the picture at its own size as an indexed PNG (index = colour number, 0 transparent): "
+                 "the file to edit and give to set-sprite",
+     .flagField = &CommandLine::exact},
+    {.name = "set-sprite",
+     .operands = "ROM NUMBER IN.png",
+     .summary = "Replace the picture overworld sprite NUMBER shows with IN.png",
+     .minOperands = 3,
+     .maxOperands = 3,
+     .run = SetSpriteCommand,
+     .writesRom = true,
+     .footer = kSetSpriteRules},
+    {.name = "export-sprites",
+     .operands = "ROM FOLDER",
+     .summary = "Write every picture a sprite shows into FOLDER, with a contact sheet of them all",
+     .minOperands = 2,
+     .maxOperands = 2,
+     .run = ExportSpritesCommand,
+     .footer = kExportSpritesNotes},
     {.name = "quiz",
      .operands = "ROM yes|no",
      .summary = "Answer the \"???\" quiz, which may possess or free the ROM",

@@ -27,6 +27,7 @@ struct CommandLine {
   bool fix = false;                   // --fix
   bool noHeader = false;              // --no-header
   bool dryRun = false;                // --dry-run
+  bool exact = false;                 // --exact
 };
 
 struct CliIo {

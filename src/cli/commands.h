@@ -21,6 +21,8 @@ int ImportCommand(const CommandLine& line, CliIo& io);
 int MakeBpsCommand(const CommandLine& line, CliIo& io);
 int ApplyBpsCommand(const CommandLine& line, CliIo& io);
 int SpriteCommand(const CommandLine& line, CliIo& io);
+int SetSpriteCommand(const CommandLine& line, CliIo& io);
+int ExportSpritesCommand(const CommandLine& line, CliIo& io);
 int QuizCommand(const CommandLine& line, CliIo& io);
 int DemoRomCommand(const CommandLine& line, CliIo& io);
 int RemoveHeaderCommand(const CommandLine& line, CliIo& io);

@@ -26,8 +26,8 @@ class SoundPlayer {
 };
 
 // The file-dialog setups; each reopens at the path last chosen in it. Patch opens
-// either kind of patch.
-enum class FileDialogKind { Rom, Text, Ips, Csv, Bps, Patch };
+// either kind of patch; Png the sprite pictures.
+enum class FileDialogKind { Rom, Text, Ips, Csv, Bps, Patch, Png };
 
 class FileDialogs {
  public:

@@ -24,6 +24,8 @@ QtFileDialogs::QtFileDialogs() {
       {tr("BPS Patch (*.bps)") + QStringLiteral(" (*.bps)"), allFiles}, QStringLiteral("bps"), {}};
   m_setups[Index(FileDialogKind::Patch)] = {
       {tr("IPS or BPS Patch (*.ips, *.bps)") + QStringLiteral(" (*.ips *.bps)"), allFiles}, {}, {}};
+  m_setups[Index(FileDialogKind::Png)] = {
+      {tr("PNG pictures (*.png)") + QStringLiteral(" (*.png)"), allFiles}, QStringLiteral("png"), {}};
 }
 
 std::unique_ptr<QFileDialog> QtFileDialogs::MakeDialog(QWidget* parent, FileDialogKind kind,

@@ -20,7 +20,8 @@ struct FileDialogSetup {
   QString lastPath;
 };
 
-// The program's setups (ROM, text report, IPS, BPS, either patch) shown as QFileDialogs.
+// The program's setups (ROM, text report, IPS, CSV, BPS, either patch, PNG picture)
+// shown as QFileDialogs.
 class QtFileDialogs final : public FileDialogs {
  public:
   QtFileDialogs();
@@ -36,7 +37,7 @@ class QtFileDialogs final : public FileDialogs {
   static std::size_t Index(FileDialogKind kind) { return static_cast<std::size_t>(kind); }
   QString Run(QWidget* parent, FileDialogKind kind, bool save);
 
-  std::array<FileDialogSetup, 6> m_setups;
+  std::array<FileDialogSetup, 7> m_setups;
 };
 
 }  // namespace tobrel::gui

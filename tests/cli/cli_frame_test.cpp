@@ -22,7 +22,8 @@ TEST(CliFrame, HelpAndVersionSucceedOnStandardOutput) {
   CliResult help = RunCliArgs({"--help"});
   EXPECT_EQ(help.code, 0);
   for (const char* command : {"info", "dump", "find", "show", "set", "make-ips", "apply-ips",
-                              "make-bps", "apply-bps", "sprite", "quiz", "demo-rom"}) {
+                              "make-bps", "apply-bps", "sprite", "set-sprite", "export-sprites",
+                              "quiz", "demo-rom"}) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
   }
   EXPECT_EQ(help.err, "");
@@ -43,6 +44,9 @@ TEST(CliFrame, UsageErrorsExitWithTwoAndAPrefixedMessage) {
       {"show", "enemy", rom, "x"},
       {"show", "weapons", rom},
       {"sprite", rom, "464", dir.File("s.png")},
+      {"set-sprite", rom, "-1", dir.File("s.png")},
+      {"set-sprite", rom, "7"},
+      {"export-sprites", rom},
       {"quiz", rom, "maybe"},
   };
   for (const auto& args : cases) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "core/session/demo_rom.h"
-#include "cli/png_writer.h"
+#include "png/png_file.h"
 #include "cli_test_support.h"
 #include "core/gfx/sprite_colours.h"
 #include "core/gfx/sprite_table.h"

@@ -51,6 +51,12 @@ bool SyncFile(std::FILE* file, std::error_code& error);
 // Makes a rename in `folder` durable; a no-op where the system has no such call.
 void SyncFolder(const std::string& folder);
 
+// Many files written together wait for the disk once, not once each: each is ended with
+// FlushForBatch, and SyncBatch then puts the data of them all on the disk. Where the
+// system can't sync many files at once, FlushForBatch syncs each file itself.
+bool FlushForBatch(std::FILE* file, std::error_code& error);
+bool SyncBatch(const std::string& folder, std::error_code& error);
+
 // Creates a new, empty file with a short unique name in `folder` for writing.
 std::FILE* CreateUniqueFile(const std::string& folder, std::string& path, std::error_code& error);
 

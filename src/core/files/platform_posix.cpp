@@ -108,6 +108,36 @@ void SyncFolder(const std::string& folder) {
   ::close(fd);
 }
 
+bool FlushForBatch(std::FILE* file, std::error_code& error) {
+  // Windows: SyncFile, as there is no call that syncs a whole volume without rights.
+  errno = 0;
+  if (std::fflush(file) != 0) {
+    error = LastError();
+    return false;
+  }
+  return true;
+}
+
+bool SyncBatch(const std::string& folder, std::error_code& error) {
+  // One sync of the filesystem holding the folder (Linux: syncfs; elsewhere sync, which
+  // syncs them all). Windows: nothing; FlushForBatch has synced each file.
+  errno = 0;
+  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    error = LastError();
+    return false;
+  }
+#if defined(__linux__)
+  int synced = ::syncfs(fd);
+#else
+  ::sync();
+  int synced = 0;
+#endif
+  if (synced != 0) error = LastError();
+  ::close(fd);
+  return synced == 0;
+}
+
 std::FILE* CreateUniqueFile(const std::string& folder, std::string& path, std::error_code& error) {
   // As mkstemp does, but with mode 0666 so the umask decides a new file's permissions,
   // not mkstemp's fixed 0600. Windows: GetTempFileNameW in the folder.

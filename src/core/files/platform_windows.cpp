@@ -132,6 +132,13 @@ void SyncFolder(const std::string&) {
   // MOVEFILE_WRITE_THROUGH already waited for the rename to reach the disk.
 }
 
+bool FlushForBatch(std::FILE* file, std::error_code& error) {
+  // No call syncs a whole volume without administrator rights: each file syncs itself.
+  return SyncFile(file, error);
+}
+
+bool SyncBatch(const std::string&, std::error_code&) { return true; }
+
 std::FILE* CreateUniqueFile(const std::string& folder, std::string& path, std::error_code& error) {
   constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   std::random_device random;

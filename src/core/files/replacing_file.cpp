@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 namespace tobrel {
@@ -81,32 +82,40 @@ void ReplacingFile::Write(const void* data, std::size_t size) {
 }
 
 bool ReplacingFile::Commit() {
+  // On the disk before the rename, so a crash leaves the old file or the whole new one.
+  const bool committed = CloseTemporary(false) && RenameOverTarget(true);
+  if (!committed) Discard();
+  return committed;
+}
+
+bool ReplacingFile::CloseTemporary(bool forBatch) {
   if (m_file == nullptr) {
     if (m_reason.empty()) m_reason = ReasonFor(EBADF);
     return false;
   }
-  // On the disk before the rename, so a crash leaves the old file or the whole new one.
   std::error_code syncError;
-  if (m_reason.empty() && !platform::SyncFile(m_file, syncError)) m_reason = syncError.message();
+  if (m_reason.empty()) {
+    const bool synced = forBatch ? platform::FlushForBatch(m_file, syncError)
+                                 : platform::SyncFile(m_file, syncError);
+    if (!synced) m_reason = syncError.message();
+  }
   errno = 0;
   int closed = std::fclose(m_file);
   m_file = nullptr;
   if (closed != 0) Fail(errno);
-  if (m_reason.empty()) {
-    std::error_code renameError;
-    const bool renamed = m_exclusive ? platform::PublishNewFile(m_tempPath, m_target, renameError)
-                                     : platform::ReplaceByRename(m_tempPath, m_target, renameError);
+  return m_reason.empty();
+}
+
+bool ReplacingFile::RenameOverTarget(bool syncFolder) {
+  std::error_code renameError;
+  const bool renamed = m_exclusive ? platform::PublishNewFile(m_tempPath, m_target, renameError)
+                                   : platform::ReplaceByRename(m_tempPath, m_target, renameError);
+  if (!renamed) {
     m_alreadyExists = m_exclusive && renameError == std::errc::file_exists;
-    if (renamed) {
-      platform::SyncFolder(std::filesystem::path(m_target).parent_path().string());
-    } else {
-      m_reason = renameError.message();
-    }
-  }
-  if (!m_reason.empty()) {
-    Discard();
+    m_reason = renameError.message();
     return false;
   }
+  if (syncFolder) platform::SyncFolder(std::filesystem::path(m_target).parent_path().string());
   m_tempPath.clear();
   return true;
 }
@@ -124,6 +133,42 @@ void ReplacingFile::Discard() {
 
 void ReplacingFile::Fail(int error) {
   if (m_reason.empty()) m_reason = ReasonFor(error);
+}
+
+bool ReplacingFileBatch::Add(const std::string& target, const void* data, std::size_t size) {
+  if (!m_reason.empty()) return false;
+  auto file = std::make_unique<ReplacingFile>();
+  if (file->Open(target)) {
+    file->Write(data, size);
+    file->CloseTemporary(true);
+  }
+  m_reason = file->Reason();
+  m_files.push_back(std::move(file));
+  if (!m_reason.empty()) {
+    m_files.clear();  // each removes its temporary file
+    return false;
+  }
+  return true;
+}
+
+bool ReplacingFileBatch::CommitAll() {
+  if (m_reason.empty()) {
+    std::set<std::string> folders;
+    for (const auto& file : m_files) {
+      folders.insert(std::filesystem::path(file->m_target).parent_path().string());
+    }
+    std::error_code syncError;
+    for (const std::string& folder : folders) {
+      if (!platform::SyncBatch(folder, syncError)) m_reason = syncError.message();
+    }
+    for (const auto& file : m_files) {
+      if (!m_reason.empty()) break;
+      if (!file->RenameOverTarget(false)) m_reason = file->Reason();
+    }
+    for (const std::string& folder : folders) platform::SyncFolder(folder);
+  }
+  m_files.clear();  // removes what was not renamed
+  return m_reason.empty();
 }
 
 std::string FinalLinkTarget(const std::string& path) {

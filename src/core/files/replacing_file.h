@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,11 @@ class ReplacingFile {
   bool AlreadyExists() const { return m_alreadyExists; }
 
  private:
+  friend class ReplacingFileBatch;
+  // Commit in two halves: the temporary file closed (synced, or flushed for a batch
+  // that syncs it), then renamed over the target.
+  bool CloseTemporary(bool forBatch);
+  bool RenameOverTarget(bool syncFolder);
   void Fail(int error);
 
   std::string m_target;
@@ -47,6 +53,32 @@ class ReplacingFile {
   std::string m_reason;
   bool m_exclusive = false;
   bool m_alreadyExists = false;
+};
+
+// Several files replaced as ReplacingFile replaces one, but with one wait for the disk
+// for all of them rather than one each (a folder of pictures): every temporary file is
+// written and closed, the data of all of them synced at once, and only then each is
+// renamed over its target.
+class ReplacingFileBatch {
+ public:
+  ReplacingFileBatch() = default;
+  ReplacingFileBatch(const ReplacingFileBatch&) = delete;
+  ReplacingFileBatch& operator=(const ReplacingFileBatch&) = delete;
+
+  // Writes the whole of one file of the batch to its temporary file. False, with
+  // Reason(), as ReplacingFile's Open and Write; the batch then commits nothing.
+  bool Add(const std::string& target, const void* data, std::size_t size);
+  // Syncs the data of every file added, then renames each over its target. False with
+  // Reason() when a step failed: after a failed sync no target is touched; after a
+  // failed rename the files before it are replaced (each whole), the rest are not.
+  // The temporary files left over are removed either way.
+  bool CommitAll();
+
+  const std::string& Reason() const { return m_reason; }
+
+ private:
+  std::vector<std::unique_ptr<ReplacingFile>> m_files;
+  std::string m_reason;
 };
 
 // The file a link at `path` finally names, following every link (at most 40), even when

@@ -50,4 +50,24 @@ int OverworldSpriteEntry(int outsidePicture) {
   return static_cast<int>(OverworldSpriteMap[static_cast<std::size_t>(outsidePicture)]);
 }
 
+std::vector<int> SpritesShowingEntry(int spriteIndex) {
+  std::vector<int> numbers;
+  for (int n = 0; n < kOverworldSpriteCount; ++n) {
+    if (OverworldSpriteEntry(n) == spriteIndex) numbers.push_back(n);
+  }
+  return numbers;
+}
+
+std::vector<ShownPicture> ShownPictures() {
+  std::array<bool, kSpriteTableSize> seen{};
+  std::vector<ShownPicture> pictures;
+  for (int n = 0; n < kOverworldSpriteCount; ++n) {
+    const int entry = OverworldSpriteEntry(n);
+    if (seen[static_cast<std::size_t>(entry)]) continue;
+    seen[static_cast<std::size_t>(entry)] = true;
+    pictures.push_back({entry, n});
+  }
+  return pictures;
+}
+
 }  // namespace tobrel

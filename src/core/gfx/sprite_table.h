@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tobrel {
 
@@ -280,5 +281,18 @@ inline constexpr std::array<std::uint32_t, kOverworldSpriteCount> OverworldSprit
 // The SpriteTable index for an overworld sprite number, or -1 when the number lies
 // outside 0..463 (a damaged enemy record can hold any 16-bit value).
 int OverworldSpriteEntry(int outsidePicture);
+
+// The overworld sprite numbers that show SpriteTable entry `spriteIndex`, lowest
+// first; empty for an entry no sprite shows.
+std::vector<int> SpritesShowingEntry(int spriteIndex);
+
+// A picture some overworld sprite shows, with the lowest sprite number showing it.
+struct ShownPicture {
+  int spriteIndex = 0;
+  int firstSprite = 0;
+};
+
+// Every picture some overworld sprite shows, once each, by its lowest sprite number.
+std::vector<ShownPicture> ShownPictures();
 
 }  // namespace tobrel

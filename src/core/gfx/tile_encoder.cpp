@@ -2,6 +2,8 @@
 
 #include "core/gfx/sprite_table.h"
 
+#include <vector>
+
 namespace tobrel {
 
 namespace {
@@ -27,6 +29,25 @@ const SpriteEntry* EntryAt(int spriteIndex) {
   return &SpriteTable[static_cast<std::size_t>(spriteIndex)];
 }
 
+// The picture of `entry` written at `fileOffset` of the stream.
+bool PlaceAt(RomStream& stream, const SpriteEntry& entry, std::uint64_t fileOffset,
+             const SpritePixels& pixels) {
+  // Never grow a short image: a write past its end would lengthen the file.
+  const std::uint64_t pictureBytes = 32u * entry.width * entry.height;
+  if (stream.SeekEnd() < fileOffset + pictureBytes) return false;
+  const int failuresBefore = stream.WriteFailureCount();
+  if (!stream.SeekForWrite(fileOffset, pictureBytes)) return false;
+  // One run of bytes: the picture's tiles lie back to back.
+  std::vector<std::uint8_t> picture;
+  picture.reserve(pictureBytes);
+  ForEachTile(entry, pixels, [&picture](int, const TileBytes& bytes) {
+    picture.insert(picture.end(), bytes.begin(), bytes.end());
+  });
+  stream.WriteBytes(picture);
+  stream.Flush();
+  return stream.WriteFailureCount() == failuresBefore;
+}
+
 }  // namespace
 
 TileBytes EncodeTile(const SpritePixels& pixels, int x, int y) {
@@ -44,19 +65,15 @@ TileBytes EncodeTile(const SpritePixels& pixels, int x, int y) {
   return bytes;
 }
 
+
 bool PlaceSpritePicture(RomStream& stream, int spriteIndex, const SpritePixels& pixels) {
   const SpriteEntry* entry = EntryAt(spriteIndex);
-  if (entry == nullptr) return false;
-  // Never grow a short image: a write past its end would lengthen the file.
-  const std::uint64_t pictureBytes = 32u * entry->width * entry->height;
-  if (stream.SeekEnd() < entry->fileOffset + pictureBytes) return false;
-  const int failuresBefore = stream.WriteFailureCount();
-  if (!stream.SeekForWrite(entry->fileOffset, pictureBytes)) return false;
-  ForEachTile(*entry, pixels, [&stream](int, const TileBytes& bytes) {
-    for (std::uint8_t byte : bytes) stream.WriteByte(byte);
-  });
-  stream.Flush();
-  return stream.WriteFailureCount() == failuresBefore;
+  return entry != nullptr && PlaceAt(stream, *entry, entry->fileOffset, pixels);
+}
+
+bool PlaceSpritePicture(RomImage& rom, int spriteIndex, const SpritePixels& pixels) {
+  const SpriteEntry* entry = EntryAt(spriteIndex);
+  return entry != nullptr && PlaceAt(rom.stream, *entry, FileOffset(rom, entry->fileOffset), pixels);
 }
 
 bool PlaceSpritePicture(std::span<std::uint8_t> image, int spriteIndex,

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/gfx/tile_decoder.h"
+#include "core/rom/rom_image.h"
 #include "core/rom/rom_stream.h"
 
 namespace tobrel {
@@ -24,6 +25,9 @@ TileBytes EncodeTile(const SpritePixels& pixels, int x, int y);
 // file too short to hold the picture (it is never lengthened), and false when a write
 // failed (the stream remembers the failure for the caller to report).
 bool PlaceSpritePicture(RomStream& stream, int spriteIndex, const SpritePixels& pixels);
+// The same into the loaded image, whose cartridge data may start without a copier
+// header (each offset then 512 lower), as DecodeSprite reads it.
+bool PlaceSpritePicture(RomImage& rom, int spriteIndex, const SpritePixels& pixels);
 
 // The same into an image held in memory. Returns false, having changed nothing, for
 // an index outside 0..1143 or when the image is too short to hold the picture.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "core/files/shown_path.h"
 
@@ -182,6 +183,43 @@ void RomStream::WriteByte(std::uint8_t value) {
     return;
   }
   ++m_position;
+}
+
+void RomStream::WriteBytes(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return;
+  if (m_file == nullptr) {
+    NoteWriteFailure(EBADF);
+    return;
+  }
+  if (m_writesBlocked) return;
+  if (!CheckInStep()) return;
+  if (m_position > m_identity.size || bytes.size() > m_identity.size - m_position) {
+    RefuseWrite();
+    return;
+  }
+  {
+    // The bytes being replaced, read where the run goes; seeking back lets the write
+    // follow the read, as stdio requires.
+    const std::uint64_t at = m_position;
+    std::vector<std::uint8_t> old(bytes.size());
+    const std::size_t got = std::fread(old.data(), 1, old.size(), m_file);
+    std::clearerr(m_file);
+    if (!platform::SeekFile(m_file, at)) {
+      NoteWriteFailure(errno != 0 ? errno : EINVAL);
+      m_writesBlocked = true;
+      return;
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (!m_step->BeforeWrite(at + i, i < got ? old[i] : -1, bytes[i])) {
+        ++m_writeFailures;
+        return;
+      }
+    }
+  }
+  errno = 0;
+  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), m_file);
+  m_position += written;
+  if (written != bytes.size()) NoteWriteFailure(errno);
 }
 
 bool RomStream::ObserverAllows(std::uint8_t value) {

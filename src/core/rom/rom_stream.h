@@ -71,6 +71,11 @@ class RomStream {
 
   // Writes one byte at the current position. A failure is remembered.
   void WriteByte(std::uint8_t value);
+  // Writes a run of bytes at the current position as that many WriteByte calls would,
+  // the step told of each byte, but reading the old bytes and writing the new ones at
+  // once (a whole picture is thousands of bytes). A run the step stops at any byte, or
+  // that reaches past the size at open, is not written at all.
+  void WriteBytes(std::span<const std::uint8_t> bytes);
   // Pushes buffered writes to the file. A failure is remembered.
   void Flush();
 

@@ -1,16 +1,23 @@
 #include "gui/editors/enemy_editor.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <algorithm>
 
+#include "core/files/shown_path.h"
+#include "core/gfx/sprite_picture.h"
 #include "core/session/edit_steps.h"
+#include "core/session/picture_replacement.h"
 #include "core/session/workspace.h"
 #include "core/enemies/enemy_dump.h"
 #include "core/enemies/enemy_find.h"
@@ -21,6 +28,7 @@
 #include "gui/editors/search_dialog.h"
 #include "gui/widgets/form_widgets.h"
 #include "gui/widgets/sprite_list_delegate.h"
+#include "png/png_file.h"
 
 namespace tobrel::gui {
 namespace {
@@ -183,6 +191,18 @@ void EnemyEditor::CreateWidgets() {
   m_outsidePicture->hide();
   MakeLabel(gfx, tr("Outside pic:"), {5, 50, 90, 19});
   m_labelledFields.emplace_back(tr("Outside pic:"), m_outsidePicture);
+  // Under the picture column, below the movement line.
+  m_savePicture = new QPushButton(tr("Save Picture As PNG\u2026"), gfx);
+  m_replacePicture = new QPushButton(tr("Replace Picture From PNG\u2026"), gfx);
+  const int buttonWidth = std::max({190, m_savePicture->sizeHint().width(),
+                                    m_replacePicture->sizeHint().width()});
+  m_savePicture->setGeometry(95, 205, buttonWidth, 25);
+  m_replacePicture->setGeometry(95, 235, buttonWidth, 25);
+  for (QPushButton* button : {m_savePicture, m_replacePicture}) button->setAutoDefault(false);
+  m_pictureMenu = new QMenu(this);
+  m_pictureMenu->addAction(m_savePicture->text(), this, [this] { OnSavePicture(); });
+  m_pictureMenu->addAction(m_replacePicture->text(), this, [this] { OnReplacePicture(); });
+  m_outsidePicture->setContextMenuPolicy(Qt::CustomContextMenu);
 
   for (QComboBox* box : {m_enemyChoice, m_item, m_finalAction, m_music}) MakeLongList(box);
   for (std::size_t s = 0; s < 4; ++s) {
@@ -198,8 +218,8 @@ void EnemyEditor::CreateWidgets() {
                m_missRate, m_type, m_actionBoxes[0], m_argumentBoxes[0], m_actionBoxes[1],
                m_argumentBoxes[1], m_actionBoxes[2], m_argumentBoxes[2], m_actionBoxes[3],
                m_argumentBoxes[3], m_actionOrder, m_finalAction, m_startText, m_deathText,
-               m_maxCall, m_outsidePicture, m_movement, m_battleSprite, m_palette, m_deathSound,
-               m_music});
+               m_maxCall, m_outsidePicture, m_movement, m_savePicture, m_replacePicture,
+               m_battleSprite, m_palette, m_deathSound, m_music});
 
   CreateApplyButton();
   // The enemy choice and the button float above every page.
@@ -212,6 +232,77 @@ void EnemyEditor::ConnectWidgets() {
     connect(m_actionBoxes[static_cast<std::size_t>(slot)], &QComboBox::activated, this,
             [this, slot](int action) { OnActionChanged(slot, action); });
   }
+  connect(m_savePicture, &QPushButton::clicked, this, [this] { OnSavePicture(); });
+  connect(m_replacePicture, &QPushButton::clicked, this, [this] { OnReplacePicture(); });
+  connect(m_outsidePicture, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+    m_pictureMenu->popup(m_outsidePicture->mapToGlobal(at));
+  });
+}
+
+void EnemyEditor::OnSavePicture() {
+  Workspace& workspace = m_context.workspace;
+  const int number = m_outsidePicture->currentIndex();
+  if (!workspace.rom.loaded || number < 0) return;
+  if (!CanWritePng()) {
+    m_context.feedback.Warn(std::string(kNoPngWriter), "Warning");
+    return;
+  }
+  const QString path = m_context.fileDialogs.Save(this, FileDialogKind::Png);
+  if (path.isEmpty()) return;
+  const std::string error = WritePngFile(QFile::encodeName(path).toStdString(),
+                                         ExactSpritePicture(workspace.rom, number),
+                                         workspace.rom.stream.Path());
+  if (!error.empty()) m_context.feedback.Warn(error, "Warning");
+}
+
+void EnemyEditor::OnReplacePicture() {
+  Workspace& workspace = m_context.workspace;
+  const int number = m_outsidePicture->currentIndex();
+  if (!workspace.rom.loaded || number < 0) return;
+  if (!CanReadPng()) {
+    m_context.feedback.Warn(std::string(kNoPngReader), "Warning");
+    return;
+  }
+  const QString path = m_context.fileDialogs.Open(this, FileDialogKind::Png);
+  if (path.isEmpty()) return;
+  // Messages name the file as the user picked it, without its folder.
+  const std::string shownName = ShownPath(QFileInfo(path).fileName().toStdString());
+  const PngReading png = ReadPngFile(QFile::encodeName(path).toStdString(), shownName);
+  if (png.status != PngReadStatus::Read) {
+    m_context.feedback.Warn(png.status == PngReadStatus::Unreadable
+                                ? "Could not read the picture " + png.error
+                                : png.error,
+                            "Warning");
+    return;
+  }
+  const PictureReplaceResult result =
+      ReplaceSpritePicture(workspace, number, png.picture, shownName, m_context.feedback);
+  switch (result.outcome) {
+    case PictureReplaceOutcome::Refused:
+      m_context.feedback.Warn(result.message, "Warning");
+      return;
+    case PictureReplaceOutcome::Failed:
+      return;
+    case PictureReplaceOutcome::Replaced:
+      RepaintPictures();
+      RefreshEditMenu();
+      break;
+    case PictureReplaceOutcome::Unchanged:
+      break;
+  }
+  if (m_context.showStatusNote) m_context.showStatusNote(FromUtf8(result.message));
+}
+
+void EnemyEditor::RepaintPictures() {
+  // The items are decoded from the ROM whenever they are painted.
+  m_outsidePicture->update();
+  m_outsidePicture->view()->viewport()->update();
+}
+
+void EnemyEditor::ShowAfterReplay(int index) {
+  RecordEditorWindow::ShowAfterReplay(index);
+  // Undo may have taken back a picture.
+  RepaintPictures();
 }
 
 QWidget* EnemyEditor::Field(const QString& labelText) const {

@@ -14,6 +14,8 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
+class QPushButton;
 
 #include "core/enemies/enemy_form.h"
 
@@ -41,6 +43,10 @@ class EnemyEditor final : public RecordEditorWindow {
     return m_argumentBoxes[static_cast<std::size_t>(slot)];
   }
   SpriteListBox* OutsidePictureBox() const { return m_outsidePicture; }
+  // Under the outside picture list, and in its context menu.
+  QPushButton* SavePictureButton() const { return m_savePicture; }
+  QPushButton* ReplacePictureButton() const { return m_replacePicture; }
+  QMenu* PictureMenu() const { return m_pictureMenu; }
   // The edit field, check box or choice box next to the label `labelText` (as
   // "HP:", "Item:", "'The' flag"), or nullptr.
   QWidget* Field(const QString& labelText) const;
@@ -62,6 +68,12 @@ class EnemyEditor final : public RecordEditorWindow {
   // `record` holds the stored values behind the form; nullptr when none is shown.
   void ShowForm(const EnemyForm& form, const EnemyRecord* record);
   void OnActionChanged(int slot, int action);
+  // The picture of the overworld sprite the outside picture list shows: written as the
+  // PNG file to edit, or replaced in the ROM from one.
+  void OnSavePicture();
+  void OnReplacePicture();
+  void RepaintPictures();
+  void ShowAfterReplay(int index) override;
 
   QStringList RecordChoiceTexts() const override;
   void ShowRecord(int position) override;
@@ -91,6 +103,9 @@ class EnemyEditor final : public RecordEditorWindow {
   std::array<QComboBox*, 4> m_argumentBoxes{};
   std::array<ArgumentKind, 4> m_argumentKinds{};
   SpriteListBox* m_outsidePicture = nullptr;
+  QPushButton* m_savePicture = nullptr;
+  QPushButton* m_replacePicture = nullptr;
+  QMenu* m_pictureMenu = nullptr;
 
   QLineEdit* m_name = nullptr;
   QLineEdit* m_hp = nullptr;

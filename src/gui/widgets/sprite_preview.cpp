@@ -17,9 +17,13 @@ void DrawSpritePreview(QPainter& painter, int left, int top, const SpritePreview
   }
 
   if (preview.pictureWidth <= 0 || preview.pictureHeight <= 0) return;
-  // 0xRRGGBB words are exactly the layout of Format_RGB32.
-  const QImage box(reinterpret_cast<const uchar*>(preview.pixels.data()), preview.width,
-                   preview.height, preview.width * 4, QImage::Format_RGB32);
+  // Format_RGB32 is 0xFFRRGGBB: with an alpha byte of 0 a painter that blends (onto a
+  // device with alpha, as a widget grabbed on its own) would see nothing.
+  QImage box(preview.width, preview.height, QImage::Format_RGB32);
+  for (int y = 0; y < preview.height; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(box.scanLine(y));
+    for (int x = 0; x < preview.width; ++x) line[x] = 0xFF000000u | preview.At(x, y);
+  }
   const QRect picture(preview.pictureLeft, preview.pictureTop, preview.pictureWidth,
                       preview.pictureHeight);
   painter.drawImage(QPoint(left + picture.left(), top + picture.top()), box, picture);

@@ -104,6 +104,40 @@ TEST(ReplacingFile, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
   EXPECT_EQ(EntriesIn(dir.Path()), 1u);
 }
 
+TEST(ReplacingFileBatch, ReplacesEveryFileOnlyOnceAllAreWritten) {
+  TempDir dir;
+  const fs::path sub = dir.Path() / "sub";
+  fs::create_directory(sub);
+  WriteFileBytes(dir.File("a.png"), {9});
+  {
+    ReplacingFileBatch batch;
+    const Bytes one = {1};
+    EXPECT_TRUE(batch.Add(dir.File("a.png"), one.data(), one.size()));
+    EXPECT_TRUE(batch.Add((sub / "b.png").string(), one.data(), one.size()));
+    EXPECT_EQ(ReadFileBytes(dir.File("a.png")), Bytes{9});  // not before the commit
+    EXPECT_TRUE(batch.CommitAll());
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("a.png")), Bytes{1});
+  EXPECT_EQ(ReadFileBytes(sub / "b.png"), Bytes{1});
+  EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+  EXPECT_EQ(EntriesIn(sub), 1u);
+
+  // One file that can't be written: none is replaced, no temporary file stays.
+  {
+    ReplacingFileBatch batch;
+    const Bytes two = {2};
+    EXPECT_TRUE(batch.Add(dir.File("a.png"), two.data(), two.size()));
+    EXPECT_FALSE(batch.Add(dir.File("missing/c.png"), two.data(), two.size()));
+    EXPECT_FALSE(batch.Reason().empty());
+    EXPECT_FALSE(batch.Add((sub / "b.png").string(), two.data(), two.size()));
+    EXPECT_FALSE(batch.CommitAll());
+  }
+  EXPECT_EQ(ReadFileBytes(dir.File("a.png")), Bytes{1});
+  EXPECT_EQ(ReadFileBytes(sub / "b.png"), Bytes{1});
+  EXPECT_EQ(EntriesIn(dir.Path()), 2u);
+  EXPECT_EQ(EntriesIn(sub), 1u);
+}
+
 TEST(NamesSameFile, KnowsAFileHoweverItsNameIsSpelled) {
   TempDir dir;
   std::string rom = dir.File("rom.smc");

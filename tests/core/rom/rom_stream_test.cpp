@@ -212,3 +212,54 @@ TEST(IdentifyRom, KnowsTheTwoTitlesAndNothingElse) {
 
 }  // namespace
 }  // namespace tobrel
+
+namespace tobrel {
+namespace {
+
+TEST(RomStream, WriteBytesWritesARunAsByteWritesWould) {
+  TempDir dir;
+  const std::vector<std::uint8_t> run = {1, 2, 3, 4};
+  std::vector<std::vector<std::uint8_t>> files;
+  for (bool together : {false, true}) {
+    const std::string path = RomFixture(8, 0xAA).Put8(3, 0x33).WriteTo(dir.File("rom.smc"));
+    {
+      RomStream stream;
+      ASSERT_TRUE(stream.Open(path));
+      testing::TestStep step(stream);
+      stream.Seek(0);
+      stream.ReadByte();  // the stream may be anywhere, just after a read
+      ASSERT_TRUE(stream.SeekForWrite(2, run.size()));
+      if (together) {
+        stream.WriteBytes(run);
+      } else {
+        for (std::uint8_t byte : run) stream.WriteByte(byte);
+      }
+      stream.WriteByte(9);  // and on after the run
+      stream.Flush();
+      EXPECT_FALSE(stream.HasWriteError());
+      EXPECT_TRUE(step.Finish());
+    }
+    files.push_back(ReadFileBytes(path));
+  }
+  EXPECT_EQ(files[0], (std::vector<std::uint8_t>{0xAA, 0xAA, 1, 2, 3, 4, 9, 0xAA}));
+  EXPECT_EQ(files[1], files[0]);
+}
+
+TEST(RomStream, WriteBytesWritesNoneOfARunTooLongOrOutsideAStep) {
+  TempDir dir;
+  const std::string path = RomFixture(8, 0xAA).WriteTo(dir.File("rom.smc"));
+  RomStream stream;
+  ASSERT_TRUE(stream.Open(path));
+  stream.Seek(4);
+  stream.WriteBytes(std::vector<std::uint8_t>{1, 2, 3});
+  EXPECT_EQ(stream.TakeWriteError(), kWriteOutsideStepText);
+  testing::TestStep step(stream);
+  stream.Seek(6);
+  stream.WriteBytes(std::vector<std::uint8_t>{1, 2, 3});  // one past the end
+  stream.Flush();
+  EXPECT_EQ(OnlyWarning(stream), "The ROM is only 8 bytes long, so the field at 0x6 can't be written.");
+  EXPECT_EQ(ReadFileBytes(path), std::vector<std::uint8_t>(8, 0xAA));
+}
+
+}  // namespace
+}  // namespace tobrel

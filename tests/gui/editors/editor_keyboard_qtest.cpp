@@ -101,7 +101,16 @@ std::vector<EditorCase> EditorCases() {
                     "Start text:", "Death text:", "Max call:"}),
        [enemy](EditorWindow& window) { return qobject_cast<QLineEdit*>(enemy(window).Field("Max call:")); }},
       {"enemy gfx", Opener<EnemyEditor>(), 2,
-       enemyFields({"Outside pic:", "Movement:", "Battle sprite:", "Palette:", "Death Sound:", "Music:"}),
+       [enemy, enemyFields](EditorWindow& window) {
+         // The picture buttons lie under the movement line, before the right column.
+         std::vector<QWidget*> widgets = enemyFields({"Outside pic:", "Movement:"})(window);
+         widgets.push_back(enemy(window).SavePictureButton());
+         widgets.push_back(enemy(window).ReplacePictureButton());
+         for (QWidget* field : enemyFields({"Battle sprite:", "Palette:", "Death Sound:", "Music:"})(window)) {
+           if (field != enemy(window).EnemyChoice()) widgets.push_back(field);
+         }
+         return widgets;
+       },
        [enemy](EditorWindow& window) { return qobject_cast<QLineEdit*>(enemy(window).Field("Palette:")); }},
       {"item", Opener<ItemEditor>(), 0,
        [item](EditorWindow& window) {

@@ -1,0 +1,170 @@
+// The enemy editor's Save Picture As PNG and Replace Picture From PNG on real widgets:
+// the file written, the ROM bytes replaced, the repainted picture list, Undo.
+
+#include <QAction>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+#include "core/gfx/sprite_colours.h"
+#include "core/gfx/sprite_table.h"
+#include "core/gfx/tile_encoder.h"
+#include "gui/edit_menu.h"
+#include "gui/editors/enemy_editor.h"
+#include "gui/widgets/sprite_list_delegate.h"
+#include "png/png_file.h"
+#include "support/editor_fixture.h"
+
+using namespace tobrel;
+using namespace tobrel::gui;
+
+namespace {
+
+// Sprite 7 shows picture 0: 32 x 48 at 0x110200, palette 0, drawn here in stripes of
+// colours 9 and 10. Enemy 0, shown first, has it as its outside picture.
+constexpr int kSprite = 7;
+constexpr std::uint32_t kOffset = 0x110200;
+constexpr std::size_t kBytes = 32 * 4 * 6;
+
+QRgb Shown(int colour) { return 0xFF000000u | SpriteColourTable[static_cast<std::size_t>(colour)]; }
+
+testing::RomFixture StripedRom() {
+  testing::RomFixture rom = testing::NumberedRecordsRom();
+  rom.Put16(kEnemyTableOffset + 30, kSprite);
+  SpritePixels pixels{};
+  for (std::size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<std::uint8_t>(9 + (i / 64) % 2);
+  if (!PlaceSpritePicture(std::span<std::uint8_t>(rom.Bytes()), 0, pixels)) qFatal("no room");
+  return rom;
+}
+
+// The picture as the file to edit, every pixel colour `colour`.
+PictureFile OneColourPicture(int colour, int width = 32, int height = 48) {
+  PictureFile file;
+  file.width = width;
+  file.height = height;
+  file.indexed = true;
+  file.paletteColours.assign(16, 0);
+  file.paletteAlpha.assign(16, 255);
+  file.indexes.assign(file.PixelCount(), static_cast<std::uint8_t>(colour));
+  return file;
+}
+
+// How many pixels of the closed picture box show `rgb`, as it paints itself now.
+int PixelsShowing(QWidget* box, QRgb rgb) {
+  const QImage shot = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int count = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) == rgb;
+  }
+  return count;
+}
+
+}  // namespace
+
+class SpritePicturesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ReplaceWritesThePictureRepaintsTheListAndUndoTakesItBack() {
+    if (!CanReadPng()) QSKIP("this build reads no PNG pictures");
+    testing::EditorFixture<EnemyEditor> fixture(StripedRom());
+    QStringList status;
+    fixture.recorders.context.showStatusNote = [&status](const QString& text) { status << text; };
+    auto editor = fixture.Open();
+    editor->Tab()->setCurrentIndex(2);
+    SpriteListBox* box = editor->OutsidePictureBox();
+    QCOMPARE(box->currentIndex(), kSprite);
+    QCOMPARE(PixelsShowing(box, Shown(9)), 32 * 24);
+    QCOMPARE(PixelsShowing(box, Shown(14)), 0);
+
+    const std::string png = fixture.dir.Path() / "blue.png";
+    QCOMPARE(WritePngFile(png, OneColourPicture(14)), std::string());
+    const std::vector<std::uint8_t> before = fixture.Bytes();
+    fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(png));
+    QVERIFY(editor->ReplacePictureButton()->isVisible());
+    QTest::mouseClick(editor->ReplacePictureButton(), Qt::LeftButton);
+
+    QVERIFY(fixture.recorders.feedback.warnings.empty());
+    QCOMPARE(fixture.recorders.fileDialogs.calls.back().kind, FileDialogKind::Png);
+    QCOMPARE(status, QStringList{"Replaced picture 0 (shown by sprite 7)."});
+    const std::vector<std::uint8_t> after = fixture.Bytes();
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      if (i < kOffset || i >= kOffset + kBytes) QCOMPARE(after[i], before[i]);
+    }
+    // Colour 14 is planes 1, 2 and 3: every tile row's plane 1 byte is full.
+    QCOMPARE(after[kOffset + 1], std::uint8_t{0xFF});
+    QCOMPARE(after[kOffset], std::uint8_t{0x00});
+    QCOMPARE(PixelsShowing(box, Shown(14)), 32 * 48);
+    QCOMPARE(PixelsShowing(box, Shown(9)), 0);
+    QCOMPARE(QString::fromStdString(fixture.recorders.workspace.door.History().UndoLabel()),
+             QString("Replace picture 0"));
+
+    // The same file again: nothing to write.
+    fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(png));
+    editor->PictureMenu()->actions()[1]->trigger();
+    QCOMPARE(status.back(), QString("The picture is unchanged; nothing was written."));
+
+    editor->RunCommand(kUndoCommandId);
+    QCOMPARE(fixture.Bytes(), before);
+    QCOMPARE(PixelsShowing(box, Shown(9)), 32 * 24);
+    QCOMPARE(PixelsShowing(box, Shown(14)), 0);
+    QCOMPARE(box->currentIndex(), kSprite);
+  }
+
+  void ARefusedPictureIsToldAndNothingWritten() {
+    if (!CanReadPng()) QSKIP("this build reads no PNG pictures");
+    testing::EditorFixture<EnemyEditor> fixture(StripedRom());
+    auto editor = fixture.Open();
+    editor->Tab()->setCurrentIndex(2);
+    const std::string png = fixture.dir.Path() / "small.png";
+    QCOMPARE(WritePngFile(png, OneColourPicture(3, 16, 16)), std::string());
+    const std::vector<std::uint8_t> before = fixture.Bytes();
+    fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(png));
+    QTest::mouseClick(editor->ReplacePictureButton(), Qt::LeftButton);
+    QCOMPARE(fixture.recorders.feedback.warnings.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(fixture.recorders.feedback.warnings[0].text),
+             QString("small.png is 16 x 16 pixels; sprite 7 is 32 x 48 (or the 64 x 80 preview)"));
+    QCOMPARE(fixture.Bytes(), before);
+    QVERIFY(!fixture.recorders.workspace.door.History().CanUndo());
+  }
+
+  void SaveWritesThePictureToEditAndTheMenuOffersBoth() {
+    if (!CanWritePng()) QSKIP("this build writes no PNG pictures");
+    testing::EditorFixture<EnemyEditor> fixture(StripedRom());
+    auto editor = fixture.Open();
+    editor->Tab()->setCurrentIndex(2);
+    QCOMPARE(editor->SavePictureButton()->text(), QString("Save Picture As PNG\u2026"));
+    QCOMPARE(editor->ReplacePictureButton()->text(), QString("Replace Picture From PNG\u2026"));
+    const QList<QAction*> actions = editor->PictureMenu()->actions();
+    QCOMPARE(actions.size(), 2);
+    QCOMPARE(actions[0]->text(), editor->SavePictureButton()->text());
+    QCOMPARE(actions[1]->text(), editor->ReplacePictureButton()->text());
+
+    const std::string png = fixture.dir.Path() / "saved.png";
+    fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(png));
+    QTest::mouseClick(editor->SavePictureButton(), Qt::LeftButton);
+    QVERIFY(fixture.recorders.feedback.warnings.empty());
+    const PngReading read = ReadPngFile(png, "saved.png");
+    QCOMPARE(read.status, PngReadStatus::Read);
+    QVERIFY(read.picture.indexed);
+    QCOMPARE(read.picture.width, 32);
+    QCOMPARE(read.picture.height, 48);
+    QCOMPARE(int(read.picture.indexes[0]), 9);
+    QCOMPARE(int(read.picture.indexes[32]), 10);
+
+    // Never over the loaded ROM.
+    fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(fixture.path));
+    const std::vector<std::uint8_t> before = fixture.Bytes();
+    editor->PictureMenu()->actions()[0]->trigger();
+    QCOMPARE(fixture.recorders.feedback.warnings.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(fixture.recorders.feedback.warnings[0].text),
+             QString(kPictureIsRomText));
+    QCOMPARE(fixture.Bytes(), before);
+  }
+};
+
+QTEST_MAIN(SpritePicturesTest)
+#include "sprite_pictures_qtest.moc"
