@@ -159,8 +159,7 @@ void ChangesWindowTest::SaveAsTextWritesTheCommandLineReport() {
 void ChangesWindowTest::CompareOpensTheWindowAndADoubleClickOpensTheRecord() {
   TempDir dir;
   GuiRecorders recorders;
-  MainWindow main(recorders.context, {QString::fromStdString(dir.File("tobrel.ini")),
-                                      QString::fromStdString(dir.File("config/tobrel.ini"))});
+  MainWindow main(recorders.context, {QString::fromStdString(dir.File("config/tobrel.ini")), {}});
   std::vector<int> enemyPositions;
   main.SetEditorLauncher(TreeNode::Enemies, [&](AppContext& context, QWidget*) {
     enemyPositions.push_back(context.workspace.enemyListPosition);

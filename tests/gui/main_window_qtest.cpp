@@ -72,8 +72,7 @@ struct Harness {
   TempDir dir;
   GuiRecorders recorders;
   MainWindow window{recorders.context,
-                    {QString::fromStdString(dir.File("tobrel.ini")),
-                     QString::fromStdString(dir.File("config/tobrel.ini"))}};
+                    {QString::fromStdString(dir.File("config/tobrel.ini")), {}}};
   std::vector<TreeNode> opened;
 
   Harness() {
@@ -459,7 +458,7 @@ void MainWindowTest::ExitWritesTheSettingsFile() {
   }
   QCOMPARE(exits.count(), 1);
   QVERIFY(!h.window.isVisible());
-  QCOMPARE(ReadFileText(h.dir.File("tobrel.ini")), newer + "\n" + older + "\n\n\n\n");
+  QCOMPARE(ReadFileText(h.dir.File("config/tobrel.ini")), newer + "\n" + older + "\n\n\n\n");
   // The ROM is closed quietly.
   QVERIFY(!h.recorders.workspace.rom.loaded);
   QCOMPARE(h.recorders.sounds.played, (std::vector<Sound>{Sound::RomLoaded, Sound::RomLoaded}));
