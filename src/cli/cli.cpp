@@ -12,6 +12,7 @@
 
 #include "cli/commands.h"
 #include "core/session/record_setters.h"
+#include "core/version.h"
 
 namespace tobrel::cli {
 namespace {
@@ -227,7 +228,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Tobrel edits EarthBound ROM images in place.", "tobrel-cli"};
-  app.set_version_flag("--version", std::string("tobrel-cli ") + kVersion);
+  app.set_version_flag("--version", std::string("tobrel-cli ") + tobrel::kVersion);
   app.require_subcommand(1, 1);
 
   CommandLine line;

@@ -20,6 +20,7 @@
 #include "gui/sound_player.h"
 #include "gui/splash_screen.h"
 #include "core/session/workspace.h"
+#include "core/version.h"
 #include "gui/editors/editor_menus.h"
 
 using namespace tobrel;
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tobrel"));
-  QApplication::setApplicationVersion(QStringLiteral("0.20"));
+  QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   QGuiApplication::setDesktopFileName(QStringLiteral(TOBREL_APP_ID));
 
   const QDir programFolder(QCoreApplication::applicationDirPath());

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "cli_test_support.h"
+#include "core/version.h"
 
 namespace tobrel::cli::testing {
 namespace {
@@ -17,7 +18,7 @@ using tobrel::testing::TempDir;
 TEST(CliFrame, HelpAndVersionSucceedOnStandardOutput) {
   CliResult version = RunCliArgs({"--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out, "tobrel-cli 0.20\n");
+  EXPECT_EQ(version.out, std::string("tobrel-cli ") + kVersion + "\n");
 
   CliResult help = RunCliArgs({"--help"});
   EXPECT_EQ(help.code, 0);
@@ -210,7 +211,7 @@ TEST(TobrelCliProgram, RunsCommandsWithTheirExitCodes) {
 
   CliResult version = RunProgram({"--version"}, dir);
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out, "tobrel-cli 0.20\n");
+  EXPECT_EQ(version.out, std::string("tobrel-cli ") + kVersion + "\n");
 
   CliResult info = RunProgram({"info", rom}, dir);
   EXPECT_EQ(info.code, 0);

@@ -26,6 +26,7 @@
 #include "core/session/backup.h"
 #include "core/session/edit_steps.h"
 #include "core/session/possession.h"
+#include "core/version.h"
 #include "gui/splash_screen.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
@@ -721,7 +722,7 @@ void MainWindowTest::AboutBoxClosesOnClickOrCloseBoxOnly() {
   {
     AboutBox box(recorders.fonts);
     QCOMPARE(box.windowTitle(), QStringLiteral("About"));
-    QCOMPARE(box.VersionLine()->text(), QStringLiteral("Tobrel, version 0.20"));
+    QCOMPARE(box.VersionLine()->text(), QStringLiteral("Tobrel, version %1").arg(kVersion));
     QCOMPARE(box.VersionLine()->font(), recorders.fonts.large);  // LargeFont
     QCOMPARE(box.VersionLine()->geometry(), QRect(0, 0, 400, 50));
     QCOMPARE(box.size(), QSize(500, 300));
