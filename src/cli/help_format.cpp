@@ -1,0 +1,108 @@
+#include "cli/help_format.h"
+
+#include <sstream>
+#include <utility>
+
+namespace tobrel::cli {
+namespace {
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::istringstream stream{std::string(text)};
+  for (std::string word; stream >> word;) words.push_back(word);
+  return words;
+}
+
+// How an option is written in a usage line: "[--output FILE]", "[--fix]".
+std::string UsageOf(const CLI::Option& option) {
+  std::string name = option.get_lnames().empty() ? "-" + option.get_snames().front()
+                                                 : "--" + option.get_lnames().front();
+  if (!option.get_option_text().empty()) name += " " + option.get_option_text();
+  return "[" + name + "]";
+}
+
+}  // namespace
+
+std::vector<std::string> OperandForms(std::string_view operands) {
+  std::vector<std::string> forms;
+  while (!operands.empty()) {
+    std::size_t comma = operands.find(", ");
+    forms.emplace_back(operands.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    operands.remove_prefix(comma + 2);
+    if (operands.substr(0, 3) == "or ") operands.remove_prefix(3);
+  }
+  return forms;
+}
+
+std::string FillWords(const std::vector<std::string>& words, std::string_view first,
+                      std::string_view indent, std::size_t width) {
+  std::string text(first);
+  std::size_t lineStart = 0;
+  // A first line that ends in a blank (a column) takes its first word without another.
+  bool lineEmpty = first.empty() || first.back() == ' ';
+  for (const std::string& word : words) {
+    if (!lineEmpty && text.size() - lineStart + 1 + word.size() > width) {
+      text += '\n';
+      lineStart = text.size();
+      text += indent;
+      lineEmpty = true;
+    }
+    if (!lineEmpty) text += ' ';
+    text += word;
+    lineEmpty = false;
+  }
+  return text + '\n';
+}
+
+HelpFormatter::HelpFormatter(std::string operands) : m_operands(std::move(operands)) {}
+
+std::string HelpFormatter::make_description(const CLI::App* app) const {
+  const std::string& description = app->get_description();
+  return description.empty() ? std::string() : FillWords(Words(description), "", "");
+}
+
+std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) const {
+  if (m_operands.empty()) {
+    return "Usage: " + name + " COMMAND [OPTIONS] OPERANDS...\n   or: " + name + " --version\n";
+  }
+  std::vector<std::string> options;
+  for (const CLI::Option* option : app->get_options()) {
+    if (option->nonpositional() && option != app->get_help_ptr()) options.push_back(UsageOf(*option));
+  }
+  // A line too long goes on under the first operand.
+  const std::string indent(7 + name.size() + 1, ' ');
+  std::string usage;
+  for (const std::string& form : OperandForms(m_operands)) {
+    std::vector<std::string> words = options;
+    for (std::string& word : Words(form)) words.push_back(std::move(word));
+    usage += FillWords(words, (usage.empty() ? "Usage: " : "   or: ") + name, indent);
+  }
+  return usage;
+}
+
+std::string HelpFormatter::make_option(const CLI::Option* option, bool positional) const {
+  return TwoColumns(make_option_name(option, positional) + make_option_opts(option),
+                    make_option_desc(option));
+}
+
+std::string HelpFormatter::make_subcommand(const CLI::App* command) const {
+  return TwoColumns(command->get_display_name(), command->get_description());
+}
+
+std::string HelpFormatter::TwoColumns(const std::string& name,
+                                      const std::string& description) const {
+  const std::size_t column = get_column_width();
+  std::string first = "  " + name;
+  // A name that reaches the description's column gets a line of its own.
+  if (first.size() + 1 > column) first += "\n" + std::string(column, ' ');
+  else first.resize(column, ' ');
+  std::vector<std::string> words = Words(description);
+  if (words.empty()) return "  " + name + "\n";
+  // FillWords measures the first line from its start, which here is the name's line.
+  std::size_t lastBreak = first.rfind('\n');
+  std::string prefix = lastBreak == std::string::npos ? "" : first.substr(0, lastBreak + 1);
+  return prefix + FillWords(words, first.substr(prefix.size()), std::string(column, ' '));
+}
+
+}  // namespace tobrel::cli
