@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -122,6 +123,11 @@ void ChangesWindowTest::ShowsTablesRecordsAndFieldsWithTheCountInTheTitle() {
                         "    cost | 18 | 40",
                         "Other bytes",
                         "  $2EFE00-$2EFE00 |  | 1 differ"}));
+  // The picture the AppStream data shows.
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QDir().mkpath(QStringLiteral(TOBREL_SCREENSHOT_DIR));
+  QVERIFY(window.grab().save(QStringLiteral(TOBREL_SCREENSHOT_DIR "/changes_window.png")));
 
   ChangesWindow same(recorders.context, [&] { return DiffRomFiles(unedited, unedited); }, {});
   QCOMPARE(same.windowTitle(), QString("Changes (no differences)"));
