@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -761,6 +762,12 @@ void MainWindowTest::SplashClosesOnClickOrAfterItsTime() {
   {
     SplashScreen splash(recorders.sounds);
     QCOMPARE(splash.size(), QSize(500, 250));
+    // The version is drawn over the picture's bottom right corner, which is bare.
+    const QRect versionArea(370, 224, 110, 18);
+    const QImage picture(QStringLiteral(":/bitmaps/100.png"));
+    const QImage shown = splash.grab().toImage().convertToFormat(picture.format());
+    QVERIFY(shown.copy(versionArea) != picture.copy(versionArea));
+    QVERIFY(shown.copy(0, 0, 500, 220) == picture.copy(0, 0, 500, 220));
     QCOMPARE(splash.Timer()->interval(), 3000);
     // A coarse timer fires up to 5 % early; the splash stays its whole time.
     QCOMPARE(splash.Timer()->timerType(), Qt::PreciseTimer);
