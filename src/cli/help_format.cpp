@@ -68,9 +68,10 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
   }
   std::vector<std::string> options;
   for (const CLI::Option* option : app->get_options()) {
-    if (option->nonpositional() && option != app->get_help_ptr()) options.push_back(UsageOf(*option));
+    bool shown = option->nonpositional() && option != app->get_help_ptr();
+    if (shown) options.push_back(UsageOf(*option));
   }
-  // A line too long goes on under the first operand.
+  // A line too long goes on under the first word after the command.
   const std::string indent(7 + name.size() + 1, ' ');
   std::string usage;
   for (const std::string& form : OperandForms(m_operands)) {
@@ -92,17 +93,15 @@ std::string HelpFormatter::make_subcommand(const CLI::App* command) const {
 
 std::string HelpFormatter::TwoColumns(const std::string& name,
                                       const std::string& description) const {
-  const std::size_t column = get_column_width();
-  std::string first = "  " + name;
-  // A name that reaches the description's column gets a line of its own.
-  if (first.size() + 1 > column) first += "\n" + std::string(column, ' ');
-  else first.resize(column, ' ');
+  const std::string indent(get_column_width(), ' ');
+  std::string nameLine = "  " + name;
   std::vector<std::string> words = Words(description);
-  if (words.empty()) return "  " + name + "\n";
-  // FillWords measures the first line from its start, which here is the name's line.
-  std::size_t lastBreak = first.rfind('\n');
-  std::string prefix = lastBreak == std::string::npos ? "" : first.substr(0, lastBreak + 1);
-  return prefix + FillWords(words, first.substr(prefix.size()), std::string(column, ' '));
+  if (words.empty()) return nameLine + "\n";
+  // A name that reaches the description's column has a line of its own.
+  if (nameLine.size() + 1 > indent.size())
+    return nameLine + "\n" + FillWords(words, indent, indent);
+  nameLine.resize(indent.size(), ' ');
+  return FillWords(words, nameLine, indent);
 }
 
 }  // namespace tobrel::cli

@@ -33,7 +33,8 @@ QString UserSettingsFile() {
 SettingsLocations ProgramSettingsLocations(const QString& workingFolder,
                                            const QString& programFolder) {
   const QString name = QString::fromLatin1(kSettingsFileName);
-  return {UserSettingsFile(), {QDir(workingFolder).filePath(name), QDir(programFolder).filePath(name)}};
+  return {UserSettingsFile(),
+          {QDir(workingFolder).filePath(name), QDir(programFolder).filePath(name)}};
 }
 
 RecentRomList LoadRecentRoms(const SettingsLocations& settings) {

@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "gui/screen_layout.h"
 #include "core/version.h"
+#include "gui/screen_layout.h"
 
 namespace tobrel::gui {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/session/settings_file.h"
 #include "gui/main_window.h"
 #include "gui/settings_locations.h"
-#include "core/session/settings_file.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -120,8 +120,8 @@ void SettingsTest::TheUsersFolderFollowsXdgConfigHome() {
 
   const SettingsLocations settings =
       ProgramSettingsLocations(QStringLiteral("/work"), QStringLiteral("/usr/bin"));
-  QCOMPARE(settings.earlierFiles,
-           (QStringList{QStringLiteral("/work/tobrel.ini"), QStringLiteral("/usr/bin/tobrel.ini")}));
+  QCOMPARE(settings.earlierFiles, (QStringList{QStringLiteral("/work/tobrel.ini"),
+                                               QStringLiteral("/usr/bin/tobrel.ini")}));
 }
 
 QTEST_MAIN(SettingsTest)
