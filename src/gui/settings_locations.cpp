@@ -1,20 +1,15 @@
 #include "gui/settings_locations.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStandardPaths>
 
 #include <string>
 #include <vector>
 
 #include "core/session/settings_file.h"
+#include "gui/main_window.h"
 
 namespace tobrel::gui {
-namespace {
-
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-}  // namespace
 
 QString UserSettingsFile() {
 #ifdef Q_OS_WIN
@@ -39,8 +34,8 @@ SettingsLocations ProgramSettingsLocations(const QString& workingFolder,
 
 RecentRomList LoadRecentRoms(const SettingsLocations& settings) {
   std::vector<std::string> earlier;
-  for (const QString& file : settings.earlierFiles) earlier.push_back(LocalPath(file));
-  return LoadSettings(LocalPath(settings.userConfigFile), earlier);
+  for (const QString& file : settings.earlierFiles) earlier.push_back(CorePath(file));
+  return LoadSettings(CorePath(settings.userConfigFile), earlier);
 }
 
 }  // namespace tobrel::gui
