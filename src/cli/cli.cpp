@@ -207,6 +207,9 @@ const CommandEntry kCommands[] = {
      .run = BackupsCommand},
 };
 
+// The option of every command that changes the ROM; its usage names it last.
+constexpr const char* kNoBackupOption = "--no-backup";
+
 bool IsCommand(std::string_view word) {
   return std::any_of(std::begin(kCommands), std::end(kCommands),
                      [word](const CommandEntry& entry) { return word == entry.name; });
@@ -245,7 +248,8 @@ int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::
   for (const CommandEntry& entry : kCommands) {
     CLI::App* sub = app.add_subcommand(entry.name, entry.summary);
     // The usage line follows from the entry: its operands and the options added here.
-    sub->formatter(std::make_shared<HelpFormatter>(entry.operands));
+    sub->formatter(std::make_shared<HelpFormatter>(entry.operands,
+                                                   std::vector<std::string>{kNoBackupOption}));
     sub->add_option("operands", line.operands, entry.operands);
     if (entry.takesOrder) {
       sub->add_option("--order", line.order,
@@ -260,7 +264,7 @@ int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::
       sub->add_flag("--json", line.json, "Print one JSON document instead of lines of text");
     }
     if (entry.writesRom) {
-      sub->add_flag("--no-backup", line.noBackup, "Change the ROM without first copying it to its backup folder");
+      sub->add_flag(kNoBackupOption, line.noBackup, "Change the ROM without first copying it to its backup folder");
     }
     if (entry.flag != nullptr) sub->add_flag(entry.flag, line.*entry.flagField, entry.flagHelp);
     if (entry.footer != nullptr) sub->footer(entry.footer);

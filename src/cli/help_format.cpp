@@ -1,5 +1,6 @@
 #include "cli/help_format.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -55,7 +56,8 @@ std::string FillWords(const std::vector<std::string>& words, std::string_view fi
   return text + '\n';
 }
 
-HelpFormatter::HelpFormatter(std::string operands) : m_operands(std::move(operands)) {}
+HelpFormatter::HelpFormatter(std::string operands, std::vector<std::string> sharedOptions)
+    : m_operands(std::move(operands)), m_sharedOptions(std::move(sharedOptions)) {}
 
 std::string HelpFormatter::make_description(const CLI::App* app) const {
   const std::string& description = app->get_description();
@@ -66,17 +68,21 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
   if (m_operands.empty()) {
     return "Usage: " + name + " COMMAND [OPTIONS] OPERANDS...\n   or: " + name + " --version\n";
   }
-  std::vector<std::string> options;
+  std::vector<std::string> ownOptions;
+  std::vector<std::string> sharedOptions;
   for (const CLI::Option* option : app->get_options()) {
-    bool shown = option->nonpositional() && option != app->get_help_ptr();
-    if (shown) options.push_back(UsageOf(*option));
+    if (!option->nonpositional() || option == app->get_help_ptr()) continue;
+    bool shared = std::find(m_sharedOptions.begin(), m_sharedOptions.end(), option->get_name()) !=
+                  m_sharedOptions.end();
+    (shared ? sharedOptions : ownOptions).push_back(UsageOf(*option));
   }
   // A line too long goes on under the first word after the command.
   const std::string indent(7 + name.size() + 1, ' ');
   std::string usage;
   for (const std::string& form : OperandForms(m_operands)) {
-    std::vector<std::string> words = options;
+    std::vector<std::string> words = ownOptions;
     for (std::string& word : Words(form)) words.push_back(std::move(word));
+    words.insert(words.end(), sharedOptions.begin(), sharedOptions.end());
     usage += FillWords(words, (usage.empty() ? "Usage: " : "   or: ") + name, indent);
   }
   return usage;

@@ -24,14 +24,15 @@ std::string FillWords(const std::vector<std::string>& words, std::string_view fi
 
 // The help texts of tobrel-cli and each of its commands. A command's usage names its
 // options and operands, one line for each form of its operands:
-//   Usage: tobrel-cli apply-ips [--output FILE] ROM PATCH
+//   Usage: tobrel-cli apply-ips [--output FILE] ROM PATCH [--no-backup]
 // and every description wraps under its column, so no line is wider than kHelpWidth.
 // The operands need no section of their own: the usage names them.
 class HelpFormatter : public CLI::Formatter {
  public:
   // `operands`: the command's operand text as its table entry has it; empty for the
-  // program itself.
-  explicit HelpFormatter(std::string operands = {});
+  // program itself. `sharedOptions` (such as "--no-backup", which every command that
+  // changes the ROM has) follow the operands; the command's own options lead.
+  explicit HelpFormatter(std::string operands = {}, std::vector<std::string> sharedOptions = {});
 
   std::string make_description(const CLI::App* app) const override;
   std::string make_usage(const CLI::App* app, std::string name) const override;
@@ -44,6 +45,7 @@ class HelpFormatter : public CLI::Formatter {
   std::string TwoColumns(const std::string& name, const std::string& description) const;
 
   std::string m_operands;
+  std::vector<std::string> m_sharedOptions;
 };
 
 }  // namespace tobrel::cli

@@ -38,23 +38,26 @@ std::string UsageOf(const std::string& help) {
 }
 
 TEST(CliFrame, EachCommandsUsageNamesItsOptionsAndOperands) {
-  // One line per form of the operands; a line too long goes on under the command.
+  // One line per form of the operands: the command's own options, its operands, then
+  // --no-backup of the commands that change the ROM; a line too long goes on under the
+  // command.
   const struct {
     const char* command;
     const char* usage;
   } cases[] = {
-      {"apply-ips", "Usage: tobrel-cli apply-ips [--output FILE] ROM PATCH\n"},
+      {"apply-ips", "Usage: tobrel-cli apply-ips [--output FILE] ROM PATCH [--no-backup]\n"},
       {"dump", "Usage: tobrel-cli dump [--order ORDER] enemies|items ROM OUT\n"},
-      {"checksum", "Usage: tobrel-cli checksum [--fix] ROM\n"},
+      {"checksum", "Usage: tobrel-cli checksum [--fix] ROM [--no-backup]\n"},
+      {"make-bps", "Usage: tobrel-cli make-bps EDITED UNEDITED PATCH\n"},
       {"diff", "Usage: tobrel-cli diff [--json] EDITED UNEDITED\n"},
       {"show",
        "Usage: tobrel-cli show enemy|item ROM INDEX\n"
        "   or: tobrel-cli show psi|teleports|misc ROM\n"},
       {"set",
-       "Usage: tobrel-cli set [--no-backup] enemy|item ROM INDEX KEY=TEXT...\n"
-       "   or: tobrel-cli set [--no-backup] psi ROM N=TEXT...\n"
-       "   or: tobrel-cli set [--no-backup] teleport|phone|ailment|battlemenu ROM N\n"
-       "                      KEY=TEXT...\n"},
+       "Usage: tobrel-cli set enemy|item ROM INDEX KEY=TEXT... [--no-backup]\n"
+       "   or: tobrel-cli set psi ROM N=TEXT... [--no-backup]\n"
+       "   or: tobrel-cli set teleport|phone|ailment|battlemenu ROM N KEY=TEXT...\n"
+       "                      [--no-backup]\n"},
       {"export",
        "Usage: tobrel-cli export enemies|items|psi|teleports|phone|ailments|battlemenu\n"
        "                         ROM OUT.csv\n"},
