@@ -123,11 +123,15 @@ TEST(SettingsFile, TheUsersFileWinsAndEarlierFilesAreReadOnlyWithoutIt) {
     TempDir dir;
     auto file = [&dir](const char* name, bool exists) {
       std::string path = dir.File(std::string(name) + ".ini");
-      if (exists) EXPECT_TRUE(WriteSettingsFile(path, ListOf({name})));
+      if (exists) {
+        EXPECT_TRUE(WriteSettingsFile(path, ListOf({name})));
+      }
       return path;
     };
     std::string user = file("user", c.user == User::File);
-    if (c.user == User::Folder) ASSERT_EQ(::mkdir(user.c_str(), 0700), 0);
+    if (c.user == User::Folder) {
+      ASSERT_EQ(::mkdir(user.c_str(), 0700), 0);
+    }
     std::vector<std::string> earlier = {file("working", c.working), file("program", c.program)};
     EXPECT_EQ(Entries(LoadSettings(user, earlier))[0], c.read) << c.read;
   }
