@@ -1,7 +1,8 @@
 # bash completion for tobrel-cli.
-# The commands, their options and the words their operands start with (enemies|items,
-# yes|no, ...) are read from the program's own --help, so the completion follows the
-# program it completes for; operands that name files complete file names.
+# The commands, their options and the words their operands take (enemies|items, yes|no,
+# the table names, ...) are read from the program's own --help, so the completion
+# follows the program it completes for; operands that name files complete file names,
+# each kept whole when it has blanks in it.
 
 # Prints the options of a --help text, one a line: the name, then 1 when it takes a value.
 _tobrel_cli_options() {
@@ -15,16 +16,35 @@ _tobrel_cli_options() {
     on && /^$/ { exit }' <<<"$1"
 }
 
-# Prints the forms of a command's operands, one a line, from the "Positionals" line of
-# its --help ("enemy|item ROM INDEX, or psi|teleports|misc ROM").
+# Prints the forms of a command's operands, one a line, from the usage lines of its
+# --help ("Usage: tobrel-cli show enemy|item ROM INDEX", "   or: ...", a long one going
+# on on indented lines), without the program, the command and the options.
 _tobrel_cli_operand_forms() {
-  awk '/^Positionals:$/ { on = 1; next }
-    on && /^  [^ ]/ {
-      sub(/^  [^ ]+( [^ ]+)*  +/, ""); gsub(/, or /, ", ")
-      n = split($0, forms, /, /)
-      for (i = 1; i <= n; i++) print forms[i]
-      exit
-    }' <<<"$1"
+  awk 'function put(form) { sub(/^[^ ]+ [^ ]+ */, "", form); gsub(/\[[^]]*\] */, "", form); print form }
+    /^Usage: |^   or: / { if (form != "") put(form); form = substr($0, 8); next }
+    form != "" && /^   / { sub(/^ +/, ""); form = form " " $0; next }
+    form != "" { put(form); exit }' <<<"$1"
+}
+
+# The word being completed as the shell will read it: without an opening quote and
+# with escaped characters ("my\ rom") unescaped.
+_tobrel_cli_dequote() {
+  local word=${1#[\"\']}
+  sed 's/\\\(.\)/\1/g' <<<"$word"
+}
+
+# Offers the files and folders whose names start with the word, one reply each.
+_tobrel_cli_files() {
+  compopt -o filenames 2>/dev/null
+  local file
+  while IFS= read -r file; do COMPREPLY+=("$file"); done < <(compgen -f -- "$(_tobrel_cli_dequote "$1")")
+}
+
+# Offers the words of a list (blank-separated; none has a blank in it) that start with
+# the word being completed.
+_tobrel_cli_words() {
+  local word
+  while IFS= read -r word; do COMPREPLY+=("$word"); done < <(compgen -W "$1" -- "$2")
 }
 
 _tobrel_cli() {
@@ -57,27 +77,24 @@ _tobrel_cli() {
   if [[ -z $command ]]; then
     help=$("$program" --help 2>/dev/null)
     if [[ $cur == -* ]]; then
-      COMPREPLY=($(compgen -W "$(_tobrel_cli_options "$help" | awk '$1 ~ /^--/ { print $1 }')" -- "$cur"))
+      _tobrel_cli_words "$(_tobrel_cli_options "$help" | awk '$1 ~ /^--/ { print $1 }')" "$cur"
     else
-      COMPREPLY=($(compgen -W "$(awk '/^Subcommands:$/ { on = 1; next }
-        on && /^  [^ ]/ { print $1 }' <<<"$help")" -- "$cur"))
+      _tobrel_cli_words "$(awk '/^Subcommands:$/ { on = 1; next }
+        on && /^  [^ ]/ { print $1 }' <<<"$help")" "$cur"
     fi
     return 0
   fi
 
   if ((!ended)) && [[ -n $prev && $valued == *" $prev "* ]]; then
     case $prev in
-      --order) COMPREPLY=($(compgen -W "name game type rom" -- "$cur")) ;;
-      *)
-        compopt -o filenames 2>/dev/null
-        COMPREPLY=($(compgen -f -- "$cur"))
-        ;;
+      --order) _tobrel_cli_words "name game type rom" "$cur" ;;
+      *) _tobrel_cli_files "$cur" ;;
     esac
     return 0
   fi
 
   if ((!ended)) && [[ $cur == -* ]]; then
-    COMPREPLY=($(compgen -W "$(_tobrel_cli_options "$help" | awk '$1 ~ /^--/ { print $1 }')" -- "$cur"))
+    _tobrel_cli_words "$(_tobrel_cli_options "$help" | awk '$1 ~ /^--/ { print $1 }')" "$cur"
     return 0
   fi
 
@@ -100,11 +117,8 @@ _tobrel_cli() {
     fi
   done < <(_tobrel_cli_operand_forms "$help")
 
-  ((${#choices[@]})) && COMPREPLY=($(compgen -W "${choices[*]}" -- "$cur"))
-  if ((files)); then
-    compopt -o filenames 2>/dev/null
-    COMPREPLY+=($(compgen -f -- "$cur"))
-  fi
+  ((${#choices[@]})) && _tobrel_cli_words "${choices[*]}" "$cur"
+  ((files)) && _tobrel_cli_files "$cur"
   return 0
 }
 

@@ -7,11 +7,14 @@
 #include <cstring>
 #include <cstddef>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/help_format.h"
 #include "core/session/record_setters.h"
+#include "core/version.h"
 
 namespace tobrel::cli {
 namespace {
@@ -42,18 +45,25 @@ struct CommandEntry {
   const char* footer = nullptr;
 };
 
+// Within 80 columns; a line that starts a paragraph starts at the margin, and the lines
+// that go on with it are indented (the man page joins them).
 constexpr const char* kRecordKeys =
-    "Enemy keys: name, hp, pp, experience, money, speed, offense, defense, status, level, guts,\n"
-    "  iq, movement, item, itemFrequency, theFlag, palette, battleSprite, outsidePicture,\n"
-    "  missRate, deathSound, type, music, action1-action4, argument1-argument4, finalAction,\n"
-    "  actionOrder, maxCall, startText, deathText.\n"
-    "Item keys: name, effect, cost, type, strength, extraPower, epIncrease, specialProperty,\n"
-    "  descAddress, infiniteUse, permanent, chicken, ness, paula, jeff, poo.\n"
-    "Teleport keys: name, x, y. Phone keys: name, pointer. Ailment and battle menu key: text.\n"
-    "A text field takes what you would type into the editor; a choice takes the number it\n"
-    "stands for (item: the item number; argumentN: the enemy index or item number, or none);\n"
-    "a check box takes 0 or 1. INDEX is the enemy index or the item number.\n"
-    "Texts show a control character as \\xHH and a backslash as \\\\; both may be typed.";
+    "Enemy keys: name, hp, pp, experience, money, speed, offense, defense, status,\n"
+    "  level, guts, iq, movement, item, itemFrequency, theFlag, palette,\n"
+    "  battleSprite, outsidePicture, missRate, deathSound, type, music,\n"
+    "  action1-action4, argument1-argument4, finalAction, actionOrder, maxCall,\n"
+    "  startText, deathText.\n"
+    "Item keys: name, effect, cost, type, strength, extraPower, epIncrease,\n"
+    "  specialProperty, descAddress, infiniteUse, permanent, chicken, ness, paula,\n"
+    "  jeff, poo.\n"
+    "Teleport keys: name, x, y. Phone keys: name, pointer. Ailment and battle menu\n"
+    "  key: text.\n"
+    "A text field takes what you would type into the editor; a choice takes the\n"
+    "  number it stands for (item: the item number; argumentN: the enemy index or\n"
+    "  item number, or none); a check box takes 0 or 1. INDEX is the enemy index\n"
+    "  or the item number.\n"
+    "Texts show a control character as \\xHH and a backslash as \\\\; both may be\n"
+    "  typed.";
 
 constexpr const char* kSetSpriteRules =
     "IN.png is one of:\n"
@@ -132,14 +142,13 @@ const CommandEntry kCommands[] = {
      .run = ConflictsCommand,
      .takesJson = true},
     {.name = "export",
-     .operands = "TABLE ROM OUT.csv",
-     .summary = "Write a table to a spreadsheet file (CSV); TABLE is enemies, items, psi, teleports, phone, "
-                "ailments or battlemenu",
+     .operands = "enemies|items|psi|teleports|phone|ailments|battlemenu ROM OUT.csv",
+     .summary = "Write a table to a spreadsheet file (CSV)",
      .minOperands = 3,
      .maxOperands = 3,
      .run = ExportCommand},
     {.name = "import",
-     .operands = "TABLE ROM IN.csv",
+     .operands = "enemies|items|psi|teleports|phone|ailments|battlemenu ROM IN.csv",
      .summary = "Set a table's records from a spreadsheet file (CSV) as the editor's Apply Changes does",
      .minOperands = 3,
      .maxOperands = 3,
@@ -241,6 +250,9 @@ const CommandEntry kCommands[] = {
      .run = BackupsCommand},
 };
 
+// The option of every command that changes the ROM; its usage names it last.
+constexpr const char* kNoBackupOption = "--no-backup";
+
 bool IsCommand(std::string_view word) {
   return std::any_of(std::begin(kCommands), std::end(kCommands),
                      [word](const CommandEntry& entry) { return word == entry.name; });
@@ -270,26 +282,32 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   CLI::App app{"Tobrel edits EarthBound ROM images in place.", "tobrel-cli"};
-  app.set_version_flag("--version", std::string("tobrel-cli ") + kVersion);
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.set_version_flag("--version", std::string("tobrel-cli ") + tobrel::kVersion);
   app.require_subcommand(1, 1);
 
   CommandLine line;
   std::vector<std::pair<CLI::App*, const CommandEntry*>> subcommands;
   for (const CommandEntry& entry : kCommands) {
     CLI::App* sub = app.add_subcommand(entry.name, entry.summary);
+    // The usage line follows from the entry: its operands and the options added here.
+    sub->formatter(std::make_shared<HelpFormatter>(entry.operands,
+                                                   std::vector<std::string>{kNoBackupOption}));
     sub->add_option("operands", line.operands, entry.operands);
     if (entry.takesOrder) {
       sub->add_option("--order", line.order,
-                      "List order: name, game or rom for enemies; name, type or rom for items");
+                      "List order: name, game or rom for enemies; name, type or rom for items")
+          ->option_text("ORDER");
     }
     if (entry.takesOutput) {
-      sub->add_option("--output", line.output, "Write the patched image here, not over ROM");
+      sub->add_option("--output", line.output, "Write the patched image here, not over ROM")
+          ->option_text("FILE");
     }
     if (entry.takesJson) {
       sub->add_flag("--json", line.json, "Print one JSON document instead of lines of text");
     }
     if (entry.writesRom) {
-      sub->add_flag("--no-backup", line.noBackup, "Change the ROM without first copying it to its backup folder");
+      sub->add_flag(kNoBackupOption, line.noBackup, "Change the ROM without first copying it to its backup folder");
     }
     if (entry.flag != nullptr) sub->add_flag(entry.flag, line.*entry.flagField, entry.flagHelp);
     if (entry.footer != nullptr) sub->footer(entry.footer);

@@ -6,8 +6,6 @@
 
 namespace tobrel::cli {
 
-inline constexpr const char* kVersion = "0.20";
-
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;

@@ -7,6 +7,7 @@
 
 #include "gui/app_fonts.h"
 #include "gui/screen_layout.h"
+#include "core/version.h"
 
 namespace tobrel::gui {
 namespace {
@@ -52,7 +53,7 @@ AboutBox::AboutBox(const AppFonts& fonts, QWidget* parent)
     label->setGeometry(DialogUnitsToPixels(dialogFont, paragraph.x, paragraph.y, paragraph.width,
                                            paragraph.height));
   }
-  m_version = new QLabel(tr(kVersionLine), this);
+  m_version = new QLabel(tr("Tobrel, version %1").arg(QString::fromLatin1(kVersion)), this);
   m_version->setFont(fonts.large);
   m_version->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_version->setGeometry(0, 0, 400, 50);

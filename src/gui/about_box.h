@@ -14,8 +14,6 @@ class AboutBox final : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr const char* kVersionLine = "Tobrel, version 0.20";
-
   explicit AboutBox(const AppFonts& fonts, QWidget* parent = nullptr);
 
   QLabel* VersionLine() const { return m_version; }

@@ -38,7 +38,7 @@ class FileDialogs {
   virtual QString Save(QWidget* parent, FileDialogKind kind) = 0;
 };
 
-// Shows the help window and opens the program's folder in the desktop's file browser.
+// Shows the help window.
 class HelpLauncher {
  public:
   virtual ~HelpLauncher() = default;

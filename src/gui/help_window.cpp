@@ -1,7 +1,5 @@
 #include "gui/help_window.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
@@ -155,10 +153,7 @@ void HelpWindow::ShowPage(const QString& page) {
 
 QUrl HelpWindow::CurrentPage() const { return m_browser->source(); }
 
-DesktopHelpLauncher::DesktopHelpLauncher(UrlOpener openUrl, QString programFolder)
-    : m_openUrl(std::move(openUrl)), m_programFolder(std::move(programFolder)) {
-  if (!m_openUrl) m_openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-}
+DesktopHelpLauncher::DesktopHelpLauncher() = default;
 
 DesktopHelpLauncher::~DesktopHelpLauncher() = default;
 
@@ -170,10 +165,6 @@ void DesktopHelpLauncher::ShowHelp(QWidget*) {
   m_window->show();
   m_window->raise();
   m_window->activateWindow();
-
-  QString folder =
-      m_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_programFolder;
-  m_openUrl(QUrl::fromLocalFile(folder));
 }
 
 }  // namespace tobrel::gui

@@ -4,7 +4,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 #include "gui/app_context.h"
@@ -42,23 +41,17 @@ class HelpWindow final : public QWidget {
   QTextBrowser* m_browser = nullptr;
 };
 
-// Help as the program gives it: the help window on its contents, then the program's
-// folder in the desktop's file browser.
+// Help as the program gives it: the help window on its contents page. The pages are
+// built into the program, so nothing else is opened.
 class DesktopHelpLauncher final : public HelpLauncher {
  public:
-  using UrlOpener = std::function<bool(const QUrl&)>;
-
-  // `openUrl` opens the folder (QDesktopServices::openUrl when not given);
-  // `programFolder` is the folder shown (the program's own when empty).
-  explicit DesktopHelpLauncher(UrlOpener openUrl = {}, QString programFolder = {});
+  DesktopHelpLauncher();
   ~DesktopHelpLauncher() override;
 
   void ShowHelp(QWidget* parent) override;
   HelpWindow* Window() const { return m_window.get(); }
 
  private:
-  UrlOpener m_openUrl;
-  QString m_programFolder;
   std::unique_ptr<HelpWindow> m_window;
 };
 

@@ -2,7 +2,6 @@
 // the splash screen, then the event loop until Exit or the main window's close box.
 #include <QApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -17,10 +16,11 @@
 #include "gui/help_window.h"
 #include "gui/main_window.h"
 #include "gui/program_options.h"
-#include "core/session/settings_file.h"
+#include "gui/settings_locations.h"
 #include "gui/sound_player.h"
 #include "gui/splash_screen.h"
 #include "core/session/workspace.h"
+#include "core/version.h"
 #include "gui/editors/editor_menus.h"
 
 using namespace tobrel;
@@ -48,13 +48,12 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tobrel"));
-  QApplication::setApplicationVersion(QStringLiteral("0.20"));
+  QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   QGuiApplication::setDesktopFileName(QStringLiteral(TOBREL_APP_ID));
 
   const QDir programFolder(QCoreApplication::applicationDirPath());
-  const QString userConfigFile =
-      QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-          .filePath(QString::fromLatin1(kSettingsFileName));
+  const SettingsLocations settings =
+      ProgramSettingsLocations(QDir::currentPath(), programFolder.path());
 
   PlaySoundFileToEnd(FindDataFile(programFolder.path(), QStringLiteral("tobrel.wav")));
 
@@ -64,10 +63,7 @@ int main(int argc, char** argv) {
   auto workspace = std::make_unique<Workspace>();
   // Backups go where tobrel-cli puts them too: the user's data folder.
   workspace->door.Backups().Configure(BackupMode::Ask, UserDataFolder());
-  const QString programFolderFile = programFolder.filePath(QString::fromLatin1(kSettingsFileName));
-  workspace->recentRoms =
-      LoadSettings(CorePath(QDir::current().filePath(QString::fromLatin1(kSettingsFileName))),
-                   CorePath(programFolderFile), CorePath(userConfigFile));
+  workspace->recentRoms = LoadRecentRoms(settings);
 
   QtSoundPlayer sounds;
   MessageBoxFeedback feedback(sounds);
@@ -77,7 +73,7 @@ int main(int argc, char** argv) {
   AppContext context{*workspace, feedback, sounds, fileDialogs, help, fonts,
                      icons,      {},       &editorMenus, &questions};
 
-  MainWindow window(context, {programFolderFile, userConfigFile});
+  MainWindow window(context, settings);
   window.AttachFeedback(feedback);
   QObject::connect(&window, &MainWindow::exitRequested, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);

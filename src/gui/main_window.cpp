@@ -611,8 +611,7 @@ void MainWindow::ExitOperation() {
     CloseRomStream(workspace);
     ReportWriteFailure(workspace.rom.stream, m_context.feedback);
   }
-  SaveSettings(workspace.recentRoms, CorePath(m_settings.programFolderFile),
-               CorePath(m_settings.userConfigFile));
+  SaveSettings(workspace.recentRoms, CorePath(m_settings.userConfigFile));
   emit exitRequested();
 }
 

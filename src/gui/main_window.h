@@ -9,6 +9,7 @@
 #include <map>
 
 #include "gui/app_context.h"
+#include "gui/settings_locations.h"
 #include "core/diff/rom_diff.h"
 #include "core/rom/copier_header.h"
 #include "core/session/status_line.h"
@@ -46,13 +47,6 @@ enum class MainCommand : int {
   ApplyPatch = 41,
   CheckPatchConflicts = 42,
   Recent1 = 100,  // to 104: the five recent entries
-};
-
-// Where the recent list is written at exit: the program's folder, or else the user's
-// configuration folder.
-struct SettingsLocations {
-  QString programFolderFile;
-  QString userConfigFile;
 };
 
 // The program's main window: menus, toolbar, the editor tree on a tiled background and

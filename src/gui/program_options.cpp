@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
+#include "core/version.h"
+
 namespace tobrel::gui {
 namespace {
 
@@ -62,7 +64,7 @@ ProgramOptions ParseProgramOptions(const QStringList& arguments) {
   if (!parser.parse(arguments)) return UsageError(parser.errorText());
   if (parser.isSet(help)) return {ProgramOptions::Action::ShowHelp, {}, HelpText()};
   if (parser.isSet(version)) {
-    return {ProgramOptions::Action::ShowVersion, {}, QStringLiteral("Tobrel 0.20\n")};
+    return {ProgramOptions::Action::ShowVersion, {}, QStringLiteral("Tobrel %1\n").arg(QString::fromLatin1(kVersion))};
   }
   const QStringList roms = parser.positionalArguments();
   if (roms.size() > 1) {

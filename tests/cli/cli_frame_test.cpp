@@ -3,8 +3,10 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "cli_test_support.h"
+#include "core/version.h"
 
 namespace tobrel::cli::testing {
 namespace {
@@ -17,7 +19,7 @@ using tobrel::testing::TempDir;
 TEST(CliFrame, HelpAndVersionSucceedOnStandardOutput) {
   CliResult version = RunCliArgs({"--version"});
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out, "tobrel-cli 0.20\n");
+  EXPECT_EQ(version.out, std::string("tobrel-cli ") + kVersion + "\n");
 
   CliResult help = RunCliArgs({"--help"});
   EXPECT_EQ(help.code, 0);
@@ -27,6 +29,65 @@ TEST(CliFrame, HelpAndVersionSucceedOnStandardOutput) {
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
   }
   EXPECT_EQ(help.err, "");
+}
+
+// The usage of a command, as its help prints it: the lines from "Usage:" to the first
+// blank one.
+std::string UsageOf(const std::string& help) {
+  std::size_t start = help.find("Usage: ");
+  return start == std::string::npos ? "" : help.substr(start, help.find("\n\n", start) - start + 1);
+}
+
+TEST(CliFrame, EachCommandsUsageNamesItsOptionsAndOperands) {
+  // One line per form of the operands: the command's own options, its operands, then
+  // --no-backup of the commands that change the ROM; a line too long goes on under the
+  // command.
+  const struct {
+    const char* command;
+    const char* usage;
+  } cases[] = {
+      {"apply-ips", "Usage: tobrel-cli apply-ips [--output FILE] ROM PATCH [--no-backup]\n"},
+      {"dump", "Usage: tobrel-cli dump [--order ORDER] enemies|items ROM OUT\n"},
+      {"checksum", "Usage: tobrel-cli checksum [--fix] ROM [--no-backup]\n"},
+      {"make-bps", "Usage: tobrel-cli make-bps EDITED UNEDITED PATCH\n"},
+      {"diff", "Usage: tobrel-cli diff [--json] EDITED UNEDITED\n"},
+      {"show",
+       "Usage: tobrel-cli show enemy|item ROM INDEX\n"
+       "   or: tobrel-cli show psi|teleports|misc ROM\n"},
+      {"set",
+       "Usage: tobrel-cli set enemy|item ROM INDEX KEY=TEXT... [--no-backup]\n"
+       "   or: tobrel-cli set psi ROM N=TEXT... [--no-backup]\n"
+       "   or: tobrel-cli set teleport|phone|ailment|battlemenu ROM N KEY=TEXT...\n"
+       "                      [--no-backup]\n"},
+      {"export",
+       "Usage: tobrel-cli export enemies|items|psi|teleports|phone|ailments|battlemenu\n"
+       "                         ROM OUT.csv\n"},
+  };
+  for (const auto& c : cases) {
+    CliResult help = RunCliArgs({c.command, "--help"});
+    EXPECT_EQ(help.code, 0) << c.command;
+    EXPECT_EQ(UsageOf(help.out), c.usage) << c.command;
+  }
+}
+
+TEST(CliFrame, EveryHelpLineFitsEightyColumns) {
+  CliResult help = RunCliArgs({"--help"});
+  std::vector<std::string> texts = {help.out};
+  // Every command the help lists, taken from its "Subcommands:" section.
+  std::istringstream lines(help.out.substr(help.out.find("Subcommands:")));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() > 2 && line[0] == ' ' && line[2] != ' ') {
+      texts.push_back(RunCliArgs({line.substr(2, line.find(' ', 2) - 2), "--help"}).out);
+    }
+  }
+  EXPECT_GT(texts.size(), 18u);
+  for (const std::string& text : texts) {
+    EXPECT_EQ(text.find("operands"), std::string::npos) << text;
+    std::istringstream textLines(text);
+    for (std::string line; std::getline(textLines, line);) {
+      EXPECT_LE(line.size(), 80u) << line;
+    }
+  }
 }
 
 TEST(CliFrame, UsageErrorsExitWithTwoAndAPrefixedMessage) {
@@ -218,7 +279,7 @@ TEST(TobrelCliProgram, RunsCommandsWithTheirExitCodes) {
 
   CliResult version = RunProgram({"--version"}, dir);
   EXPECT_EQ(version.code, 0);
-  EXPECT_EQ(version.out, "tobrel-cli 0.20\n");
+  EXPECT_EQ(version.out, std::string("tobrel-cli ") + kVersion + "\n");
 
   CliResult info = RunProgram({"info", rom}, dir);
   EXPECT_EQ(info.code, 0);

@@ -2,6 +2,7 @@
 // sounds, and the bundled pictures.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -36,6 +37,17 @@ using tobrel::testing::TempDir;
 
 Q_DECLARE_METATYPE(tobrel::gui::FileDialogKind)
 
+// Takes the URLs the program hands to the desktop.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> opened;
+
+ public slots:
+  void Open(const QUrl& url) { opened << url; }
+};
+
 class AppServicesTest : public QObject {
   Q_OBJECT
 
@@ -43,7 +55,7 @@ class AppServicesTest : public QObject {
   void FileDialogSetups_data();
   void FileDialogSetups();
   void FileDialogsRememberTheChosenPath();
-  void HelpShowsThePagesThenTheProgramFolder();
+  void HelpShowsItsPagesAndNothingElse();
   void WorkerFeedbackRunsOnTheUiThread();
   void YesNoQuestionsAnswerOnlyByTheirButtons();
   void ShortBoxesShowTheirWholeTitle_data();
@@ -130,18 +142,17 @@ void AppServicesTest::FileDialogsRememberTheChosenPath() {
            QString::fromStdString(dir.File("patch.ips")));
 }
 
-void AppServicesTest::HelpShowsThePagesThenTheProgramFolder() {
-  std::vector<QUrl> opened;
-  DesktopHelpLauncher launcher(
-      [&opened](const QUrl& url) {
-        opened.push_back(url);
-        return true;
-      },
-      QStringLiteral("/opt/tobrel"));
+void AppServicesTest::HelpShowsItsPagesAndNothingElse() {
+  // Help is the help window alone: nothing is handed to the desktop to open (the
+  // program's folder in a file manager, as the help once did).
+  UrlRecorder desktop;
+  for (const char* scheme : {"file", "http", "https"}) {
+    QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop, "Open");
+  }
+  DesktopHelpLauncher launcher;
   launcher.ShowHelp(nullptr);
   HelpWindow* window = launcher.Window();
   QVERIFY(window && window->isVisible());
-  QCOMPARE(opened, std::vector<QUrl>{QUrl::fromLocalFile("/opt/tobrel")});
 
   // Every page of the contents is bundled and has its title.
   auto* contents = qobject_cast<QTreeWidget*>(window->Sidebar()->widget(0));
@@ -171,7 +182,10 @@ void AppServicesTest::HelpShowsThePagesThenTheProgramFolder() {
   launcher.ShowHelp(nullptr);
   QCOMPARE(launcher.Window(), window);
   QCOMPARE(browser->documentTitle(), QStringLiteral("Tobrel help"));
-  QCOMPARE(opened.size(), std::size_t{2});
+  QCOMPARE(desktop.opened, QList<QUrl>{});
+  for (const char* scheme : {"file", "http", "https"}) {
+    QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+  }
 }
 
 void AppServicesTest::WorkerFeedbackRunsOnTheUiThread() {

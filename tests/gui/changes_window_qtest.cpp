@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -122,6 +123,11 @@ void ChangesWindowTest::ShowsTablesRecordsAndFieldsWithTheCountInTheTitle() {
                         "    cost | 18 | 40",
                         "Other bytes",
                         "  $2EFE00-$2EFE00 |  | 1 differ"}));
+  // The picture the AppStream data shows.
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QDir().mkpath(QStringLiteral(TOBREL_SCREENSHOT_DIR));
+  QVERIFY(window.grab().save(QStringLiteral(TOBREL_SCREENSHOT_DIR "/changes_window.png")));
 
   ChangesWindow same(recorders.context, [&] { return DiffRomFiles(unedited, unedited); }, {});
   QCOMPARE(same.windowTitle(), QString("Changes (no differences)"));
@@ -159,8 +165,7 @@ void ChangesWindowTest::SaveAsTextWritesTheCommandLineReport() {
 void ChangesWindowTest::CompareOpensTheWindowAndADoubleClickOpensTheRecord() {
   TempDir dir;
   GuiRecorders recorders;
-  MainWindow main(recorders.context, {QString::fromStdString(dir.File("tobrel.ini")),
-                                      QString::fromStdString(dir.File("config/tobrel.ini"))});
+  MainWindow main(recorders.context, {QString::fromStdString(dir.File("config/tobrel.ini")), {}});
   std::vector<int> enemyPositions;
   main.SetEditorLauncher(TreeNode::Enemies, [&](AppContext& context, QWidget*) {
     enemyPositions.push_back(context.workspace.enemyListPosition);

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "core/session/backup.h"
 #include "core/session/edit_steps.h"
 #include "core/session/possession.h"
+#include "core/version.h"
 #include "gui/splash_screen.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
@@ -72,8 +74,7 @@ struct Harness {
   TempDir dir;
   GuiRecorders recorders;
   MainWindow window{recorders.context,
-                    {QString::fromStdString(dir.File("tobrel.ini")),
-                     QString::fromStdString(dir.File("config/tobrel.ini"))}};
+                    {QString::fromStdString(dir.File("config/tobrel.ini")), {}}};
   std::vector<TreeNode> opened;
 
   Harness() {
@@ -459,7 +460,7 @@ void MainWindowTest::ExitWritesTheSettingsFile() {
   }
   QCOMPARE(exits.count(), 1);
   QVERIFY(!h.window.isVisible());
-  QCOMPARE(ReadFileText(h.dir.File("tobrel.ini")), newer + "\n" + older + "\n\n\n\n");
+  QCOMPARE(ReadFileText(h.dir.File("config/tobrel.ini")), newer + "\n" + older + "\n\n\n\n");
   // The ROM is closed quietly.
   QVERIFY(!h.recorders.workspace.rom.loaded);
   QCOMPARE(h.recorders.sounds.played, (std::vector<Sound>{Sound::RomLoaded, Sound::RomLoaded}));
@@ -722,7 +723,7 @@ void MainWindowTest::AboutBoxClosesOnClickOrCloseBoxOnly() {
   {
     AboutBox box(recorders.fonts);
     QCOMPARE(box.windowTitle(), QStringLiteral("About"));
-    QCOMPARE(box.VersionLine()->text(), QStringLiteral("Tobrel, version 0.20"));
+    QCOMPARE(box.VersionLine()->text(), QStringLiteral("Tobrel, version %1").arg(kVersion));
     QCOMPARE(box.VersionLine()->font(), recorders.fonts.large);  // LargeFont
     QCOMPARE(box.VersionLine()->geometry(), QRect(0, 0, 400, 50));
     QCOMPARE(box.size(), QSize(500, 300));
@@ -761,6 +762,12 @@ void MainWindowTest::SplashClosesOnClickOrAfterItsTime() {
   {
     SplashScreen splash(recorders.sounds);
     QCOMPARE(splash.size(), QSize(500, 250));
+    // The version is drawn over the picture's bottom right corner, which is bare.
+    const QRect versionArea(370, 224, 110, 18);
+    const QImage picture(QStringLiteral(":/bitmaps/100.png"));
+    const QImage shown = splash.grab().toImage().convertToFormat(picture.format());
+    QVERIFY(shown.copy(versionArea) != picture.copy(versionArea));
+    QVERIFY(shown.copy(0, 0, 500, 220) == picture.copy(0, 0, 500, 220));
     QCOMPARE(splash.Timer()->interval(), 3000);
     // A coarse timer fires up to 5 % early; the splash stays its whole time.
     QCOMPARE(splash.Timer()->timerType(), Qt::PreciseTimer);

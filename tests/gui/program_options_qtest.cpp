@@ -6,8 +6,10 @@
 #include <QTest>
 
 #include "gui/program_options.h"
+#include "core/version.h"
 
 using namespace tobrel::gui;
+using tobrel::kVersion;
 using Action = ProgramOptions::Action;
 
 Q_DECLARE_METATYPE(tobrel::gui::ProgramOptions::Action)
@@ -43,7 +45,7 @@ void ProgramOptionsTest::Parse_data() {
   QTest::newRow("-h with a ROM") << QStringList{"/roms/eb.smc", "-h"} << Action::ShowHelp
                                  << "Usage: tobrel";
   QTest::newRow("--version") << QStringList{"--version"} << Action::ShowVersion
-                             << "Tobrel 0.20\n";
+                             << QStringLiteral("Tobrel %1\n").arg(kVersion);
   QTest::newRow("unknown option") << QStringList{"--colour"} << Action::UsageError
                                   << "tobrel: Unknown option 'colour'.";
   QTest::newRow("two ROMs") << QStringList{"/a.smc", "/b.smc"} << Action::UsageError
@@ -77,7 +79,7 @@ void ProgramOptionsTest::TheProgramAnswersWithoutADisplay_data() {
   QTest::addColumn<QString>("out");
   QTest::addColumn<QString>("err");
   QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: tobrel [options] [rom]" << "";
-  QTest::newRow("--version") << QStringList{"--version"} << 0 << "Tobrel 0.20" << "";
+  QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringLiteral("Tobrel %1").arg(kVersion) << "";
   QTest::newRow("unknown option") << QStringList{"--nope"} << 2 << ""
                                   << "tobrel: Unknown option 'nope'.";
   QTest::newRow("two ROMs") << QStringList{"a.smc", "b.smc"} << 2 << ""

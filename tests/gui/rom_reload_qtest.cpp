@@ -84,8 +84,7 @@ void RomReloadTest::ChangedOnDiskOffersReload() {
   AppContext context{recorders.workspace, feedback,        recorders.sounds, recorders.fileDialogs,
                      recorders.help,      recorders.fonts, recorders.icons,  {},
                      &menus,              &recorders.questions};
-  MainWindow window(context, {QString::fromStdString(dir.File("tobrel.ini")),
-                              QString::fromStdString(dir.File("config/tobrel.ini"))});
+  MainWindow window(context, {QString::fromStdString(dir.File("config/tobrel.ini")), {}});
   window.AttachFeedback(feedback);
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -170,8 +170,11 @@ void CopyOwnerAndMode(std::FILE* file, const std::string& model) {
   struct stat status {};
   if (::stat(model.c_str(), &status) != 0) return;
   int fd = ::fileno(file);
-  // Only root may give a file away; for anyone else the owner stays the writer.
-  if (::fchown(fd, status.st_uid, status.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), status.st_gid);
+  // Only root may give a file away; for anyone else the owner stays the writer, and a
+  // group they aren't in stays theirs too: both are kept where allowed, never required.
+  if (::fchown(fd, status.st_uid, status.st_gid) != 0) {
+    [[maybe_unused]] int groupOnly = ::fchown(fd, static_cast<uid_t>(-1), status.st_gid);
+  }
   (void)::fchmod(fd, status.st_mode & 07777);
 }
 

@@ -47,25 +47,28 @@ bool WriteSettingsFile(const std::string& path, const RecentRomList& list) {
   return file.Commit();
 }
 
-RecentRomList LoadSettings(const std::string& workingFolderFile,
-                           const std::string& programFolderFile,
-                           const std::string& userConfigFile) {
+RecentRomList LoadSettings(const std::string& userConfigFile,
+                           const std::vector<std::string>& earlierFiles) {
   RecentRomList list;
-  for (const std::string* file : {&workingFolderFile, &programFolderFile, &userConfigFile}) {
-    if (!file->empty() && ReadSettingsFile(*file, list)) break;
+  // A user's file that exists but can't be read (a folder, a FIFO, no permission) still
+  // keeps the earlier files out: they may hold another user's list.
+  std::error_code error;
+  auto status = std::filesystem::symlink_status(userConfigFile, error);
+  if (!userConfigFile.empty() && status.type() != std::filesystem::file_type::not_found) {
+    ReadSettingsFile(userConfigFile, list);
+    return list;
+  }
+  for (const std::string& file : earlierFiles) {
+    if (!file.empty() && ReadSettingsFile(file, list)) break;
   }
   return list;
 }
 
-std::string SaveSettings(const RecentRomList& list, const std::string& programFolderFile,
-                         const std::string& userConfigFile) {
-  // An installed program's folder is often not writable; the user's folder keeps the
-  // list then instead of losing it at every exit.
-  if (WriteSettingsFile(programFolderFile, list)) return programFolderFile;
-  if (userConfigFile.empty()) return {};
+bool SaveSettings(const RecentRomList& list, const std::string& userConfigFile) {
+  if (userConfigFile.empty()) return false;
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(userConfigFile).parent_path(), ignored);
-  return WriteSettingsFile(userConfigFile, list) ? userConfigFile : std::string();
+  return WriteSettingsFile(userConfigFile, list);
 }
 
 }  // namespace tobrel

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/session/recent_rom_list.h"
 
@@ -22,15 +23,14 @@ bool ReadSettingsFile(const std::string& path, RecentRomList& list);
 // when it can't be written.
 bool WriteSettingsFile(const std::string& path, const RecentRomList& list);
 
-// Start-up: "tobrel.ini" in the working folder, or else in the program's folder (where
-// it is written at exit), or else in the user's configuration folder. All are full
-// paths of the file, chosen by the caller; an empty one is skipped.
-RecentRomList LoadSettings(const std::string& workingFolderFile,
-                           const std::string& programFolderFile,
-                           const std::string& userConfigFile);
-// Exit: into the program's folder, or, when that can't be written, the user's
-// configuration folder. Returns the path written, or empty when neither worked.
-std::string SaveSettings(const RecentRomList& list, const std::string& programFolderFile,
-                         const std::string& userConfigFile);
+// Start-up: the list of the user's own settings file. Only while that file doesn't exist
+// yet is the list taken from the first of `earlierFiles` that can be read (a
+// "tobrel.ini" an older Tobrel kept in the working folder or beside the program), so
+// it carries over once and is never read again after the first exit.
+RecentRomList LoadSettings(const std::string& userConfigFile,
+                           const std::vector<std::string>& earlierFiles);
+// Exit: writes the user's settings file, making its folder first. It is the only file
+// the settings are ever written to. False when it can't be written.
+bool SaveSettings(const RecentRomList& list, const std::string& userConfigFile);
 
 }  // namespace tobrel

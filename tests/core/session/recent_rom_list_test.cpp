@@ -105,47 +105,53 @@ TEST(SettingsFile, MissingFileGivesEmptyListAndWritingRoundTrips) {
   EXPECT_EQ(ReadFileText(dir.File("tobrel.ini")), "/a b/c.smc\n\nd\n\n\n");
 }
 
-TEST(SettingsFile, FallsBackToTheUserFolder) {
-  TempDir dir;
-  std::string user = dir.File("config/tobrel/tobrel.ini");
-  std::string written = SaveSettings(ListOf({"z"}), dir.File("no-such-folder/tobrel.ini"), user);
-  EXPECT_EQ(written, user);
-  EXPECT_EQ(Entries(LoadSettings(dir.File("tobrel.ini"), dir.File("no-such-folder/tobrel.ini"), user))[0], "z");
-}
-
-TEST(SettingsFile, ReadsTheWorkingFolderThenTheProgramFolderThenTheUserFolder) {
-  // Which of the three files exist, and whose list is read.
+TEST(SettingsFile, TheUsersFileWinsAndEarlierFilesAreReadOnlyWithoutIt) {
+  // Which files exist (the user's, then the working folder's and the program folder's
+  // earlier ones) and whose list is read. An unreadable user's file (here a folder)
+  // still keeps the earlier files out.
+  enum class User { Missing, File, Folder };
   const struct {
-    bool working, program, user;
+    User user;
+    bool working, program;
     const char* read;
   } cases[] = {
-      {true, true, true, "working"}, {false, true, true, "program"}, {false, false, true, "user"},
-      {true, false, true, "working"}, {false, false, false, ""},
+      {User::File, true, true, "user"},     {User::Missing, true, true, "working"},
+      {User::Missing, false, true, "program"}, {User::Missing, false, false, ""},
+      {User::Folder, true, true, ""},
   };
   for (const auto& c : cases) {
     TempDir dir;
     auto file = [&dir](const char* name, bool exists) {
       std::string path = dir.File(std::string(name) + ".ini");
-      if (exists) EXPECT_TRUE(WriteSettingsFile(path, ListOf({name})));
+      if (exists) {
+        EXPECT_TRUE(WriteSettingsFile(path, ListOf({name})));
+      }
       return path;
     };
-    std::string working = file("working", c.working);
-    std::string program = file("program", c.program);
-    std::string user = file("user", c.user);
-    EXPECT_EQ(Entries(LoadSettings(working, program, user))[0], c.read) << c.read;
+    std::string user = file("user", c.user == User::File);
+    if (c.user == User::Folder) {
+      ASSERT_EQ(::mkdir(user.c_str(), 0700), 0);
+    }
+    std::vector<std::string> earlier = {file("working", c.working), file("program", c.program)};
+    EXPECT_EQ(Entries(LoadSettings(user, earlier))[0], c.read) << c.read;
   }
 }
 
-TEST(SettingsFile, TheProgramFolderIsWrittenBeforeTheUserFolder) {
+TEST(SettingsFile, SavingWritesOnlyTheUsersFileAndMakesItsFolder) {
   TempDir dir;
-  std::string user = dir.File("user.ini");
-  std::string program = dir.File("program.ini");
-  ASSERT_TRUE(WriteSettingsFile(user, ListOf({"from user folder"})));
+  std::string user = dir.File("config/Tobrel/tobrel.ini");
+  ASSERT_TRUE(SaveSettings(ListOf({"z"}), user));
+  EXPECT_EQ(ReadFileText(user), "z\n\n\n\n\n");
+  // From now on the user's list is read, whatever an earlier file says.
+  std::string earlier = dir.File("tobrel.ini");
+  ASSERT_TRUE(WriteSettingsFile(earlier, ListOf({"earlier"})));
+  EXPECT_EQ(Entries(LoadSettings(user, {earlier}))[0], "z");
 
-  // Written into the program's folder when it can be; the user's file is left alone.
-  EXPECT_EQ(SaveSettings(ListOf({"new"}), program, user), program);
-  EXPECT_EQ(ReadFileText(program), "new\n\n\n\n\n");
-  EXPECT_EQ(ReadFileText(user), "from user folder\n\n\n\n\n");
+  // A folder that can't be made (a file stands in its way) fails, and so does no path.
+  std::string blocked = dir.File("tobrel.ini/Tobrel/tobrel.ini");
+  EXPECT_FALSE(SaveSettings(ListOf({"z"}), blocked));
+  EXPECT_FALSE(SaveSettings(ListOf({"z"}), ""));
+  EXPECT_EQ(ReadFileText(earlier), "earlier\n\n\n\n\n");
 }
 
 }  // namespace

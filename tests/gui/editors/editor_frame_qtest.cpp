@@ -283,7 +283,7 @@ class EditorFrameTest : public QObject {
     testing::TempDir dir;
     QVERIFY(LoadRom(recorders.workspace, testing::RomFixture().EarthBound().WriteTo(dir.File("rom.smc")),
                     recorders.feedback));
-    DesktopHelpLauncher help([](const QUrl&) { return true; }, QStringLiteral("/opt/tobrel"));
+    DesktopHelpLauncher help;
     AppContext context{recorders.workspace, recorders.feedback, recorders.sounds,
                        recorders.fileDialogs, help, recorders.fonts, recorders.icons, {}, &menus,
                        &recorders.questions};
