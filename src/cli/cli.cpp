@@ -67,19 +67,22 @@ constexpr const char* kRecordKeys =
 
 constexpr const char* kSetSpriteRules =
     "IN.png is one of:\n"
-    "- an indexed PNG of the picture's size whose pixels use indexes 0-15: each index is the\n"
-    "  colour number (0 transparent), whatever the palette's colours (sprite --exact writes one);\n"
-    "- any other PNG of the picture's size, or of the 64 x 80 preview size with the picture in\n"
-    "  the middle: each pixel fully transparent or black (colour 0), or exactly one of colours\n"
-    "  1-15 of the sprite's palette.\n"
-    "Anything else is refused, naming the first pixel at fault, and nothing is written (exit\n"
-    "status 2). Several sprite numbers may show one picture; all of them show the new one.\n"
-    "An unchanged picture writes nothing. The ROM is backed up first, as by set.";
+    "- an indexed PNG of the picture's size whose pixels use indexes 0-15: each\n"
+    "  index is the colour number (0 transparent), whatever the palette's colours\n"
+    "  (sprite --exact writes one);\n"
+    "- any other PNG of the picture's size, or of the 64 x 80 preview size with the\n"
+    "  picture in the middle: each pixel fully transparent or black (colour 0), or\n"
+    "  exactly one of colours 1-15 of the sprite's palette.\n"
+    "Anything else is refused, naming the first pixel at fault, and nothing is\n"
+    "written (exit status 2). Several sprite numbers may show one picture; all of\n"
+    "them show the new one. An unchanged picture writes nothing. The ROM is backed\n"
+    "up first, as by set.";
 
 constexpr const char* kExportSpritesNotes =
-    "Each picture is FOLDER/sprite-NNN.png, NNN the lowest sprite number showing it, written\n"
-    "as sprite --exact writes it; FOLDER/sprites.png shows them all with their numbers.\n"
-    "FOLDER is made when missing; files already there are replaced.";
+    "Each picture is FOLDER/sprite-NNN.png, NNN the lowest sprite number showing\n"
+    "it, written as sprite --exact writes it; FOLDER/sprites.png shows them all\n"
+    "with their numbers. FOLDER is made when missing; files already there are\n"
+    "replaced.";
 
 const CommandEntry kCommands[] = {
     {.name = "info",

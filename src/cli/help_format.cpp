@@ -68,13 +68,14 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
   if (m_operands.empty()) {
     return "Usage: " + name + " COMMAND [OPTIONS] OPERANDS...\n   or: " + name + " --version\n";
   }
+  // The options every command that changes the ROM shares (--no-backup) are listed
+  // under Options only; the usage line names what is the command's own.
   std::vector<std::string> ownOptions;
-  std::vector<std::string> sharedOptions;
   for (const CLI::Option* option : app->get_options()) {
     if (!option->nonpositional() || option == app->get_help_ptr()) continue;
     bool shared = std::find(m_sharedOptions.begin(), m_sharedOptions.end(), option->get_name()) !=
                   m_sharedOptions.end();
-    (shared ? sharedOptions : ownOptions).push_back(UsageOf(*option));
+    if (!shared) ownOptions.push_back(UsageOf(*option));
   }
   // A line too long goes on under the first word after the command.
   const std::string indent(7 + name.size() + 1, ' ');
@@ -82,7 +83,6 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
   for (const std::string& form : OperandForms(m_operands)) {
     std::vector<std::string> words = ownOptions;
     for (std::string& word : Words(form)) words.push_back(std::move(word));
-    words.insert(words.end(), sharedOptions.begin(), sharedOptions.end());
     usage += FillWords(words, (usage.empty() ? "Usage: " : "   or: ") + name, indent);
   }
   return usage;

@@ -24,7 +24,7 @@ std::string FillWords(const std::vector<std::string>& words, std::string_view fi
 
 // The help texts of tobrel-cli and each of its commands. A command's usage names its
 // options and operands, one line for each form of its operands:
-//   Usage: tobrel-cli apply-ips [--output FILE] ROM PATCH [--no-backup]
+//   Usage: tobrel-cli apply-ips [--output FILE] ROM PATCH
 // and every description wraps under its column, so no line is wider than kHelpWidth.
 // The operands need no section of their own: the usage names them.
 class HelpFormatter : public CLI::Formatter {

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   DesktopHelpLauncher help;
   MessageBoxQuestions questions;
   AppContext context{*workspace, feedback, sounds, fileDialogs, help, fonts,
-                     icons,      {},       &editorMenus, &questions};
+                     icons,      {},       &editorMenus, &questions, nullptr, {}};
 
   MainWindow window(context, settings);
   window.AttachFeedback(feedback);

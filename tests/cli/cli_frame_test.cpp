@@ -46,19 +46,18 @@ TEST(CliFrame, EachCommandsUsageNamesItsOptionsAndOperands) {
     const char* command;
     const char* usage;
   } cases[] = {
-      {"apply-ips", "Usage: tobrel-cli apply-ips [--output FILE] ROM PATCH [--no-backup]\n"},
+      {"apply-ips", "Usage: tobrel-cli apply-ips [--output FILE] ROM PATCH\n"},
       {"dump", "Usage: tobrel-cli dump [--order ORDER] enemies|items ROM OUT\n"},
-      {"checksum", "Usage: tobrel-cli checksum [--fix] ROM [--no-backup]\n"},
+      {"checksum", "Usage: tobrel-cli checksum [--fix] ROM\n"},
       {"make-bps", "Usage: tobrel-cli make-bps EDITED UNEDITED PATCH\n"},
       {"diff", "Usage: tobrel-cli diff [--json] EDITED UNEDITED\n"},
       {"show",
        "Usage: tobrel-cli show enemy|item ROM INDEX\n"
        "   or: tobrel-cli show psi|teleports|misc ROM\n"},
       {"set",
-       "Usage: tobrel-cli set enemy|item ROM INDEX KEY=TEXT... [--no-backup]\n"
-       "   or: tobrel-cli set psi ROM N=TEXT... [--no-backup]\n"
-       "   or: tobrel-cli set teleport|phone|ailment|battlemenu ROM N KEY=TEXT...\n"
-       "                      [--no-backup]\n"},
+       "Usage: tobrel-cli set enemy|item ROM INDEX KEY=TEXT...\n"
+       "   or: tobrel-cli set psi ROM N=TEXT...\n"
+       "   or: tobrel-cli set teleport|phone|ailment|battlemenu ROM N KEY=TEXT...\n"},
       {"export",
        "Usage: tobrel-cli export enemies|items|psi|teleports|phone|ailments|battlemenu\n"
        "                         ROM OUT.csv\n"},

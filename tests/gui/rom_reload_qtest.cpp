@@ -83,7 +83,7 @@ void RomReloadTest::ChangedOnDiskOffersReload() {
   MessageBoxFeedback feedback(recorders.sounds);
   AppContext context{recorders.workspace, feedback,        recorders.sounds, recorders.fileDialogs,
                      recorders.help,      recorders.fonts, recorders.icons,  {},
-                     &menus,              &recorders.questions};
+                     &menus,              &recorders.questions, nullptr, {}};
   MainWindow window(context, {QString::fromStdString(dir.File("config/tobrel.ini")), {}});
   window.AttachFeedback(feedback);
   window.show();

@@ -132,7 +132,7 @@ struct GuiRecorders {
   gui::AppIcons icons;
   int statusRefreshes = 0;
   gui::AppContext context{workspace, feedback, sounds, fileDialogs, help, fonts,
-                          icons,     {},       nullptr, &questions};
+                          icons,     {},       nullptr, &questions, nullptr, {}};
 };
 
 }  // namespace tobrel::testing

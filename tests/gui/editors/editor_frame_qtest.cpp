@@ -286,7 +286,7 @@ class EditorFrameTest : public QObject {
     DesktopHelpLauncher help;
     AppContext context{recorders.workspace, recorders.feedback, recorders.sounds,
                        recorders.fileDialogs, help, recorders.fonts, recorders.icons, {}, &menus,
-                       &recorders.questions};
+                       &recorders.questions, nullptr, {}};
     QMainWindow mainWindow;
     mainWindow.show();
     EditorWindow editor(context, PsiNamesEditorFrame(), &mainWindow);

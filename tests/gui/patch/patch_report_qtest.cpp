@@ -215,7 +215,7 @@ void PatchReportTest::ApplyPatchKeepsTheHeaderAndSaysSoInTheStatusLine() {
   bareEdited[EnemyAt(5) + 33 - 512] = 0x77;
   WriteFileBytes(h.dir.File("bare.bps"), BpsPatchBetween(bare, bareEdited));
   MainWindow main(h.recorders.context,
-                  {Q(h.dir.File("tobrel.ini")), Q(h.dir.File("config/tobrel.ini"))});
+                  {Q(h.dir.File("config/tobrel.ini")), {}});
   main.show();
   QVERIFY(QTest::qWaitForWindowExposed(&main));
   main.RefreshStatusLine();
@@ -244,7 +244,7 @@ void PatchReportTest::ApplyPatchKeepsTheHeaderAndSaysSoInTheStatusLine() {
 void PatchReportTest::ConflictsWindowListsEachFieldWithThePatchesAndTheirValues() {
   Harness h;
   MainWindow main(h.recorders.context,
-                  {Q(h.dir.File("tobrel.ini")), Q(h.dir.File("config/tobrel.ini"))});
+                  {Q(h.dir.File("config/tobrel.ini")), {}});
   QAction* command = FileMenuAction(main, "Check Patches for Conflicts…");
   QVERIFY(command != nullptr);
   h.recorders.fileDialogs.answers = {Q(h.dir.File("a.ips")), Q(h.dir.File("b.bps")),
