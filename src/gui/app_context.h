@@ -85,6 +85,9 @@ struct AppContext {
   QuestionBox* questions = nullptr;
   // The desktop's file manager when not set.
   FolderOpener* folders = nullptr;
+  // An editor changed or read again the tables (Apply, Undo, Redo, an import): the
+  // windows that show them beside it (the table windows) show them again.
+  std::function<void()> tablesChanged = {};
 };
 
 }  // namespace tobrel::gui
