@@ -304,6 +304,19 @@ class TableWindowTest : public QObject {
     QCOMPARE(Shown(w, 5, "itemFrequency"), QString("Unknown (9)"));
   }
 
+  void ACheckCellTogglesWithTheSpaceBar() {
+    Harness h;
+    TableWindow* items = h.Open(CsvTable::Items);
+    const QModelIndex chicken = Proxy(items)->index(RowOf(items, 1), Column(items, "chicken"));
+    QCOMPARE(chicken.data(Qt::CheckStateRole).toInt(), static_cast<int>(Qt::Unchecked));
+    items->View()->setCurrentIndex(chicken);
+    QTest::keyClick(items->View(), Qt::Key_Space);
+    QCOMPARE(chicken.data(Qt::CheckStateRole).toInt(), static_cast<int>(Qt::Checked));
+    QCOMPARE(h.Bytes()[kItemTableOffset + kItemEntrySize + kItemOwnershipField] & kOwnerChicken, kOwnerChicken);
+    QCOMPARE(QString::fromStdString(h.recorders.workspace.door.History().UndoLabel()),
+             QString("Edit item 1, Item 001: chicken"));
+  }
+
   void AValueNotStoredAsTypedIsNotedInTheStatusLine() {
     Harness h;
     TableWindow* w = h.Open(CsvTable::Enemies);
