@@ -45,7 +45,8 @@ DemoSession& Session() {
 }
 
 std::unique_ptr<TableWindow> OpenTable(CsvTable table) {
-  auto window = std::make_unique<TableWindow>(Session().recorders.context, table, TableWindowHooks{});
+  auto window =
+      std::make_unique<TableWindow>(Session().recorders.context, table, TableWindowHooks{});
   window->show();
   return window;
 }

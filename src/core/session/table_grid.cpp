@@ -60,7 +60,8 @@ int EntryValue(const Workspace& w, std::string_view key, int p) {
 }
 
 int EntryPosition(const Workspace& w, std::string_view key, std::uint32_t value) {
-  if (key == "item") return value < kItemCount ? ItemPositionOfIndex(w.items, static_cast<int>(value)) : -1;
+  if (key == "item")
+    return value < kItemCount ? ItemPositionOfIndex(w.items, static_cast<int>(value)) : -1;
   return ValueChoicePosition(value, EntryCount(key));
 }
 
@@ -80,8 +81,10 @@ std::uint32_t EnemyChoiceStored(const EnemyRecord& r, std::string_view key) {
 std::string ArgumentShown(const Workspace& w, ArgumentKind kind, std::uint32_t stored) {
   if (kind != ArgumentKind::ArgEnemy && kind != ArgumentKind::ArgItem) return {};
   const int position = ArgumentPosition(w.enemies, w.items, kind, stored);
-  if (position < 0) return kind == ArgumentKind::ArgEnemy ? UnknownValueText(stored) : std::string();
-  return GameTextToUtf8(ArgumentChoiceTexts(w.enemies, w.items, kind)[static_cast<std::size_t>(position)]);
+  if (position < 0)
+    return kind == ArgumentKind::ArgEnemy ? UnknownValueText(stored) : std::string();
+  return GameTextToUtf8(
+      ArgumentChoiceTexts(w.enemies, w.items, kind)[static_cast<std::size_t>(position)]);
 }
 
 std::int64_t NumberOf(const FieldSpec& spec, const std::string& value) {
@@ -89,9 +92,11 @@ std::int64_t NumberOf(const FieldSpec& spec, const std::string& value) {
   return std::strtoll(value.c_str(), nullptr, 10);
 }
 
-GridCell ChoiceCell(const Workspace& w, std::string_view key, std::uint32_t stored, std::string value) {
+GridCell ChoiceCell(const Workspace& w, std::string_view key, std::uint32_t stored,
+                    std::string value) {
   const int position = EntryPosition(w, key, stored);
-  return {std::move(value), position >= 0 ? EntryText(w, key, position) : UnknownValueText(stored), stored};
+  return {std::move(value), position >= 0 ? EntryText(w, key, position) : UnknownValueText(stored),
+          stored};
 }
 
 std::vector<GridCell> EnemyRow(const Workspace& w, int index) {
@@ -115,7 +120,8 @@ std::vector<GridCell> EnemyRow(const Workspace& w, int index) {
       case FieldKind::Argument: {
         const std::size_t slot = SlotOf(spec.key);
         const std::uint32_t stored = r.arguments[slot];
-        cells.push_back({std::move(value), ArgumentShown(w, ArgumentKindOf(r.actions[slot]), stored), stored});
+        cells.push_back(
+            {std::move(value), ArgumentShown(w, ArgumentKindOf(r.actions[slot]), stored), stored});
         break;
       }
       case FieldKind::Check:
@@ -165,7 +171,8 @@ std::vector<GridCell> ItemRow(const Workspace& w, int index) {
 }
 
 std::vector<std::string> ShownFields(const Workspace& w, CsvTable table, int index) {
-  if (table == CsvTable::Enemies) return ShownEnemyFields(w.enemies, w.items, EnemyPosition(w, index));
+  if (table == CsvTable::Enemies)
+    return ShownEnemyFields(w.enemies, w.items, EnemyPosition(w, index));
   return ShownItemFields(w.items, ItemPosition(w, index));
 }
 
@@ -176,7 +183,8 @@ std::vector<GridCell> GridRow(const Workspace& workspace, CsvTable table, int in
 }
 
 const std::string& GridRecordName(const Workspace& workspace, CsvTable table, int index) {
-  return table == CsvTable::Enemies ? EnemyOf(workspace, index).name : ItemOf(workspace, index).name;
+  return table == CsvTable::Enemies ? EnemyOf(workspace, index).name
+                                    : ItemOf(workspace, index).name;
 }
 
 GridChoices GridChoiceList(const Workspace& w, CsvTable table, int index, std::size_t column) {
@@ -205,29 +213,34 @@ GridChoices GridChoiceList(const Workspace& w, CsvTable table, int index, std::s
     choices.texts.push_back(EntryText(w, spec.key, p));
     choices.values.push_back(std::to_string(EntryValue(w, spec.key, p)));
   }
-  const std::uint32_t stored =
-      table == CsvTable::Enemies ? EnemyChoiceStored(EnemyOf(w, index), spec.key) : ItemOf(w, index).effect;
+  const std::uint32_t stored = table == CsvTable::Enemies
+                                   ? EnemyChoiceStored(EnemyOf(w, index), spec.key)
+                                   : ItemOf(w, index).effect;
   choices.selected = EntryPosition(w, spec.key, stored);
   return choices;
 }
 
-std::string GridEditLabel(const Workspace& workspace, CsvTable table, int index, std::string_view key) {
+std::string GridEditLabel(const Workspace& workspace, CsvTable table, int index,
+                          std::string_view key) {
   const char* what = table == CsvTable::Enemies ? "enemy" : "item";
   return std::string("Edit ") + what + " " + std::to_string(index) + ", " +
          GameTextToUtf8(GridRecordName(workspace, table, index)) + ": " + std::string(key);
 }
 
 std::string GridPasteLabel(CsvTable table, int records) {
-  const char* what = table == CsvTable::Enemies ? (records == 1 ? "enemy" : "enemies") : (records == 1 ? "item" : "items");
+  const char* what = table == CsvTable::Enemies ? (records == 1 ? "enemy" : "enemies")
+                                                : (records == 1 ? "item" : "items");
   return "Paste into " + std::to_string(records) + " " + what;
 }
 
-GridEditOutcome EditGridRecords(Workspace& workspace, CsvTable table, const std::vector<CsvImportRow>& rows,
-                                std::string label, Feedback& feedback) {
+GridEditOutcome EditGridRecords(Workspace& workspace, CsvTable table,
+                                const std::vector<CsvImportRow>& rows, std::string label,
+                                Feedback& feedback) {
   GridEditOutcome outcome;
   outcome.fault = CheckRowAssignments(workspace, table, rows);
   if (outcome.fault) return outcome;
-  const CsvImportOutcome applied = ApplyRowAssignments(workspace, table, rows, std::move(label), feedback);
+  const CsvImportOutcome applied =
+      ApplyRowAssignments(workspace, table, rows, std::move(label), feedback);
   outcome.written = applied.written && applied.changedRecords > 0;
   if (!outcome.written) return outcome;
 
@@ -240,7 +253,8 @@ GridEditOutcome EditGridRecords(Workspace& workspace, CsvTable table, const std:
         if (specs[k].key == key) typed[k] = value;
       }
     }
-    for (StoredValueNote& note : StoredValueNotes(specs, typed, stored)) outcome.notes.emplace_back(row.index, std::move(note));
+    for (StoredValueNote& note : StoredValueNotes(specs, typed, stored))
+      outcome.notes.emplace_back(row.index, std::move(note));
   }
   return outcome;
 }

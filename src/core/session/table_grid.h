@@ -46,10 +46,12 @@ struct GridChoices {
   std::vector<std::string> values;
   int selected = -1;
 };
-GridChoices GridChoiceList(const Workspace& workspace, CsvTable table, int index, std::size_t column);
+GridChoices GridChoiceList(const Workspace& workspace, CsvTable table, int index,
+                           std::size_t column);
 
 // "Edit enemy 5, Crusty Kettle: hp" (the name as stored before the edit).
-std::string GridEditLabel(const Workspace& workspace, CsvTable table, int index, std::string_view key);
+std::string GridEditLabel(const Workspace& workspace, CsvTable table, int index,
+                          std::string_view key);
 // "Paste into 12 enemies", "Paste into 1 item".
 std::string GridPasteLabel(CsvTable table, int records);
 
@@ -66,8 +68,9 @@ struct GridEditOutcome {
 // the ROM's door named `label`, each record through its editor's Apply with its other
 // fields as stored. Every value is checked before anything is written; one a field
 // can't take refuses the whole change.
-GridEditOutcome EditGridRecords(Workspace& workspace, CsvTable table, const std::vector<CsvImportRow>& rows,
-                                std::string label, Feedback& feedback);
+GridEditOutcome EditGridRecords(Workspace& workspace, CsvTable table,
+                                const std::vector<CsvImportRow>& rows, std::string label,
+                                Feedback& feedback);
 
 // A block of cells as spreadsheets put it on the clipboard: tab-separated values, one
 // line per row, each line ending in a newline. A value holding a tab, a line break or a

@@ -91,6 +91,8 @@ QString FieldLabel(CsvTable table, std::string_view key) {
   }
 }
 
-QString FieldLabelText(CsvTable table, std::string_view key) { return FieldLabel(table, key) + QLatin1Char(':'); }
+QString FieldLabelText(CsvTable table, std::string_view key) {
+  return FieldLabel(table, key) + QLatin1Char(':');
+}
 
 }  // namespace tobrel::gui

@@ -44,15 +44,18 @@ constexpr int kValueRole = Qt::UserRole;
 
 }  // namespace
 
-CellDelegate::CellDelegate(Workspace& workspace, const TableModel& model, const QFont& smallFont, QObject* parent)
+CellDelegate::CellDelegate(Workspace& workspace, const TableModel& model, const QFont& smallFont,
+                           QObject* parent)
     : QStyledItemDelegate(parent), m_workspace(workspace), m_model(model), m_smallFont(smallFont) {}
 
 QModelIndex CellDelegate::SourceIndex(const QModelIndex& index) const {
-  if (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model())) return proxy->mapToSource(index);
+  if (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model()))
+    return proxy->mapToSource(index);
   return index;
 }
 
-QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                    const QModelIndex& index) const {
   const QModelIndex cell = SourceIndex(index);
   const FieldSpec& spec = m_model.Spec(cell.column());
   switch (spec.kind) {
@@ -60,7 +63,8 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
       return nullptr;
     case FieldKind::Choice:
     case FieldKind::Argument: {
-      if (spec.key == "outsidePicture") return new SpriteListBox(m_workspace.rom, m_smallFont, parent);
+      if (spec.key == "outsidePicture")
+        return new SpriteListBox(m_workspace.rom, m_smallFont, parent);
       auto* box = new QComboBox(parent);
       // As the editor's argument boxes: typing offers the entries that hold the text.
       if (spec.kind == FieldKind::Argument) {
@@ -90,20 +94,24 @@ void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
   }
   auto* box = qobject_cast<QComboBox*>(editor);
   if (box == nullptr) return;
-  const GridChoices choices = GridChoiceList(m_workspace, m_model.Table(), cell.row(), static_cast<std::size_t>(cell.column()));
+  const GridChoices choices = GridChoiceList(m_workspace, m_model.Table(), cell.row(),
+                                             static_cast<std::size_t>(cell.column()));
   if (qobject_cast<SpriteListBox*>(box) == nullptr) {
     box->clear();
     for (std::size_t i = 0; i < choices.texts.size(); ++i) {
-      box->addItem(QString::fromStdString(choices.texts[i]), QString::fromStdString(choices.values[i]));
+      box->addItem(QString::fromStdString(choices.texts[i]),
+                   QString::fromStdString(choices.values[i]));
     }
   }
   // A stored value the list has no entry for shows as "Unknown (N)", as in the editor.
   const bool unknown = choices.selected < 0 && !shown.shown.empty();
   ShowChoice(box, choices.selected,
-             unknown ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(shown.number)) : std::nullopt);
+             unknown ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(shown.number))
+                     : std::nullopt);
 }
 
-void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
+void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
+                                const QModelIndex& index) const {
   const FieldSpec& spec = m_model.Spec(SourceIndex(index).column());
   if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
     if (!edit->hasAcceptableInput()) return;

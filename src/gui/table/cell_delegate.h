@@ -20,11 +20,14 @@ class CellDelegate final : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
-  CellDelegate(Workspace& workspace, const TableModel& model, const QFont& smallFont, QObject* parent = nullptr);
+  CellDelegate(Workspace& workspace, const TableModel& model, const QFont& smallFont,
+               QObject* parent = nullptr);
 
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model,
+                    const QModelIndex& index) const override;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const override;
 

@@ -6,7 +6,10 @@
 namespace tobrel::gui {
 
 TableModel::TableModel(const Workspace& workspace, CsvTable table, QObject* parent)
-    : QAbstractTableModel(parent), m_workspace(workspace), m_table(table), m_specs(CsvFieldSpecs(table)) {
+    : QAbstractTableModel(parent),
+      m_workspace(workspace),
+      m_table(table),
+      m_specs(CsvFieldSpecs(table)) {
   for (const FieldSpec& spec : m_specs) {
     m_headers.push_back(FieldLabel(table, spec.key));
     int action = -1;
@@ -27,7 +30,8 @@ int TableModel::ColumnOf(std::string_view key) const {
   return -1;
 }
 
-void TableModel::ReadRows(std::vector<std::vector<GridCell>>& rows, std::vector<std::string>& names) const {
+void TableModel::ReadRows(std::vector<std::vector<GridCell>>& rows,
+                          std::vector<std::string>& names) const {
   const int count = CsvRecordCount(m_table);
   rows.clear();
   names.clear();
@@ -101,7 +105,8 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
     case Qt::DisplayRole:
       return m_headers[static_cast<std::size_t>(section)];
     case Qt::ToolTipRole:
-      return QString::fromUtf8(Spec(section).key.data(), static_cast<qsizetype>(Spec(section).key.size()));
+      return QString::fromUtf8(Spec(section).key.data(),
+                               static_cast<qsizetype>(Spec(section).key.size()));
     case Qt::InitialSortOrderRole:
       // The first click on a header sorts ascending, the next descending.
       return static_cast<int>(Qt::AscendingOrder);
@@ -118,7 +123,8 @@ Qt::ItemFlags TableModel::flags(const QModelIndex& index) const {
   if (spec.kind == FieldKind::Argument) {
     // An argument has a list only while its slot's action takes one.
     const int action = m_actionColumn[static_cast<std::size_t>(index.column())];
-    const ArgumentKind kind = ArgumentKindOf(static_cast<std::uint32_t>(Cell(index.row(), action).number));
+    const ArgumentKind kind =
+        ArgumentKindOf(static_cast<std::uint32_t>(Cell(index.row(), action).number));
     if (kind != ArgumentKind::ArgEnemy && kind != ArgumentKind::ArgItem) return flags;
   }
   return flags | Qt::ItemIsEditable;

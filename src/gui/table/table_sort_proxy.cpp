@@ -24,7 +24,8 @@ bool TableSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right)
   if (m_model.Spec(column).kind == FieldKind::Text) {
     // Shown texts are UTF-8 of game characters 1 to 255, whose bytes keep the order of
     // those characters, so they compare as the game text does.
-    return CompareNamesUpperCased(m_model.Cell(left.row(), column).shown, m_model.Cell(right.row(), column).shown) < 0;
+    return CompareNamesUpperCased(m_model.Cell(left.row(), column).shown,
+                                  m_model.Cell(right.row(), column).shown) < 0;
   }
   return m_model.Cell(left.row(), column).number < m_model.Cell(right.row(), column).number;
 }

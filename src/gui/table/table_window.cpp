@@ -35,7 +35,8 @@ constexpr int kWidestColumn = 240;
 
 }  // namespace
 
-TableWindow::TableWindow(AppContext& context, CsvTable table, TableWindowHooks hooks, QWidget* parent)
+TableWindow::TableWindow(AppContext& context, CsvTable table, TableWindowHooks hooks,
+                         QWidget* parent)
     : QMainWindow(parent), m_context(context), m_table(table), m_hooks(std::move(hooks)) {
   setAttribute(Qt::WA_DeleteOnClose);
   const bool enemies = table == CsvTable::Enemies;
@@ -72,7 +73,8 @@ void TableWindow::CreateWidgets() {
 
   m_view = new QTableView(central);
   m_view->setModel(m_proxy);
-  m_view->setItemDelegate(new CellDelegate(m_context.workspace, *m_model, m_context.fonts.small, m_view));
+  m_view->setItemDelegate(
+      new CellDelegate(m_context.workspace, *m_model, m_context.fonts.small, m_view));
   m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -132,10 +134,14 @@ void TableWindow::SizeColumns() {
   QHeaderView* header = m_view->horizontalHeader();
   for (int column = 0; column < m_model->columnCount(); ++column) {
     // Room for the header with its sort arrow, and for the widest text below it.
-    int width = headers.horizontalAdvance(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) + 28;
+    int width = headers.horizontalAdvance(
+                    m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                28;
     if (m_model->Spec(column).kind != FieldKind::Check) {
       for (int row = 0; row < m_model->rowCount(); ++row) {
-        width = std::max(width, cells.horizontalAdvance(QString::fromStdString(m_model->Cell(row, column).shown)) + 12);
+        width = std::max(
+            width,
+            cells.horizontalAdvance(QString::fromStdString(m_model->Cell(row, column).shown)) + 12);
         if (width >= kWidestColumn) break;
       }
     }
@@ -149,33 +155,45 @@ void TableWindow::Refresh() {
 }
 
 void TableWindow::AfterChange() {
-  Refresh();
-  if (m_hooks.changed) m_hooks.changed();
+  // The program refreshes every window that shows the tables, this one included.
+  if (m_hooks.changed) {
+    m_hooks.changed();
+  } else {
+    Refresh();
+  }
 }
 
 QString TableWindow::RecordText(int index) const {
-  const QString name = QString::fromStdString(GameTextToUtf8(GridRecordName(m_context.workspace, m_table, index)));
-  return (m_table == CsvTable::Enemies ? tr("enemy %1 (%2)") : tr("item %1 (%2)")).arg(index).arg(name);
+  const QString name =
+      QString::fromStdString(GameTextToUtf8(GridRecordName(m_context.workspace, m_table, index)));
+  return (m_table == CsvTable::Enemies ? tr("enemy %1 (%2)") : tr("item %1 (%2)"))
+      .arg(index)
+      .arg(name);
 }
 
 QString TableWindow::ColumnLabel(std::string_view key) const { return FieldLabel(m_table, key); }
 
 bool TableWindow::OnCellCommitted(int index, std::size_t column, const std::string& value) {
+  // A cell left while the ROM closes is not written.
+  if (!m_context.workspace.rom.loaded) return false;
   const int c = static_cast<int>(column);
   const FieldSpec& spec = m_model->Spec(c);
   if (SameFieldValue(spec, value, m_model->Cell(index, c).value)) return false;
   if (m_hooks.mayChange && !m_hooks.mayChange()) return false;
   const std::vector<CsvImportRow> rows = {{0, index, {{std::string(spec.key), value}}}};
-  return WriteRows(rows, GridEditLabel(m_context.workspace, m_table, index, spec.key), tr("Nothing was written"));
+  return WriteRows(rows, GridEditLabel(m_context.workspace, m_table, index, spec.key),
+                   tr("Nothing was written"));
 }
 
-bool TableWindow::WriteRows(const std::vector<CsvImportRow>& rows, const std::string& label, const QString& refusal) {
-  const GridEditOutcome outcome = EditGridRecords(m_context.workspace, m_table, rows, label, m_context.feedback);
+bool TableWindow::WriteRows(const std::vector<CsvImportRow>& rows, const std::string& label,
+                            const QString& refusal) {
+  const GridEditOutcome outcome =
+      EditGridRecords(m_context.workspace, m_table, rows, label, m_context.feedback);
   if (outcome.fault) {
     const AssignmentFault& fault = *outcome.fault;
     const QString text = tr("%1: %2, column %3: %4")
-                             .arg(refusal, RecordText(rows[fault.row].index), ColumnLabel(fault.key),
-                                  QString::fromStdString(fault.problem));
+                             .arg(refusal, RecordText(rows[fault.row].index),
+                                  ColumnLabel(fault.key), QString::fromStdString(fault.problem));
     m_context.feedback.Warn(text.toStdString(), "Warning");
     return false;
   }
@@ -233,23 +251,26 @@ void TableWindow::PasteAtCurrentCell() {
   const int rowsLeft = m_proxy->rowCount() - current.row();
   const int columnsLeft = m_proxy->columnCount() - current.column();
   if (static_cast<int>(block.size()) > rowsLeft || static_cast<int>(width) > columnsLeft) {
-    m_context.feedback.Warn(tr("Nothing was pasted: the block of %1 rows and %2 columns reaches past the grid, "
-                               "which has %3 rows and %4 columns from the current cell.")
-                                .arg(block.size())
-                                .arg(width)
-                                .arg(rowsLeft)
-                                .arg(columnsLeft)
-                                .toStdString(),
-                            "Warning");
+    m_context.feedback.Warn(
+        tr("Nothing was pasted: the block of %1 rows and %2 columns reaches past the grid, "
+           "which has %3 rows and %4 columns from the current cell.")
+            .arg(block.size())
+            .arg(width)
+            .arg(rowsLeft)
+            .arg(columnsLeft)
+            .toStdString(),
+        "Warning");
     return;
   }
   std::vector<CsvImportRow> rows;
   for (std::size_t i = 0; i < block.size(); ++i) {
-    const int record = m_proxy->mapToSource(m_proxy->index(current.row() + static_cast<int>(i), 0)).row();
+    const int record =
+        m_proxy->mapToSource(m_proxy->index(current.row() + static_cast<int>(i), 0)).row();
     CsvImportRow& row = rows.emplace_back();
     row.index = record;
     for (std::size_t j = 0; j < block[i].size(); ++j) {
-      row.assignments.emplace_back(m_model->Spec(current.column() + static_cast<int>(j)).key, block[i][j]);
+      row.assignments.emplace_back(m_model->Spec(current.column() + static_cast<int>(j)).key,
+                                   block[i][j]);
     }
   }
   if (m_hooks.mayChange && !m_hooks.mayChange()) return;

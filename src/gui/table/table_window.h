@@ -41,7 +41,8 @@ class TableWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  TableWindow(AppContext& context, CsvTable table, TableWindowHooks hooks, QWidget* parent = nullptr);
+  TableWindow(AppContext& context, CsvTable table, TableWindowHooks hooks,
+              QWidget* parent = nullptr);
   ~TableWindow() override;
 
   // Shows the tables as they are now (after a change made elsewhere).
@@ -65,9 +66,10 @@ class TableWindow final : public QMainWindow {
   void CreateMenus();
   void SizeColumns();
   bool OnCellCommitted(int index, std::size_t column, const std::string& value);
-  // Writes the rows as one step labelled `label`; `what` begins the message of a value
+  // Writes the rows as one step labelled `label`; `refusal` begins the message of a value
   // refused ("Nothing was pasted").
-  bool WriteRows(const std::vector<CsvImportRow>& rows, const std::string& label, const QString& refusal);
+  bool WriteRows(const std::vector<CsvImportRow>& rows, const std::string& label,
+                 const QString& refusal);
   void Replay(bool undo);
   void AfterChange();
   QString RecordText(int index) const;

@@ -17,8 +17,12 @@ using testing::RecordingFeedback;
 using testing::RomFixture;
 using testing::TempDir;
 
-constexpr std::uint32_t Enemy(int index) { return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index); }
-constexpr std::uint32_t Item(int index) { return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index); }
+constexpr std::uint32_t Enemy(int index) {
+  return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
+}
+constexpr std::uint32_t Item(int index) {
+  return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index);
+}
 
 std::size_t Column(CsvTable table, std::string_view key) {
   const auto specs = CsvFieldSpecs(table);
@@ -35,14 +39,14 @@ struct GridFixture : ::testing::Test {
     RomFixture rom;
     rom.EarthBound();
     rom.PutGameString(Enemy(5) + 1, "Crusty Kettle", 25)
-        .Put16(Enemy(5) + 33, 51)        // hp
-        .Put8(Enemy(5) + 88, 1)          // item: Cookie
-        .Put8(Enemy(5) + 87, 9)          // item frequency past the list
-        .Put16(Enemy(5) + 70, 62)        // action 1: call for help, an enemy argument
-        .Put8(Enemy(5) + 80, 5)          // argument 1: enemy 4
-        .Put16(Enemy(5) + 72, 140)       // action 2: an item argument
-        .Put8(Enemy(5) + 81, 0)          // argument 2: none
-        .Put8(Enemy(5), 1);              // 'The' flag
+        .Put16(Enemy(5) + 33, 51)   // hp
+        .Put8(Enemy(5) + 88, 1)     // item: Cookie
+        .Put8(Enemy(5) + 87, 9)     // item frequency past the list
+        .Put16(Enemy(5) + 70, 62)   // action 1: call for help, an enemy argument
+        .Put8(Enemy(5) + 80, 5)     // argument 1: enemy 4
+        .Put16(Enemy(5) + 72, 140)  // action 2: an item argument
+        .Put8(Enemy(5) + 81, 0)     // argument 2: none
+        .Put8(Enemy(5), 1);         // 'The' flag
     rom.PutGameString(Enemy(4) + 1, "Lil Ufo", 25);
     rom.PutGameString(Item(0), "Tin Spoon", 25).PutGameString(Item(1), "Cookie", 25);
     rom.Put8(Item(1) + kItemStrengthField, 0xFB);  // -5
@@ -95,13 +99,15 @@ TEST_F(GridFixture, CellsShowWhatTheEditorShowsAndHoldWhatShowPrints) {
 
 TEST_F(GridFixture, ChoiceListsAreTheEditorsListsWithTheValuesTheirEntriesStandFor) {
   // The item list stands in the item table's order (by name): the values are item numbers.
-  const GridChoices items = GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "item"));
+  const GridChoices items =
+      GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "item"));
   ASSERT_EQ(items.texts.size(), 256u);
   ASSERT_GE(items.selected, 0);
   EXPECT_EQ(items.texts[static_cast<std::size_t>(items.selected)], "Cookie - [1]");
   EXPECT_EQ(items.values[static_cast<std::size_t>(items.selected)], "1");
 
-  const GridChoices enemies = GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "argument1"));
+  const GridChoices enemies =
+      GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "argument1"));
   ASSERT_EQ(enemies.texts.size(), 231u);
   EXPECT_EQ(enemies.texts[0], "(none)");
   EXPECT_EQ(enemies.values[0], "none");
@@ -112,14 +118,17 @@ TEST_F(GridFixture, ChoiceListsAreTheEditorsListsWithTheValuesTheirEntriesStandF
       GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "itemFrequency"));
   EXPECT_EQ(frequency.texts.size(), 8u);
   EXPECT_EQ(frequency.selected, -1);
-  EXPECT_TRUE(GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "argument3")).texts.empty());
+  EXPECT_TRUE(
+      GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "argument3"))
+          .texts.empty());
 }
 
 TEST_F(GridFixture, AnEditIsOneStepThatUndoTakesBack) {
   const std::vector<std::uint8_t> before = ReadFileBytes(path);
   const std::string label = GridEditLabel(workspace, CsvTable::Enemies, 5, "hp");
   EXPECT_EQ(label, "Edit enemy 5, Crusty Kettle: hp");
-  GridEditOutcome outcome = EditGridRecords(workspace, CsvTable::Enemies, {{0, 5, {{"hp", "900"}}}}, label, feedback);
+  GridEditOutcome outcome =
+      EditGridRecords(workspace, CsvTable::Enemies, {{0, 5, {{"hp", "900"}}}}, label, feedback);
   EXPECT_TRUE(outcome.written);
   EXPECT_FALSE(outcome.fault);
   EXPECT_TRUE(outcome.notes.empty());
@@ -133,8 +142,9 @@ TEST_F(GridFixture, AnEditIsOneStepThatUndoTakesBack) {
 
 TEST_F(GridFixture, APasteIsOneStepAndAValueAFieldCantTakeRefusesAllOfIt) {
   const std::vector<std::uint8_t> before = ReadFileBytes(path);
-  GridEditOutcome refused = EditGridRecords(
-      workspace, CsvTable::Enemies, {{0, 5, {{"hp", "70"}}}, {0, 6, {{"hp", "1,000"}}}}, "Paste into 2 enemies", feedback);
+  GridEditOutcome refused = EditGridRecords(workspace, CsvTable::Enemies,
+                                            {{0, 5, {{"hp", "70"}}}, {0, 6, {{"hp", "1,000"}}}},
+                                            "Paste into 2 enemies", feedback);
   ASSERT_TRUE(refused.fault);
   EXPECT_EQ(refused.fault->row, 1u);
   EXPECT_EQ(refused.fault->key, "hp");
@@ -143,9 +153,10 @@ TEST_F(GridFixture, APasteIsOneStepAndAValueAFieldCantTakeRefusesAllOfIt) {
   EXPECT_EQ(ReadFileBytes(path), before);
   EXPECT_FALSE(workspace.door.History().CanUndo());
 
-  GridEditOutcome pasted = EditGridRecords(workspace, CsvTable::Enemies,
-                                           {{0, 5, {{"hp", "70"}, {"pp", "3"}}}, {0, 6, {{"hp", "80"}, {"pp", "4"}}}},
-                                           GridPasteLabel(CsvTable::Enemies, 2), feedback);
+  GridEditOutcome pasted =
+      EditGridRecords(workspace, CsvTable::Enemies,
+                      {{0, 5, {{"hp", "70"}, {"pp", "3"}}}, {0, 6, {{"hp", "80"}, {"pp", "4"}}}},
+                      GridPasteLabel(CsvTable::Enemies, 2), feedback);
   EXPECT_TRUE(pasted.written);
   EXPECT_EQ(workspace.door.History().Steps().size(), 1u);
   EXPECT_EQ(workspace.door.History().UndoLabel(), "Paste into 2 enemies");
@@ -155,16 +166,20 @@ TEST_F(GridFixture, APasteIsOneStepAndAValueAFieldCantTakeRefusesAllOfIt) {
 
 TEST_F(GridFixture, AValueNotStoredAsTypedGivesItsNote) {
   // Item 0 is no item: the argument box shows it as no selection.
-  GridEditOutcome outcome = EditGridRecords(workspace, CsvTable::Enemies, {{0, 5, {{"argument2", "1"}}}}, "Edit", feedback);
+  GridEditOutcome outcome = EditGridRecords(workspace, CsvTable::Enemies,
+                                            {{0, 5, {{"argument2", "1"}}}}, "Edit", feedback);
   EXPECT_TRUE(outcome.notes.empty());
-  outcome = EditGridRecords(workspace, CsvTable::Enemies, {{0, 5, {{"argument2", "0"}}}}, "Edit", feedback);
+  outcome = EditGridRecords(workspace, CsvTable::Enemies, {{0, 5, {{"argument2", "0"}}}}, "Edit",
+                            feedback);
   ASSERT_EQ(outcome.notes.size(), 1u);
   EXPECT_EQ(outcome.notes[0].first, 5);
-  EXPECT_EQ(StoredValueText(outcome.notes[0].second, "Argument 2"), "Argument 2 \"0\" was stored as none");
+  EXPECT_EQ(StoredValueText(outcome.notes[0].second, "Argument 2"),
+            "Argument 2 \"0\" was stored as none");
 }
 
 TEST(GridBlock, TabSeparatedLinesGoAndComeBackAsSpreadsheetsWriteThem) {
-  const std::vector<std::vector<std::string>> block = {{"51", "Crusty \"Kettle\"", ""}, {"a\tb", "x", "$C7"}};
+  const std::vector<std::vector<std::string>> block = {{"51", "Crusty \"Kettle\"", ""},
+                                                       {"a\tb", "x", "$C7"}};
   const std::string text = GridBlockText(block);
   EXPECT_EQ(text, "51\t\"Crusty \"\"Kettle\"\"\"\t\n\"a\tb\"\tx\t$C7\n");
   EXPECT_EQ(ReadGridBlock(text), block);

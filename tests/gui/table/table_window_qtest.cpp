@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -53,8 +54,11 @@ constexpr std::uint32_t kItem = 88;
 // and item 0 "Tin Spoon"; the HP of enemy i is 1000 - i, so HP and index run opposite.
 RomFixture GridRom() {
   RomFixture rom = testing::NumberedRecordsRom();
-  for (int i = 0; i < kEnemyCount; ++i) rom.Put16(EnemyAt(i) + kHp, static_cast<std::uint16_t>(1000 - i));
-  rom.PutGameString(EnemyAt(5) + 1, "Crusty Kettle", 25).Put16(EnemyAt(5) + kHp, 51).Put8(EnemyAt(5) + 87, 9);
+  for (int i = 0; i < kEnemyCount; ++i)
+    rom.Put16(EnemyAt(i) + kHp, static_cast<std::uint16_t>(1000 - i));
+  rom.PutGameString(EnemyAt(5) + 1, "Crusty Kettle", 25)
+      .Put16(EnemyAt(5) + kHp, 51)
+      .Put8(EnemyAt(5) + 87, 9);
   rom.PutGameString(kItemTableOffset, "Tin Spoon", 25);
   rom.Put8(EnemyAt(5) + kItem, 3);
   return rom;
@@ -72,15 +76,17 @@ struct Harness {
   Harness() {
     recorders.context.editorMenus = &menus;
     window = std::make_unique<MainWindow>(
-        recorders.context, SettingsLocations{QString::fromStdString(dir.File("tobrel.ini")),
-                                             QString::fromStdString(dir.File("config/tobrel.ini"))});
+        recorders.context,
+        SettingsLocations{QString::fromStdString(dir.File("tobrel.ini")),
+                          QString::fromStdString(dir.File("config/tobrel.ini"))});
     path = GridRom().WriteTo(dir.File("rom.smc"));
     window->show();
     window->LoadRomFile(QString::fromStdString(path));
   }
 
   TableWindow* Open(CsvTable table) {
-    window->RunCommand(table == CsvTable::Enemies ? MainCommand::EnemyTable : MainCommand::ItemTable);
+    window->RunCommand(table == CsvTable::Enemies ? MainCommand::EnemyTable
+                                                  : MainCommand::ItemTable);
     TableWindow* table_window = window->TableWindowOf(table);
     if (table_window != nullptr) (void)QTest::qWaitForWindowExposed(table_window);
     return table_window;
@@ -88,8 +94,10 @@ struct Harness {
 
   // The bytes the editor's Apply writes for enemy `index` with `change` made to the
   // shown form, on a fresh copy of the fixture ROM.
-  std::vector<std::uint8_t> AppliedByEditor(int index, const std::function<void(Workspace&, EnemyForm&)>& change) {
-    const std::string copy = GridRom().WriteTo(dir.File("copy-" + std::to_string(++copies) + ".smc"));
+  std::vector<std::uint8_t> AppliedByEditor(
+      int index, const std::function<void(Workspace&, EnemyForm&)>& change) {
+    const std::string copy =
+        GridRom().WriteTo(dir.File("copy-" + std::to_string(++copies) + ".smc"));
     Workspace workspace;
     testing::RecordingFeedback feedback;
     if (!LoadRom(workspace, copy, feedback)) return {};
@@ -122,7 +130,8 @@ QString Shown(TableWindow* w, int index, std::string_view key) {
 // The column's shown texts from the top of the grid down.
 QStringList ColumnTexts(TableWindow* w, std::string_view key, int rows) {
   QStringList texts;
-  for (int r = 0; r < rows && r < Proxy(w)->rowCount(); ++r) texts << Proxy(w)->index(r, Column(w, key)).data().toString();
+  for (int r = 0; r < rows && r < Proxy(w)->rowCount(); ++r)
+    texts << Proxy(w)->index(r, Column(w, key)).data().toString();
   return texts;
 }
 
@@ -130,8 +139,9 @@ void ClickHeader(TableWindow* w, std::string_view key) {
   const int column = Column(w, key);
   w->View()->scrollTo(Proxy(w)->index(0, column));
   QHeaderView* header = w->View()->horizontalHeader();
-  QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                    QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5));
+  QTest::mouseClick(
+      header->viewport(), Qt::LeftButton, {},
+      QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, 5));
 }
 
 // Opens the cell's editor with a double-click and gives back its widget.
@@ -181,17 +191,22 @@ class TableWindowTest : public QObject {
     QCOMPARE(Proxy(w)->headerData(0, Qt::Vertical).toInt(), 0);
     QCOMPARE(Proxy(w)->headerData(229, Qt::Vertical).toInt(), 229);
     QCOMPARE(Proxy(w)->headerData(Column(w, "hp"), Qt::Horizontal).toString(), QString("HP"));
-    QCOMPARE(Proxy(w)->headerData(Column(w, "itemFrequency"), Qt::Horizontal).toString(), QString("Item freq."));
-    QCOMPARE(Proxy(w)->headerData(Column(w, "itemFrequency"), Qt::Horizontal, Qt::ToolTipRole).toString(),
+    QCOMPARE(Proxy(w)->headerData(Column(w, "itemFrequency"), Qt::Horizontal).toString(),
+             QString("Item freq."));
+    QCOMPARE(Proxy(w)
+                 ->headerData(Column(w, "itemFrequency"), Qt::Horizontal, Qt::ToolTipRole)
+                 .toString(),
              QString("itemFrequency"));
     QCOMPARE(Shown(w, 5, "name"), QString("Crusty Kettle"));
     QCOMPARE(Shown(w, 5, "hp"), QString("51"));
     QCOMPARE(Shown(w, 4, "item"), QString("Tin Spoon - [0]"));
     QCOMPARE(Shown(w, 5, "itemFrequency"), QString("Unknown (9)"));
     const QModelIndex hp = Proxy(w)->index(5, Column(w, "hp"));
-    QCOMPARE(hp.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    QCOMPARE(hp.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+             Qt::AlignRight);
     const QModelIndex name = Proxy(w)->index(5, Column(w, "name"));
-    QCOMPARE(name.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    QCOMPARE(name.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHorizontal_Mask,
+             Qt::AlignLeft);
 
     // The same command again raises the open window; Ctrl+2's item table is another.
     h.window->RunCommand(MainCommand::EnemyTable);
@@ -271,7 +286,8 @@ class TableWindowTest : public QObject {
     QCOMPARE(Shown(w, 5, "hp"), QString("900"));
     const auto& history = h.recorders.workspace.door.History();
     QCOMPARE(history.Steps().size(), std::size_t{1});
-    QCOMPARE(QString::fromStdString(history.UndoLabel()), QString("Edit enemy 5, Crusty Kettle: hp"));
+    QCOMPARE(QString::fromStdString(history.UndoLabel()),
+             QString("Edit enemy 5, Crusty Kettle: hp"));
     QCOMPARE(w->EditMenu()->actions()[0]->text(), QString("&Undo Edit enemy 5, Crusty Kettle: hp"));
     w->EditMenu()->actions()[0]->trigger();
     QCOMPARE(h.Bytes(), before);
@@ -312,7 +328,8 @@ class TableWindowTest : public QObject {
     items->View()->setCurrentIndex(chicken);
     QTest::keyClick(items->View(), Qt::Key_Space);
     QCOMPARE(chicken.data(Qt::CheckStateRole).toInt(), static_cast<int>(Qt::Checked));
-    QCOMPARE(h.Bytes()[kItemTableOffset + kItemEntrySize + kItemOwnershipField] & kOwnerChicken, kOwnerChicken);
+    QCOMPARE(h.Bytes()[kItemTableOffset + kItemEntrySize + kItemOwnershipField] & kOwnerChicken,
+             kOwnerChicken);
     QCOMPARE(QString::fromStdString(h.recorders.workspace.door.History().UndoLabel()),
              QString("Edit item 1, Item 001: chicken"));
   }
@@ -342,7 +359,8 @@ class TableWindowTest : public QObject {
     QCOMPARE(h.Bytes(), before);
     QCOMPARE(h.recorders.feedback.warnings.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(h.recorders.feedback.warnings[0].text),
-             QString("Nothing was pasted: enemy 7 (Enemy 007), column PP: \"abc\" is not a whole number from 0 to 65535"));
+             QString("Nothing was pasted: enemy 7 (Enemy 007), column PP: \"abc\" is not a whole "
+                     "number from 0 to 65535"));
     QVERIFY(!h.recorders.workspace.door.History().CanUndo());
 
     QApplication::clipboard()->setText("100\t7\r\n200\t8\r\n300\t9\r\n");
@@ -354,7 +372,8 @@ class TableWindowTest : public QObject {
     }
     QCOMPARE(Shown(w, 8, "pp"), QString("9"));
     QCOMPARE(h.recorders.workspace.door.History().Steps().size(), std::size_t{1});
-    QCOMPARE(QString::fromStdString(h.recorders.workspace.door.History().UndoLabel()), QString("Paste into 3 enemies"));
+    QCOMPARE(QString::fromStdString(h.recorders.workspace.door.History().UndoLabel()),
+             QString("Paste into 3 enemies"));
 
     // A block that reaches past the last row is refused whole.
     w->View()->setCurrentIndex(Proxy(w)->index(kEnemyCount - 2, Column(w, "hp")));
@@ -419,10 +438,15 @@ class TableWindowTest : public QObject {
     QCOMPARE(workspace.enemies[0].hp, std::uint16_t{52});
   }
 
-  void ClosingTheRomClosesTheTableWindows() {
+  void LoadingAnotherRomShowsItAndClosingTheRomClosesTheWindows() {
     Harness h;
     QPointer<TableWindow> enemies = h.Open(CsvTable::Enemies);
     QPointer<TableWindow> items = h.Open(CsvTable::Items);
+    const std::string other =
+        GridRom().Put16(EnemyAt(5) + kHp, 4321).WriteTo(h.dir.File("other.smc"));
+    h.window->LoadRomFile(QString::fromStdString(other));
+    QCOMPARE(h.window->TableWindowOf(CsvTable::Enemies), enemies.data());
+    QCOMPARE(Shown(enemies, 5, "hp"), QString("4321"));
     h.window->RunCommand(MainCommand::CloseRom);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(enemies.isNull());
