@@ -547,6 +547,9 @@ void MainWindow::OpenTableWindow(CsvTable table) {
     const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
     QPoint at = frameGeometry().topRight() + QPoint(8, table == CsvTable::Enemies ? 0 : 32);
     if (available.isValid()) {
+      // Narrower rather than over this window, while a useful width is left.
+      const int room = available.right() - at.x();
+      if (room >= 640 && room < window->width()) window->resize(room, window->height());
       at.setX(std::max(available.left(), std::min(at.x(), available.right() - window->width())));
       at.setY(std::max(available.top(), std::min(at.y(), available.bottom() - window->height())));
     }
