@@ -88,6 +88,9 @@ struct AppContext {
   // Shows a note in the main window's status line until it is next recomputed ("Wrote
   // PATH (N bytes)").
   std::function<void(const QString&)> showStatusNote;
+  // An editor changed or read again the tables (Apply, Undo, Redo, an import): the
+  // windows that show them beside it (the table windows) show them again.
+  std::function<void()> tablesChanged = {};
 };
 
 }  // namespace tobrel::gui

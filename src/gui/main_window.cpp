@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
@@ -48,9 +49,11 @@
 #include "gui/editors/item_editor.h"
 #include "gui/editors/misc_text_editor.h"
 #include "gui/editors/psi_names_editor.h"
+#include "gui/editors/record_editor_window.h"
 #include "gui/editors/teleport_editor.h"
 #include "gui/patch/apply_patch_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
+#include "gui/table/table_window.h"
 
 namespace tobrel::gui {
 namespace {
@@ -123,7 +126,11 @@ MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget*
   setWindowTitle(tr("Tobrel!"));
   setWindowIcon(m_context.icons.Icon(1));
   setAcceptDrops(true);
-  m_context.refreshStatusLine = [this] { RefreshStatusLine(); };
+  m_context.refreshStatusLine = [this] {
+    RefreshStatusLine();
+    RefreshTableWindows();
+  };
+  m_context.tablesChanged = [this] { RefreshTableWindows(); };
   m_context.showStatusNote = [this](const QString& note) { ShowStatusNote(note); };
   m_editorLaunchers[TreeNode::Enemies] = RunEnemyEditor;
   m_editorLaunchers[TreeNode::Items] = RunItemEditor;
@@ -140,6 +147,10 @@ MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget*
   // Fixed size: the client area, the menu bar above it.
   setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   move(CentredTopLeft(200, 200));
+}
+
+MainWindow::~MainWindow() {
+  for (QPointer<TableWindow>& window : m_tableWindows) delete window.data();
 }
 
 QAction* MainWindow::AddCommand(QMenu* menu, const QString& text, MainCommand command) {
@@ -185,6 +196,11 @@ void MainWindow::CreateMenus() {
   connect(m_editMenu, &QMenu::triggered, this,
           [this](QAction* action) { RunCommand(action->data().toInt()); });
   connect(m_editMenu, &QMenu::aboutToShow, this, [this] { RefreshEditMenu(); });
+
+  m_viewMenu = menuBar()->addMenu(tr("&View"));
+  AddCommand(m_viewMenu, tr("&Enemy Table"), MainCommand::EnemyTable)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
+  AddCommand(m_viewMenu, tr("&Item Table"), MainCommand::ItemTable)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+  RefreshTableWindows();
 
   m_helpMenu = menuBar()->addMenu(tr("&Help"));
   AddCommand(m_helpMenu, tr("&Help"), MainCommand::Help)->setShortcut(QKeySequence(Qt::Key_F1));
@@ -351,6 +367,12 @@ void MainWindow::RunCommand(int id) {
     case MainCommand::FixChecksum:
       FixRomChecksum();
       break;
+    case MainCommand::EnemyTable:
+      OpenTableWindow(CsvTable::Enemies);
+      break;
+    case MainCommand::ItemTable:
+      OpenTableWindow(CsvTable::Items);
+      break;
     default:
       break;
   }
@@ -406,6 +428,7 @@ void MainWindow::LoadRomFile(const QString& path) {
   RefreshEditMenu();
   // Also after a failed load: the image that was open before is closed now.
   RefreshStatusLine();
+  RefreshTableWindows();
 }
 
 void MainWindow::ReloadRomSoon(const QString& path) {
@@ -425,6 +448,7 @@ void MainWindow::AttachFeedback(MessageBoxFeedback& feedback) {
   feedback.SetStateChangedHandler([this] {
     RefreshStatusLine();
     RefreshRecentEntries();
+    RefreshTableWindows();
   });
   feedback.SetReloadHandler([this](const std::string& romPath) { ReloadRomSoon(DisplayPath(romPath)); });
 }
@@ -506,6 +530,64 @@ void MainWindow::FixRomChecksum() {
 QString MainWindow::StatusLineText() const { return m_statusLine->text(); }
 
 void MainWindow::ShowStatusNote(const QString& note) { m_statusLine->setText(note); }
+
+TableWindow* MainWindow::TableWindowOf(CsvTable table) const {
+  return m_tableWindows[table == CsvTable::Enemies ? 0 : 1].data();
+}
+
+void MainWindow::OpenTableWindow(CsvTable table) {
+  if (!m_context.workspace.rom.loaded) return;
+  QPointer<TableWindow>& window = m_tableWindows[table == CsvTable::Enemies ? 0 : 1];
+  if (window == nullptr) {
+    TableWindowHooks hooks;
+    hooks.mayChange = [this] {
+      for (RecordEditorWindow* editor : findChildren<RecordEditorWindow*>()) {
+        if (editor->isVisible() && !editor->MayGiveWayToChange()) return false;
+      }
+      return true;
+    };
+    hooks.changed = [this] { AfterTableWindowChange(); };
+    hooks.statusNote = [this](const QString& note) { ShowStatusNote(note); };
+    window = new TableWindow(m_context, table, std::move(hooks));
+    // Beside this window, as far as the screen allows; the second a little lower.
+    const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
+    QPoint at = frameGeometry().topRight() + QPoint(8, table == CsvTable::Enemies ? 0 : 32);
+    if (available.isValid()) {
+      // Narrower rather than over this window, while a useful width is left.
+      const int room = available.right() - at.x();
+      if (room >= 640 && room < window->width()) window->resize(room, window->height());
+      at.setX(std::max(available.left(), std::min(at.x(), available.right() - window->width())));
+      at.setY(std::max(available.top(), std::min(at.y(), available.bottom() - window->height())));
+    }
+    window->move(at);
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void MainWindow::RefreshTableWindows() {
+  const bool loaded = m_context.workspace.rom.loaded;
+  if (m_viewMenu != nullptr) {
+    for (QAction* action : m_viewMenu->actions()) action->setEnabled(loaded);
+  }
+  for (QPointer<TableWindow>& window : m_tableWindows) {
+    if (window == nullptr) continue;
+    if (loaded) {
+      window->Refresh();
+    } else {
+      window->close();
+    }
+  }
+}
+
+void MainWindow::AfterTableWindowChange() {
+  RefreshTableWindows();
+  for (RecordEditorWindow* editor : findChildren<RecordEditorWindow*>()) {
+    if (editor->isVisible()) editor->ShowTablesAgain();
+  }
+  RefreshEditMenu();
+}
 
 void MainWindow::ShowAbout() {
   AboutBox box(m_context.fonts, this);

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "core/diff/rom_diff.h"
 #include "core/rom/copier_header.h"
 #include "core/session/status_line.h"
+#include "core/session/table_csv.h"
 
 class QAction;
 class QFontMetrics;
@@ -26,6 +28,7 @@ class QTreeWidgetItem;
 namespace tobrel::gui {
 
 class MessageBoxFeedback;
+class TableWindow;
 
 // Command ids of the main window's menus and toolbar.
 enum class MainCommand : int {
@@ -46,6 +49,8 @@ enum class MainCommand : int {
   MakeBps = 40,
   ApplyPatch = 41,
   CheckPatchConflicts = 42,
+  EnemyTable = 50,
+  ItemTable = 51,
   Recent1 = 100,  // to 104: the five recent entries
 };
 
@@ -68,6 +73,7 @@ class MainWindow final : public QMainWindow {
   using EditorLauncher = std::function<void(AppContext&, QWidget*)>;
 
   MainWindow(AppContext& context, SettingsLocations settings, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   void RunCommand(int id);
   void RunCommand(MainCommand command) { RunCommand(static_cast<int>(command)); }
@@ -85,6 +91,10 @@ class MainWindow final : public QMainWindow {
   void ShowStatusNote(const QString& note);
   // Rewrites the five recent entries of the File menu from the workspace's list.
   void RefreshRecentEntries();
+  // Shows the tables again in the table windows, or closes them when no ROM is loaded.
+  void RefreshTableWindows();
+  // The open table window of `table` (View > Enemy Table, Item Table), or nullptr.
+  TableWindow* TableWindowOf(CsvTable table) const;
 
   // Replaces what a double-click on an editor node opens (tests use recorders).
   void SetEditorLauncher(TreeNode node, EditorLauncher launcher);
@@ -95,6 +105,7 @@ class MainWindow final : public QMainWindow {
   QToolBar* Toolbar() const { return m_toolbar; }
   QMenu* FileMenu() const { return m_fileMenu; }
   QMenu* HelpMenu() const { return m_helpMenu; }
+  QMenu* ViewMenu() const { return m_viewMenu; }
   QAction* CompareAction() const { return m_compareAction; }
   QMenu* EditMenu() const { return m_editMenu; }
   // Shows the edit history's next Undo and Redo in the Edit menu.
@@ -138,6 +149,10 @@ class MainWindow final : public QMainWindow {
   void MakeBps();
   void ApplyPatch();
   void CheckPatchConflicts();
+  // Opens the table window of `table` beside this window, or raises the open one.
+  void OpenTableWindow(CsvTable table);
+  // A table window changed the tables: the editor and the other table window follow.
+  void AfterTableWindowChange();
   bool AskYesNo(const QString& text, const QString& title);
 
   AppContext& m_context;
@@ -146,6 +161,7 @@ class MainWindow final : public QMainWindow {
 
   QMenu* m_fileMenu = nullptr;
   QMenu* m_helpMenu = nullptr;
+  QMenu* m_viewMenu = nullptr;
   QAction* m_compareAction = nullptr;
   QMenu* m_editMenu = nullptr;
   std::array<QAction*, 5> m_recentEntries{};
@@ -159,6 +175,8 @@ class MainWindow final : public QMainWindow {
   QLabel* m_statusLine = nullptr;
   QPixmap m_background;
   std::map<TreeNode, EditorLauncher> m_editorLaunchers;
+  // Windows of their own, so that an editor, modal to this window, leaves them usable.
+  std::array<QPointer<TableWindow>, 2> m_tableWindows;
 };
 
 // A recent entry's menu text, `prefix` ("&1 - ") and `path`, at most `width` pixels

@@ -158,7 +158,7 @@ void AppServicesTest::HelpShowsItsPagesAndNothingElse() {
   auto* contents = qobject_cast<QTreeWidget*>(window->Sidebar()->widget(0));
   QVERIFY(contents);
   auto* browser = window->findChild<QTextBrowser*>();
-  QCOMPARE(contents->topLevelItemCount(), 11);
+  QCOMPARE(contents->topLevelItemCount(), 12);
   for (int i = 0; i < contents->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = contents->topLevelItem(i);
     QTest::mouseClick(contents->viewport(), Qt::LeftButton, {},

@@ -187,7 +187,12 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   QCOMPARE(helpItems, (QStringList{"&Help=5", "&About=4"}));
   QStringList bar;
   for (QAction* action : w.menuBar()->actions()) bar << action->text();
-  QCOMPARE(bar, (QStringList{"&File", "&Edit", "&Help"}));
+  QCOMPARE(bar, (QStringList{"&File", "&Edit", "&View", "&Help"}));
+  QStringList viewItems;
+  for (QAction* action : w.ViewMenu()->actions())
+    viewItems << action->text() + "=" + action->shortcut().toString() + (action->isEnabled() ? "" : " off");
+  // Without a ROM there is no table to show.
+  QCOMPARE(viewItems, (QStringList{"&Enemy Table=Ctrl+1 off", "&Item Table=Ctrl+2 off"}));
   QStringList editItems;
   for (QAction* action : w.EditMenu()->actions())
     editItems << action->text() + "=" + action->data().toString() + (action->isEnabled() ? "" : " off");

@@ -133,7 +133,7 @@ QPushButton* EditorWindow::CreateApplyButton() {
   m_applyButton->setDefault(false);
   connect(m_applyButton, &QPushButton::clicked, this, [this] {
     OnApply();
-    RefreshEditMenu();
+    AfterTablesChanged();
   });
   // Ctrl+Return applies from any field, as Alt+A does; plain Return still does nothing.
   for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
@@ -173,7 +173,7 @@ bool EditorWindow::MayLeaveEdits(bool edited, const QString& name) {
   box.exec();
   if (box.clickedButton() == box.button(QMessageBox::Apply)) {
     OnApply();
-    RefreshEditMenu();
+    AfterTablesChanged();
     return true;
   }
   return box.clickedButton() == box.button(QMessageBox::Discard);
@@ -236,7 +236,7 @@ void EditorWindow::RunCommand(int id) {
       const int index = ShownRecordIndex();
       if (ImportTableFromCsv(m_context, this, CsvTables())) {
         ShowAfterReplay(index);
-        RefreshEditMenu();
+        AfterTablesChanged();
       }
       return;
     }
@@ -253,13 +253,18 @@ void EditorWindow::ReplayEdit(bool undo) {
     RedoEdit(workspace, m_context.feedback);
   }
   ShowAfterReplay(index);
-  RefreshEditMenu();
+  AfterTablesChanged();
 }
 
 void EditorWindow::RefreshEditMenu() {
   if (m_context.editorMenus != nullptr) {
     ShowHistoryInEditMenu(m_context.editorMenus->EditMenu(), m_context.workspace.door.History());
   }
+}
+
+void EditorWindow::AfterTablesChanged() {
+  RefreshEditMenu();
+  if (m_context.tablesChanged) m_context.tablesChanged();
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {

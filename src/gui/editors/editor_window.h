@@ -81,6 +81,8 @@ class EditorWindow : public QDialog {
   // stay, with the edits kept.
   bool MayLeaveEdits(bool edited, const QString& name);
   void RefreshEditMenu();
+  // After the editor changed the tables: the Edit menu and the windows beside it.
+  void AfterTablesChanged();
 
   // The course of Find: ask for a text with the search dialog of `kind` (owned by the
   // main window), then step through the list positions `search` gives for the accepted

@@ -43,6 +43,7 @@ void RecordEditorWindow::SelectAndShow(int position) {
   m_recordChoice->setCurrentIndex(position);
   ShowRecord(position);
   m_shownPosition = position;
+  m_shownIndex = IndexAt(position);
 }
 
 void RecordEditorWindow::OnRecordSelected(int position) {

@@ -28,6 +28,13 @@ class RecordEditorWindow : public EditorWindow {
 
   QComboBox* RecordChoice() const { return m_recordChoice; }
 
+  // Another window (a table window) changed the tables: shows the record it showed, by
+  // its index, as stored now, with every list filled anew.
+  void ShowTablesAgain() { ShowAfterReplay(m_shownIndex); }
+  // Before another window changes the tables: the question about edits not applied,
+  // as before closing; false when the user chose to stay with them.
+  bool MayGiveWayToChange() { return MayLeaveRecord(); }
+
  protected:
   // A drop-down list of `width` whose opened list reaches `dropHeight` below its top.
   static QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight);
@@ -82,6 +89,8 @@ class RecordEditorWindow : public EditorWindow {
   // The list position whose record the fields show; the choice moves before a pick
   // is handled.
   int m_shownPosition = -1;
+  // The index of that record, which stays with it when another window moves it.
+  int m_shownIndex = -1;
 };
 
 }  // namespace tobrel::gui

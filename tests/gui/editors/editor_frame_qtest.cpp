@@ -298,7 +298,9 @@ class EditorFrameTest : public QObject {
       QVERIFY(window && window->isVisible());
       QVERIFY(QTest::qWaitForWindowExposed(window));
       auto* contents = qobject_cast<QTreeWidget*>(window->Sidebar()->widget(0));
-      QTreeWidgetItem* item = contents->topLevelItem(8);
+      QTreeWidgetItem* item =
+          contents->findItems(QStringLiteral("Making and applying patches"), Qt::MatchExactly).value(0);
+      QVERIFY(item != nullptr);
       QTest::mouseClick(contents->viewport(), Qt::LeftButton, {},
                         contents->visualItemRect(item).center());
       pageAfterClick = window->CurrentPage().fileName();
