@@ -41,7 +41,7 @@ void BM_BpsWriter(benchmark::State& state) {
   for (auto _ : state) {
     timing.TimeLowerBound(pair.edited, pair.copy);
     timing.StartWork();
-    tobrel::BpsWriteResult result = tobrel::BpsWriter(edited, copy, patchPath, progress);
+    tobrel::BpsWriteResult result = tobrel::BpsWriter(edited, copy, patchPath, tobrel::OutputGuard{}, progress);
     state.SetIterationTime(timing.EndWork());
     if (!result.written) {
       state.SkipWithError(result.error.c_str());

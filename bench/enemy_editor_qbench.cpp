@@ -28,7 +28,7 @@ struct DemoSession {
   DemoSession() {
     recorders.context.editorMenus = &menus;
     const std::string path = (dir.Path() / "demo.smc").string();
-    const std::string error = WriteDemoRom(path);
+    const std::string error = WriteDemoRom(path, OutputGuard{}, DemoRomForm::Headered);
     if (!error.empty() || !LoadRom(recorders.workspace, path, recorders.feedback)) std::abort();
   }
   testing::TempDir dir;

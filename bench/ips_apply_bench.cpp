@@ -14,6 +14,7 @@
 #include "bench_support.h"
 #include "core/files/replacing_file.h"
 #include "core/patch/ips_patcher.h"
+#include "core/patch/patch_file_apply.h"
 #include "core/patch/ips_writer.h"
 #include "core/rom/rom_stream.h"
 
@@ -38,7 +39,7 @@ bool MakeImageAndPatch(std::size_t size, std::size_t changed, std::string& image
   tobrel::RomStream b;
   if (!a.OpenForReading(editedPath) || !b.OpenForReading(image)) return false;
   std::atomic<std::int32_t> done{0};
-  return tobrel::IpsWriter(a, b, patch, done).written;
+  return tobrel::IpsWriter(a, b, patch, tobrel::OutputGuard{}, done).written;
 }
 
 bool CopyImage(const std::string& from, const std::string& to) {
@@ -68,7 +69,7 @@ void BM_ApplyIps(benchmark::State& state) {
     auto start = Clock::now();
     bool copied = CopyImage(image, copyPath);
     auto middle = Clock::now();
-    tobrel::IpsApplyResult result = tobrel::ApplyIpsFile(image, patch, outputPath);
+    tobrel::PatchApplyResult result = tobrel::ApplyIpsFile(image, patch, outputPath, tobrel::OutputGuard{});
     auto end = Clock::now();
     if (!copied || !result.applied) {
       state.SkipWithError(result.error.c_str());

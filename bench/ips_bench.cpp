@@ -28,7 +28,7 @@ void BM_IpsWriter(benchmark::State& state) {
   for (auto _ : state) {
     timing.TimeLowerBound(pair.edited, pair.copy);
     timing.StartWork();
-    tobrel::IpsWriteResult result = tobrel::IpsWriter(edited, copy, patchPath, bytesDone);
+    tobrel::IpsWriteResult result = tobrel::IpsWriter(edited, copy, patchPath, tobrel::OutputGuard{}, bytesDone);
     state.SetIterationTime(timing.EndWork());
     if (!result.written) {
       state.SkipWithError(result.error.c_str());

@@ -69,7 +69,7 @@ Scenario MakeScenario() {
     WriteBytes(patch,
                bps ? tobrel::testing::BpsPatchBetween(rom, edited) : IpsBetween(rom, edited));
     std::string result = (ScratchFolder() / ("result" + std::to_string(p) + ".smc")).string();
-    tobrel::ApplyPatchFile(scenario.rom, patch, result);
+    tobrel::ApplyPatchFile(scenario.rom, patch, tobrel::PatchKind::Unknown, result, tobrel::OutputGuard{});
     scenario.patches.push_back(patch);
     scenario.results.push_back(result);
   }

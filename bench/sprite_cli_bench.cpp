@@ -27,7 +27,7 @@ std::string Scratch(const std::string& name) { return (ScratchFolder() / name).s
 const std::string& DemoRom() {
   static const std::string path = [] {
     const std::string rom = Scratch("demo.smc");
-    if (!WriteDemoRom(rom).empty()) return std::string();
+    if (!WriteDemoRom(rom, OutputGuard{}, DemoRomForm::Headered).empty()) return std::string();
     return rom;
   }();
   return path;
@@ -51,7 +51,7 @@ void BM_SetSpriteLargest(benchmark::State& state) {
   }
   PngReading read = ReadPngFile(picture, "picture.png");
   for (std::uint8_t& index : read.picture.indexes) index = static_cast<std::uint8_t>(15 - index);
-  if (!WritePngFile(negative, read.picture).empty()) {
+  if (!WritePngFile(negative, read.picture, OutputGuard{}).empty()) {
     state.SkipWithError("could not write the negative");
     return;
   }

@@ -7,9 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/patch/bps_patcher.h"
-#include "core/patch/ips_patcher.h"
-#include "core/session/patch_in_place.h"
 #include "core/session/rom_session.h"
 
 namespace tobrel::cli {
@@ -67,35 +64,9 @@ std::int64_t ParseWholeNumber(std::string_view text, std::int64_t min, std::int6
   return value;
 }
 
-void RefuseSameFile(const std::string& output, const std::string& input,
-                    std::string_view inputName) {
-  std::error_code ec;
-  if (std::filesystem::equivalent(output, input, ec) && !ec) {
-    throw UsageError("\"" + output + "\" is the " + std::string(inputName) +
-                     " itself; nothing was written");
-  }
-}
-
-int ApplyPatchCommand(const CommandLine& line, CliIo& io, PatchKind kind) {
-  const std::string& romPath = line.operands[0];
-  const std::string& patchPath = line.operands[1];
-  PatchApplyResult result;
-  if (line.output) {
-    if (kind == PatchKind::Ips) {
-      IpsApplyResult ips = ApplyIpsFile(romPath, patchPath, *line.output);
-      result = {ips.applied, ips.error};
-    } else {
-      result = ApplyBpsFile(romPath, patchPath, *line.output);
-    }
-  } else {
-    Workspace workspace;
-    UseBackups(workspace, line);
-    CliFeedback feedback(io.err);
-    result = ApplyPatchInPlace(workspace, romPath, patchPath, kind, feedback, kLockWaitMilliseconds);
-  }
-  if (!result.applied) return result.error.empty() ? kExitFailed : Fail(io, result.error);
-  if (result.headerKept) Fail(io, kBpsHeaderKeptText);
-  return kExitOk;
+const std::string& RomOperand(const CommandLine& line, std::size_t i) {
+  if (line.operands.at(i) == "-") throw UsageError("a ROM can't be read from standard input");
+  return line.operands[i];
 }
 
 OutputTarget OutputOperand(const std::string& operand, CliIo& io) {

@@ -81,17 +81,12 @@ int FailUnwritten(Workspace& workspace, CliFeedback& feedback);
 std::int64_t ParseWholeNumber(std::string_view text, std::int64_t min, std::int64_t max,
                               std::string_view what);
 
-// A usage error when `output` names the same file as `input`: writing it would
-// destroy the input (a report written over the ROM, a patch over its image).
-void RefuseSameFile(const std::string& output, const std::string& input,
-                    std::string_view inputName);
-
 // An output file named on the command line: "-" is standard output.
 OutputTarget OutputOperand(const std::string& operand, CliIo& io);
 
-// apply-ips and apply-bps once their operands are checked: to --output, or in place
-// through the ROM's door (its lock and backup first).
-int ApplyPatchCommand(const CommandLine& line, CliIo& io, PatchKind kind);
+// The operand `i`, which names a ROM: "-" is refused as a usage error, as a ROM is read
+// more than once and can't come from standard input.
+const std::string& RomOperand(const CommandLine& line, std::size_t i);
 
 // "KEY=TEXT" split at the first "="; a usage error without one.
 std::pair<std::string, std::string> SplitAssignment(std::string_view operand);

@@ -12,10 +12,8 @@ namespace tobrel::cli {
 namespace {
 
 int ChangeHeader(const CommandLine& line, CliIo& io, CopierHeaderChange change) {
-  const std::string& romPath = line.operands[0];
-  const std::string& outPath = line.operands[1];
-  RefuseSameFile(outPath, romPath, "ROM");
-  std::string error = ChangeCopierHeader(romPath, outPath, change);
+  const std::string& romPath = RomOperand(line, 0);
+  std::string error = ChangeCopierHeader(romPath, OutputOperand(line.operands[1], io), OutputGuard{}, change);
   if (!error.empty()) return Fail(io, error);
   return kExitOk;
 }

@@ -61,8 +61,8 @@ int QuizCommand(const CommandLine& line, CliIo& io) {
 }
 
 int DemoRomCommand(const CommandLine& line, CliIo& io) {
-  std::string error = WriteDemoRom(
-      line.operands[0], line.noHeader ? DemoRomForm::Headerless : DemoRomForm::Headered);
+  std::string error = WriteDemoRom(OutputOperand(line.operands[0], io), OutputGuard{},
+                                   line.noHeader ? DemoRomForm::Headerless : DemoRomForm::Headered);
   if (!error.empty()) return Fail(io, error);
   return kExitOk;
 }

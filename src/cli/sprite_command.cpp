@@ -36,23 +36,21 @@ std::string PictureFileName(int spriteNumber) {
 }  // namespace
 
 int SpriteCommand(const CommandLine& line, CliIo& io) {
-  const std::string& romPath = line.operands[0];
+  const std::string& romPath = RomOperand(line, 0);
   const int number = ParseSpriteNumber(line.operands[1]);
-  const std::string& pngPath = line.operands[2];
-  RefuseSameFile(pngPath, romPath, "ROM");
   if (!CanWritePng()) return Fail(io, kNoPngWriter);
 
   RomImage rom;
   if (!OpenRomForPictures(rom, romPath)) return FailLoad(io, romPath, rom.stream.ErrorText());
   const PictureFile picture =
       line.exact ? ExactSpritePicture(rom, number) : SpritePreviewPicture(rom, number);
-  const std::string error = WritePngFile(pngPath, picture, romPath);
+  const std::string error = WritePngFile(OutputOperand(line.operands[2], io), picture, OutputGuard{{}, {romPath}});
   if (!error.empty()) return Fail(io, error);
   return kExitOk;
 }
 
 int SetSpriteCommand(const CommandLine& line, CliIo& io) {
-  const std::string& romPath = line.operands[0];
+  const std::string& romPath = RomOperand(line, 0);
   const int number = ParseSpriteNumber(line.operands[1]);
   const std::string& pngPath = line.operands[2];
   if (!CanReadPng()) return Fail(io, kNoPngReader);
@@ -85,7 +83,7 @@ int SetSpriteCommand(const CommandLine& line, CliIo& io) {
 }
 
 int ExportSpritesCommand(const CommandLine& line, CliIo& io) {
-  const std::string& romPath = line.operands[0];
+  const std::string& romPath = RomOperand(line, 0);
   const std::filesystem::path folder(line.operands[1]);
   if (!CanWritePng()) return Fail(io, kNoPngWriter);
 
@@ -107,7 +105,7 @@ int ExportSpritesCommand(const CommandLine& line, CliIo& io) {
                      ExactSpritePicture(rom, shown.firstSprite)});
   }
   files.push_back({(folder / "sprites.png").string(), SpriteContactSheet(rom)});
-  const std::string error = WritePngFiles(files, romPath);
+  const std::string error = WritePngFiles(files, OutputGuard{{}, {romPath}});
   if (!error.empty()) return Fail(io, error);
   io.out << "Wrote " << pictures.size() << " pictures and the contact sheet sprites.png to "
          << ShownPath(folder.string()) << '\n';

@@ -510,7 +510,8 @@ void MainWindow::ChangeHeaderOfRom(CopierHeaderChange change) {
   QString target = m_context.fileDialogs.Save(this, FileDialogKind::Rom);
   if (target.isEmpty()) return;
   // Every write is flushed, so the file holds every edit; the loaded image stays as it is.
-  std::string error = ChangeCopierHeader(rom.stream.Path(), CorePath(target), change);
+  std::string error =
+      ChangeCopierHeader(rom.stream.Path(), CorePath(target), GuardOutputs(m_context.workspace, {}), change);
   if (!error.empty()) m_context.feedback.Warn(error, "Warning");
 }
 

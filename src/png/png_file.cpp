@@ -217,22 +217,22 @@ std::vector<std::uint8_t> EncodePng(const PictureFile& picture) {
   return buffer;
 }
 
-std::string WritePngFile(const std::string& path, const PictureFile& picture,
-                         const std::string& romPath) {
-  if (!romPath.empty() && NamesSameFile(path, romPath)) return kPictureIsRomText;
+std::string WritePngFile(const OutputTarget& target, const PictureFile& picture, const OutputGuard& guard) {
   std::vector<std::uint8_t> png = EncodePng(picture);
   if (png.empty()) return "the picture could not be encoded as PNG";
-  ReplacingFile file;
-  if (!file.Open(path)) return ShownPath(path) + ": " + file.Reason();
+  OutputFile file;
+  if (!file.Open(target, guard)) return file.Refused() ? file.Reason() : ShownPath(target.Path()) + ": " + file.Reason();
   file.Write(png.data(), png.size());
-  if (!file.Commit()) return ShownPath(path) + ": " + file.Reason();
+  if (!file.Commit()) return ShownPath(target.Path()) + ": " + file.Reason();
   return {};
 }
 
-std::string WritePngFiles(const std::vector<PngFileToWrite>& files, const std::string& romPath) {
+std::string WritePngFiles(const std::vector<PngFileToWrite>& files, const OutputGuard& guard) {
+  // The batch of the output guard: each file checked as OutputFile checks one.
   ReplacingFileBatch batch;
   for (const PngFileToWrite& file : files) {
-    if (!romPath.empty() && NamesSameFile(file.path, romPath)) return kPictureIsRomText;
+    const OutputRefusal refusal = CheckOutputTarget(file.path, guard);
+    if (refusal != OutputRefusal::None) return OutputRefusalText(refusal, file.path);
     std::vector<std::uint8_t> png = EncodePng(file.picture);
     if (png.empty()) return ShownPath(file.path) + ": the picture could not be encoded as PNG";
     if (!batch.Add(file.path, png.data(), png.size())) {

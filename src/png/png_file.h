@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/output_file.h"
 #include "core/gfx/picture_file.h"
 
 // PNG files, read and written with libpng, for both programs: tobrel-cli and Tobrel
@@ -18,19 +19,16 @@ bool CanWritePng();
 bool CanReadPng();
 inline constexpr std::string_view kNoPngWriter = "This build of Tobrel can't write PNG pictures.";
 inline constexpr std::string_view kNoPngReader = "This build of Tobrel can't read PNG pictures.";
-inline constexpr const char* kPictureIsRomText =
-    "The picture can't be written over the loaded ROM. Choose another file name.";
 
 // A picture as an 8-bit PNG: a palette picture with its palette (and a tRNS chunk when
 // an entry is not opaque), any other as RGB, or RGBA when a pixel is not opaque. Empty
 // when it can't be encoded.
 std::vector<std::uint8_t> EncodePng(const PictureFile& picture);
 
-// Writes the picture as a PNG to `path`, replacing the file there only once the whole
-// picture is written. A path naming the file `romPath` (the loaded ROM) is refused.
-// Returns an empty text on success, otherwise why nothing was written.
-std::string WritePngFile(const std::string& path, const PictureFile& picture,
-                         const std::string& romPath = {});
+// Writes the picture as a PNG to `target` through the output guard, replacing a file
+// there only once the whole picture is written. Returns an empty text on success,
+// otherwise why nothing was written.
+std::string WritePngFile(const OutputTarget& target, const PictureFile& picture, const OutputGuard& guard);
 
 // Writes several PNG files as WritePngFile writes one, but waits for the disk once for
 // all of them. Nothing is replaced unless every picture could be encoded and written
@@ -39,8 +37,7 @@ struct PngFileToWrite {
   std::string path;
   PictureFile picture;
 };
-std::string WritePngFiles(const std::vector<PngFileToWrite>& files,
-                          const std::string& romPath = {});
+std::string WritePngFiles(const std::vector<PngFileToWrite>& files, const OutputGuard& guard);
 
 enum class PngReadStatus {
   Read,        // the picture is there

@@ -8,11 +8,11 @@ bool CanReadPng() { return false; }
 
 std::vector<std::uint8_t> EncodePng(const PictureFile&) { return {}; }
 
-std::string WritePngFile(const std::string&, const PictureFile&, const std::string&) {
+std::string WritePngFile(const OutputTarget&, const PictureFile&, const OutputGuard&) {
   return std::string(kNoPngWriter);
 }
 
-std::string WritePngFiles(const std::vector<PngFileToWrite>&, const std::string&) {
+std::string WritePngFiles(const std::vector<PngFileToWrite>&, const OutputGuard&) {
   return std::string(kNoPngWriter);
 }
 

@@ -27,7 +27,7 @@ TEST(BpsCommands, MakeBpsRefusesAPatchPathThatIsEitherRom) {
   std::filesystem::create_symlink(other, link);
   for (const std::string& patch : {rom, other, link}) {
     CliResult result = RunCliArgs({"make-bps", rom, other, patch});
-    EXPECT_EQ(result.code, 2) << patch;
+    EXPECT_EQ(result.code, 1) << patch;  // as make-ips: the job refuses it
     EXPECT_EQ(result.err, "tobrel-cli: The patch file can't be one of the two ROMs.\n");
   }
   EXPECT_EQ(ReadFileBytes(rom), FixtureRom().Bytes());
@@ -137,8 +137,9 @@ TEST(BpsCommands, ApplyBpsRefusesAPatchThatIsNoneOrIsTheOutput) {
   ASSERT_EQ(RunCliArgs({"make-bps", dir.File("changed.sfc"), dir.File("bare.sfc"), patch}).code, 0);
 
   CliResult samePatch = RunCliArgs({"apply-bps", dir.File("bare.sfc"), patch, "--output", patch});
-  EXPECT_EQ(samePatch.code, 2);
-  EXPECT_NE(samePatch.err.find("nothing was written"), std::string::npos) << samePatch.err;
+  EXPECT_EQ(samePatch.code, 1);
+  EXPECT_EQ(samePatch.err,
+            "tobrel-cli: The file can't be written over one of the files it is made from. Choose another file name.\n");
   CliResult notBps = RunCliArgs({"apply-bps", dir.File("bare.sfc"), dir.File("changed.sfc")});
   EXPECT_EQ(notBps.code, 1);
   EXPECT_NE(notBps.err.find("is not a valid BPS patch: it does not begin with \"BPS1\"."),

@@ -147,12 +147,9 @@ TEST(CliFrame, AnOutputThatIsAnInputIsRefusedAndTheInputKept) {
   };
   for (const auto& args : cases) {
     CliResult result = RunCliArgs(args);
-    EXPECT_EQ(result.code, args[0] == "dump" ? 1 : 2) << args[0] << "\n" << result.err;
-    EXPECT_NE(result.err.find(args[0] != "dump" ? "nothing was written"
-                                                  : "tobrel-cli: The file can't be written over one of the files "
-                                                    "it is made from. Choose another file name.\n"),
-              std::string::npos)
-        << result.err;
+    EXPECT_EQ(result.code, 1) << args[0] << "\n" << result.err;
+    EXPECT_EQ(result.err,
+              "tobrel-cli: The file can't be written over one of the files it is made from. Choose another file name.\n");
   }
   // The IPS job itself refuses a patch that is one of its two images.
   for (const std::string& target : {rom, other}) {

@@ -40,7 +40,7 @@ TEST(HeaderCommands, RemoveAndAddTheCopierHeader) {
   CliResult headered = RunCliArgs({"add-header", rom, dir.File("out2")});
   EXPECT_EQ(headered.code, 1);
   EXPECT_NE(headered.err.find("already has a copier header"), std::string::npos) << headered.err;
-  EXPECT_EQ(RunCliArgs({"remove-header", rom, rom}).code, 2);
+  EXPECT_EQ(RunCliArgs({"remove-header", rom, rom}).code, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.File("out1")));
   EXPECT_FALSE(std::filesystem::exists(dir.File("out2")));
   EXPECT_EQ(ReadFileBytes(rom), FixtureRom().Bytes());

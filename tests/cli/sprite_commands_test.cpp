@@ -169,7 +169,7 @@ TEST_F(SpriteCommands, ExactWritesTheIndexedPictureAndSetSpriteReadsItBack) {
   ASSERT_EQ(read.status, PngReadStatus::Read);
   for (std::uint8_t& index : read.picture.indexes) index = static_cast<std::uint8_t>(15 - index);
   const std::string changed = File("changed.png");
-  ASSERT_EQ(WritePngFile(changed, read.picture), "");
+  ASSERT_EQ(WritePngFile(changed, read.picture, OutputGuard{}), "");
   CliResult replaced = RunCliArgs({"set-sprite", m_rom, "7", changed});
   EXPECT_EQ(replaced.code, 0) << replaced.err;
   EXPECT_EQ(replaced.out, "Replaced picture 0 (shown by sprite 7).\n");

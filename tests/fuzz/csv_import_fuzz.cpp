@@ -50,7 +50,7 @@ const Bytes& DemoImage() {
     const std::string path = RomPath().string() + ".orig";
     Bytes bytes;
     std::string reason;
-    if (!tobrel::WriteDemoRom(path).empty() ||
+    if (!tobrel::WriteDemoRom(path, tobrel::OutputGuard{}, tobrel::DemoRomForm::Headered).empty() ||
         !tobrel::ReadWholeFile(path, tobrel::kDemoRomSize, bytes, reason)) {
       std::abort();
     }

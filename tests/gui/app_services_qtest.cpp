@@ -26,7 +26,7 @@
 #include "gui/gui_feedback.h"
 #include "gui/help_window.h"
 #include "gui/patch/ips_progress_window.h"
-#include "core/patch/ips_job.h"
+#include "core/patch/patch_job.h"
 #include "gui/sound_player.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"

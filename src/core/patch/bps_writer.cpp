@@ -1,5 +1,7 @@
 #include "core/patch/bps_writer.h"
 
+#include "core/files/shown_path.h"
+
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -16,7 +18,7 @@ namespace {
 // and the equal stretch after it.
 class BpsActionSink {
  public:
-  explicit BpsActionSink(ReplacingFile& file) : m_file(file) { m_buffer.reserve(kFlushSize + 64); }
+  explicit BpsActionSink(OutputFile& file) : m_file(file) { m_buffer.reserve(kFlushSize + 64); }
 
   void Header(std::uint64_t sourceSize, std::uint64_t targetSize) {
     m_buffer.insert(m_buffer.end(), kBpsMagic, kBpsMagic + kBpsMagicSize);
@@ -140,7 +142,7 @@ class BpsActionSink {
     m_buffer.clear();
   }
 
-  ReplacingFile& m_file;
+  OutputFile& m_file;
   std::vector<std::uint8_t> m_buffer;
   std::uint32_t m_crc = 0;  // of the patch bytes written to the file so far
   std::uint64_t m_written = 0;
@@ -194,7 +196,7 @@ int ProgressShift(std::uint64_t total) {
 
 }  // namespace
 
-BpsWriteResult BpsWriter(RomStream& edited, RomStream& unedited, const std::string& patchPath,
+BpsWriteResult BpsWriter(RomStream& edited, RomStream& unedited, const OutputTarget& target, const OutputGuard& guard,
                          IpsProgress& progress, std::size_t chunkSize) {
   BpsWriteResult result;
   progress.bytesDone.store(0);
@@ -208,11 +210,12 @@ BpsWriteResult BpsWriter(RomStream& edited, RomStream& unedited, const std::stri
   const int shift = ProgressShift(longer);
   progress.total.store(static_cast<std::int32_t>(longer >> shift));
 
-  ReplacingFile patch;
+  OutputFile patch;
   auto writeFailure = [&] {
-    return "Could not write the BPS patch \"" + patchPath + "\": " + patch.Reason();
+    return patch.Refused() ? patch.Reason()
+                           : "Could not write the BPS patch \"" + ShownPath(target.Path()) + "\": " + patch.Reason();
   };
-  if (!patch.Open(patchPath)) {
+  if (!patch.Open(target, guard)) {
     result.error = writeFailure();
     return result;
   }

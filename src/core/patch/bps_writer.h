@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/patch/ips_job.h"
+#include "core/patch/patch_job.h"
 #include "core/rom/rom_stream.h"
 
 namespace tobrel {
@@ -23,8 +23,9 @@ struct BpsWriteResult {
 // one-byte equal gap joins its neighbours), and a long repeat of one byte a TargetCopy of
 // its first. Both images are streamed once; the progress total is set to the longer
 // image's length and bytesDone rises to it. The patch appears only when complete; on any
-// failure nothing is left at `patchPath` (an earlier file there is kept).
-BpsWriteResult BpsWriter(RomStream& edited, RomStream& unedited, const std::string& patchPath,
+// failure nothing is left at `patch` (an earlier file there is kept); it is written
+// through the output guard.
+BpsWriteResult BpsWriter(RomStream& edited, RomStream& unedited, const OutputTarget& patch, const OutputGuard& guard,
                          IpsProgress& progress, std::size_t chunkSize = kBpsChunkSize);
 
 }  // namespace tobrel

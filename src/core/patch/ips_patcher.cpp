@@ -110,25 +110,4 @@ bool ApplyIpsPatch(const std::vector<std::uint8_t>& patch, std::vector<std::uint
   return true;
 }
 
-IpsApplyResult ApplyIpsFile(const std::string& romPath, const std::string& patchPath,
-                            const std::string& outputPath) {
-  IpsApplyResult result;
-  PatchedImage image = PatchRomInMemory(romPath, patchPath, PatchKind::Ips);
-  if (!image.ok) {
-    result.error = image.error;
-    return result;
-  }
-  const std::string& target = outputPath.empty() ? romPath : outputPath;
-  ReplacingFile output;
-  if (output.Open(target)) {
-    output.Write(image.bytes.data(), image.bytes.size());
-    if (output.Commit()) {
-      result.applied = true;
-      return result;
-    }
-  }
-  result.error = "Could not write \"" + ShownPath(target) + "\": " + output.Reason();
-  return result;
-}
-
 }  // namespace tobrel

@@ -15,7 +15,7 @@ namespace {
 // Collects the records in offset order and hands them to the patch file in large pieces.
 class RecordSink {
  public:
-  explicit RecordSink(ReplacingFile& file) : m_file(file) {
+  explicit RecordSink(OutputFile& file) : m_file(file) {
     m_buffer.reserve(kFlushSize + 16);
     Append(kIpsHeader, kIpsHeaderSize);
   }
@@ -76,7 +76,7 @@ class RecordSink {
     m_buffer.insert(m_buffer.end(), bytes, bytes + size);
   }
 
-  ReplacingFile& m_file;
+  OutputFile& m_file;
   std::vector<std::uint8_t> m_buffer;
   std::uint32_t m_count = 0;
   bool m_pendingBeforeEof = false;
@@ -128,7 +128,7 @@ std::string TooLargeForIpsText(std::uint64_t size) {
          "a file, so no patch was written.";
 }
 
-IpsWriteResult IpsWriter(RomStream& edited, RomStream& unedited, const std::string& patchPath,
+IpsWriteResult IpsWriter(RomStream& edited, RomStream& unedited, const OutputTarget& target, const OutputGuard& guard,
                          std::atomic<std::int32_t>& bytesDone, std::size_t chunkSize) {
   IpsWriteResult result;
   bytesDone.store(0);
@@ -146,11 +146,12 @@ IpsWriteResult IpsWriter(RomStream& edited, RomStream& unedited, const std::stri
     return result;
   }
 
-  ReplacingFile patch;
+  OutputFile patch;
   auto writeFailure = [&] {
-    return "Could not write the IPS patch \"" + ShownPath(patchPath) + "\": " + patch.Reason();
+    return patch.Refused() ? patch.Reason()
+                           : "Could not write the IPS patch \"" + ShownPath(target.Path()) + "\": " + patch.Reason();
   };
-  if (!patch.Open(patchPath)) {
+  if (!patch.Open(target, guard)) {
     result.error = writeFailure();
     return result;
   }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/files/output_file.h"
 #include "core/rom/rom_stream.h"
 
 namespace tobrel {
@@ -24,13 +25,12 @@ struct IpsWriteResult {
 std::string TooLargeForIpsText(std::uint64_t size);
 
 // Compares the edited image with its un-edited copy (of the same size) and writes every
-// differing byte as a record of its own to the patch at `patchPath`, so that the patch
-// turns the copy into the edited image. `bytesDone` rises from 0 to the image size as the
+// differing byte as a record of its own to the patch at `patch` (through the output
+// guard), so that the patch turns the copy into the edited image. `bytesDone` rises from 0 to the image size as the
 // comparison goes on. The patch appears only when it is complete; on any failure nothing
 // is left at `patchPath` (an earlier file there is kept) and `error` says why. Both
 // streams are left at their end.
-IpsWriteResult IpsWriter(RomStream& edited, RomStream& unedited, const std::string& patchPath,
-                         std::atomic<std::int32_t>& bytesDone,
-                         std::size_t chunkSize = kIpsChunkSize);
+IpsWriteResult IpsWriter(RomStream& edited, RomStream& unedited, const OutputTarget& patch, const OutputGuard& guard,
+                         std::atomic<std::int32_t>& bytesDone, std::size_t chunkSize = kIpsChunkSize);
 
 }  // namespace tobrel

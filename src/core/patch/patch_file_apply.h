@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "core/files/output_file.h"
 #include "core/patch/patch_in_memory.h"
 
 namespace tobrel {
 
-// Tells the two kinds apart by their first bytes; Unknown when the file can't be read
-// or is neither.
+// Tells the two kinds apart by their first bytes, without ever waiting on a FIFO or a
+// device; Unknown when the file can't be read or is neither.
 PatchKind DetectPatchKind(const std::string& patchPath);
 
 struct PatchApplyResult {
@@ -17,15 +18,22 @@ struct PatchApplyResult {
   // header kept (kBpsHeaderKeptText says so).
   bool headerKept = false;
 };
+using IpsApplyResult = PatchApplyResult;
 
-// Applies the IPS or BPS patch at `patchPath` to the image at `romPath` and writes the
-// result to `outputPath` (back to `romPath` when empty) through a temporary file, only
-// once the whole patch has been checked and applied.
-PatchApplyResult ApplyPatchFile(const std::string& romPath, const std::string& patchPath,
-                                const std::string& outputPath = {});
+// Applies the patch at `patchPath` (of `kind`; Unknown: either kind, told apart by its
+// first bytes) to the image at `romPath` and writes the result to `output` through the
+// output guard: never over the ROM, the patch or `guard`'s loaded ROM and inputs. The
+// whole patch is read, checked and applied first; the result appears whole or not at all.
+PatchApplyResult ApplyPatchFile(const std::string& romPath, const std::string& patchPath, PatchKind kind,
+                                const OutputTarget& output, const OutputGuard& guard);
 
-// The same for a patch that must be BPS.
-PatchApplyResult ApplyBpsFile(const std::string& romPath, const std::string& patchPath,
-                              const std::string& outputPath = {});
+inline PatchApplyResult ApplyIpsFile(const std::string& romPath, const std::string& patchPath,
+                                     const OutputTarget& output, const OutputGuard& guard) {
+  return ApplyPatchFile(romPath, patchPath, PatchKind::Ips, output, guard);
+}
+inline PatchApplyResult ApplyBpsFile(const std::string& romPath, const std::string& patchPath,
+                                     const OutputTarget& output, const OutputGuard& guard) {
+  return ApplyPatchFile(romPath, patchPath, PatchKind::Bps, output, guard);
+}
 
 }  // namespace tobrel

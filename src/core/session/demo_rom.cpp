@@ -19,6 +19,7 @@
 #include "core/gfx/tile_encoder.h"
 #include "core/session/rom_door.h"
 #include "core/files/replacing_file.h"
+#include "core/files/shown_path.h"
 #include "core/rom/checksum.h"
 #include "core/rom/field_io.h"
 #include "core/rom/rom_image.h"
@@ -379,7 +380,7 @@ std::vector<std::uint8_t> DemoRomBase() {
   return image;
 }
 
-std::string WriteDemoRom(const std::string& path, DemoRomForm form) {
+std::string WriteDemoRom(const OutputTarget& target, const OutputGuard& guard, DemoRomForm form) {
   std::string error;
   std::filesystem::path scratch = CreateScratchFile(DemoRomBase(), error);
   if (scratch.empty()) return error;
@@ -416,10 +417,10 @@ std::string WriteDemoRom(const std::string& path, DemoRomForm form) {
   if (!error.empty()) return error;
 
   std::size_t start = form == DemoRomForm::Headerless ? kCopierHeaderSize : 0;
-  ReplacingFile out;
-  if (!out.Open(path)) return path + ": " + out.Reason();
+  OutputFile out;
+  if (!out.Open(target, guard)) return out.Refused() ? out.Reason() : ShownPath(target.Path()) + ": " + out.Reason();
   out.Write(image.data() + start, image.size() - start);
-  if (!out.Commit()) return path + ": " + out.Reason();
+  if (!out.Commit()) return ShownPath(target.Path()) + ": " + out.Reason();
   return {};
 }
 

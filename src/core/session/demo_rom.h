@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "core/files/output_file.h"
 #include <vector>
 
 namespace tobrel {
@@ -17,11 +19,11 @@ std::vector<std::uint8_t> DemoRomBase();
 // The demo image as most images come: with the copier header, or without it.
 enum class DemoRomForm { Headered, Headerless };
 
-// Writes a demo ROM image to `path`: DemoRomBase() with invented enemies, items, PSI
+// Writes a demo ROM image to `target` (through the output guard): DemoRomBase() with invented enemies, items, PSI
 // names, teleports, phone list, ailment names and battle menu texts, written through
 // the tables' own writers; the headerless form is the same image less its first 512
-// bytes. The file at `path` is replaced only once the whole image is ready. Returns an
+// bytes. A file at `target` is replaced only once the whole image is ready. Returns an
 // empty text on success, otherwise what went wrong.
-std::string WriteDemoRom(const std::string& path, DemoRomForm form = DemoRomForm::Headered);
+std::string WriteDemoRom(const OutputTarget& target, const OutputGuard& guard, DemoRomForm form);
 
 }  // namespace tobrel

@@ -1,6 +1,7 @@
 #include "core/session/patch_in_place.h"
 
-#include "core/patch/ips_patcher.h"
+#include "core/files/replacing_file.h"
+#include "core/files/shown_path.h"
 #include "core/session/rom_session.h"
 
 namespace tobrel {
@@ -9,13 +10,23 @@ PatchApplyResult ApplyPatchInPlace(Workspace& workspace, const std::string& romP
                                    const std::string& patchPath, PatchKind kind, Feedback& feedback,
                                    int lockWaitMilliseconds) {
   PatchApplyResult result;
+  // Locked before it is read, so the file read is the one replaced.
   if (!OpenRomForWriting(workspace, romPath, feedback, lockWaitMilliseconds)) return result;
-  if (workspace.door.PrepareReplacement(feedback)) {
-    if (kind == PatchKind::Ips) {
-      IpsApplyResult ips = ApplyIpsFile(romPath, patchPath);
-      result = {ips.applied, ips.error};
+  PatchedImage patched = PatchRomInMemory(romPath, patchPath, kind);
+  if (!patched.ok) {
+    result.error = patched.error;
+  } else if (workspace.door.PrepareReplacement(feedback)) {
+    // The door has checked the file and made the backup: the ROM itself is replaced,
+    // whole or not at all.
+    ReplacingFile file;
+    if (file.Open(romPath)) {
+      file.Write(patched.bytes.data(), patched.bytes.size());
+      result.applied = file.Commit();
+    }
+    if (result.applied) {
+      result.headerKept = patched.headerKept;
     } else {
-      result = ApplyBpsFile(romPath, patchPath);
+      result.error = "Could not write \"" + ShownPath(romPath) + "\": " + file.Reason();
     }
   }
   CloseRomStream(workspace);

@@ -1,5 +1,7 @@
 #include "gui/editors/enemy_editor.h"
 
+#include "gui/status_notes.h"
+
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -255,9 +257,12 @@ void EnemyEditor::OnSavePicture() {
   const QString path = m_context.fileDialogs.Save(this, FileDialogKind::Png);
   if (path.isEmpty()) return;
   const std::string error = WritePngFile(QFile::encodeName(path).toStdString(),
-                                         ExactSpritePicture(workspace.rom, number),
-                                         workspace.rom.stream.Path());
-  if (!error.empty()) m_context.feedback.Warn(error, "Warning");
+                                         ExactSpritePicture(workspace.rom, number), GuardOutputs(workspace, {}));
+  if (!error.empty()) {
+    m_context.feedback.Warn(error, "Warning");
+  } else {
+    NoteWrittenFile(m_context, path);
+  }
 }
 
 void EnemyEditor::OnReplacePicture() {

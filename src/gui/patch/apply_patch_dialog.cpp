@@ -13,7 +13,7 @@
 
 #include "core/diff/patch_report.h"
 #include "core/files/replacing_file.h"
-#include "core/patch/bps_job.h"
+#include "core/patch/patch_job.h"
 #include "core/patch/bps_patcher.h"
 #include "core/patch/patch_file_apply.h"
 #include "core/session/workspace.h"
@@ -95,18 +95,16 @@ void ApplyPatchDialog::OnApply() {
   const std::string romPath = PathOf(rom);
   const std::string patchPath = PathOf(patch);
   const std::string outputPath = PathOf(output);
-  const RomImage& loaded = m_context.workspace.rom;
-  // The new file replaces whatever it names, so it must be none of the files in use.
-  bool namesLoaded = loaded.loaded && NamesSameFile(outputPath, loaded.stream.Path());
-  if (namesLoaded || NamesSameFile(outputPath, romPath) || NamesSameFile(outputPath, patchPath) ||
-      outputPath == romPath || outputPath == patchPath) {
-    m_context.feedback.Warn(
-        tr("The new file can't be the loaded ROM, the ROM to patch or the patch.").toStdString(),
-        kWarningTitle);
+  // The new file replaces whatever it names, so it must be none of the files in use: the
+  // output guard says so before the patch is even read.
+  const OutputGuard guard = GuardOutputs(m_context.workspace, {romPath, patchPath});
+  const OutputRefusal refusal = CheckOutputTarget(outputPath, guard);
+  if (refusal != OutputRefusal::None) {
+    m_context.feedback.Warn(OutputRefusalText(refusal, outputPath), kWarningTitle);
     return;
   }
 
-  PatchApplyResult result = ApplyPatchFile(romPath, patchPath, outputPath);
+  PatchApplyResult result = ApplyPatchFile(romPath, patchPath, PatchKind::Unknown, outputPath, guard);
   if (!result.applied) {
     m_context.feedback.Warn(result.error, kWarningTitle);
     return;

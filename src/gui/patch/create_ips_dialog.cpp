@@ -14,8 +14,7 @@
 #include "gui/gui_feedback.h"
 #include "gui/screen_layout.h"
 #include "core/session/workspace.h"
-#include "core/patch/bps_job.h"
-#include "core/patch/ips_job.h"
+#include "core/patch/patch_job.h"
 #include "gui/patch/ips_progress_window.h"
 
 namespace tobrel::gui {
@@ -103,13 +102,8 @@ void CreateIpsDialog::OnCreateIps() {
   ++m_jobsRun;
   bool written = false;
   std::thread worker([&] {
-    if (m_kind == PatchKind::Bps) {
-      written = RunBpsJob(workspace.rom.stream, sourcePath, patchPath, progress, feedback) ==
-                BpsJobResult::Written;
-    } else {
-      written = RunIpsJob(workspace.rom.stream, sourcePath, patchPath, progress, feedback) ==
-                IpsJobResult::Written;
-    }
+    written = RunPatchJob(m_kind, workspace.rom.stream, sourcePath, patchPath, progress, feedback) ==
+              PatchJobResult::Written;
   });
 
   IpsProgressWindow window(progress, m_context.fonts.normal, this);

@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "core/patch/ips_job.h"
+#include "core/patch/patch_job.h"
 
 class QLabel;
 

@@ -1,4 +1,4 @@
-#include "core/patch/bps_job.h"
+#include "core/patch/patch_job.h"
 
 #include <gtest/gtest.h>
 

@@ -120,7 +120,7 @@ TEST(ApplyPatchFile, TellsTheKindsApartAndWritesOnlyAWholeResult) {
     SCOPED_TRACE(patch);
     std::filesystem::remove(dir.File("out.smc"));
     PatchApplyResult result =
-        ApplyPatchFile(dir.File("rom.smc"), dir.File(patch), dir.File("out.smc"));
+        ApplyPatchFile(dir.File("rom.smc"), dir.File(patch), tobrel::PatchKind::Unknown, dir.File("out.smc"), tobrel::OutputGuard{});
     EXPECT_TRUE(result.applied) << result.error;
     EXPECT_EQ(ReadFileBytes(dir.File("out.smc")), target);
     EXPECT_EQ(ReadFileBytes(dir.File("rom.smc")), source);
@@ -140,7 +140,7 @@ TEST(ApplyPatchFile, TellsTheKindsApartAndWritesOnlyAWholeResult) {
   };
   for (const Case& c : cases) {
     PatchApplyResult result =
-        ApplyPatchFile(dir.File("rom.smc"), dir.File(c.patch), dir.File("out.smc"));
+        ApplyPatchFile(dir.File("rom.smc"), dir.File(c.patch), tobrel::PatchKind::Unknown, dir.File("out.smc"), tobrel::OutputGuard{});
     EXPECT_FALSE(result.applied);
     EXPECT_EQ(result.error, c.error);
   }

@@ -36,7 +36,7 @@ Bytes MakePatch(const TempDir& dir, const Bytes& source, const Bytes& target,
   EXPECT_TRUE(edited.OpenForReading(dir.File("target.smc")));
   EXPECT_TRUE(unedited.OpenForReading(dir.File("source.smc")));
   IpsProgress progress;
-  BpsWriteResult result = BpsWriter(edited, unedited, dir.File("edit.bps"), progress, chunkSize);
+  BpsWriteResult result = BpsWriter(edited, unedited, dir.File("edit.bps"), tobrel::OutputGuard{}, progress, chunkSize);
   EXPECT_TRUE(result.written) << result.error;
   std::uint64_t longer = source.size() > target.size() ? source.size() : target.size();
   EXPECT_EQ(progress.total.load(), static_cast<std::int32_t>(longer));
@@ -154,7 +154,7 @@ TEST(BpsWriter, LeavesNothingWhenThePatchCantBeWritten) {
   ASSERT_TRUE(unedited.OpenForReading(dir.File("a.smc")));
   IpsProgress progress;
   std::string patchPath = dir.File("missing/edit.bps");
-  BpsWriteResult result = BpsWriter(edited, unedited, patchPath, progress);
+  BpsWriteResult result = BpsWriter(edited, unedited, patchPath, tobrel::OutputGuard{}, progress);
   EXPECT_FALSE(result.written);
   EXPECT_NE(result.error.find("Could not write the BPS patch \"" + patchPath + "\""),
             std::string::npos);

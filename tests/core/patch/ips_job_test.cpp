@@ -1,4 +1,4 @@
-#include "core/patch/ips_job.h"
+#include "core/patch/patch_job.h"
 
 #include <gtest/gtest.h>
 
@@ -197,7 +197,7 @@ TEST(RunIpsJob, ReportsAPatchThatCannotBeWrittenAndLeavesNothingBehind) {
     EXPECT_EQ(RunIpsJob(edited, copyPath, patchPath, progress, feedback), IpsJobResult::Failed);
 
     ASSERT_EQ(feedback.warnings.size(), 1u);
-    EXPECT_NE(feedback.warnings[0].text.find("\"" + patchPath + "\""), std::string::npos);
+    EXPECT_NE(feedback.warnings[0].text.find(patchPath), std::string::npos);
     EXPECT_TRUE(feedback.sounds.empty());
     EXPECT_TRUE(progress.finished.load());
     EXPECT_EQ(FolderContent(dir), before);

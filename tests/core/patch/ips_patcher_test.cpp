@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/patch/patch_file_apply.h"
+#include "core/session/patch_in_place.h"
+#include "support/recording_feedback.h"
+
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -36,6 +40,13 @@ TEST(ApplyIpsPatch, AppliesPlainRunAndTruncationRecords) {
   }
 }
 
+// In place, as apply-ips without --output: through the ROM's door, here without backups.
+PatchApplyResult InPlace(const std::string& rom, const std::string& patch) {
+  Workspace workspace;
+  testing::RecordingFeedback feedback;
+  return ApplyPatchInPlace(workspace, rom, patch, PatchKind::Ips, feedback, 0);
+}
+
 TEST(ApplyIpsFile, RefusesMalformedPatchesAndLeavesTheRomUntouched) {
   for (const testing::PatchCase& c : testing::IpsPatchCases()) {
     if (c.result) continue;
@@ -44,11 +55,10 @@ TEST(ApplyIpsFile, RefusesMalformedPatchesAndLeavesTheRomUntouched) {
     WriteFileBytes(dir.File("rom.smc"), c.rom);
     WriteFileBytes(dir.File("bad.ips"), c.patch);
 
-    IpsApplyResult inPlace = ApplyIpsFile(dir.File("rom.smc"), dir.File("bad.ips"));
-    IpsApplyResult toOutput =
-        ApplyIpsFile(dir.File("rom.smc"), dir.File("bad.ips"), dir.File("out.smc"));
+    PatchApplyResult inPlace = InPlace(dir.File("rom.smc"), dir.File("bad.ips"));
+    PatchApplyResult toOutput = ApplyIpsFile(dir.File("rom.smc"), dir.File("bad.ips"), dir.File("out.smc"), OutputGuard{});
 
-    for (const IpsApplyResult& result : {inPlace, toOutput}) {
+    for (const PatchApplyResult& result : {inPlace, toOutput}) {
       EXPECT_FALSE(result.applied);
       EXPECT_NE(result.error.find("\"" + dir.File("bad.ips") + "\" is not a valid IPS patch"),
                 std::string::npos)
@@ -69,13 +79,12 @@ TEST(ApplyIpsFile, PatchesInPlaceOrIntoAnotherFile) {
   WriteFileBytes(dir.File("fix.ips"), Join({Text("PATCH"), {0, 0, 1, 0, 1, 0x99}, Text("EOF")}));
   WriteFileBytes(dir.File("old.smc"), Bytes(100, 0xCC));
 
-  IpsApplyResult toOutput =
-      ApplyIpsFile(dir.File("rom.smc"), dir.File("fix.ips"), dir.File("old.smc"));
+  PatchApplyResult toOutput = ApplyIpsFile(dir.File("rom.smc"), dir.File("fix.ips"), dir.File("old.smc"), OutputGuard{});
   ASSERT_TRUE(toOutput.applied) << toOutput.error;
   EXPECT_EQ(ReadFileBytes(dir.File("old.smc")), patched);  // replaced, not overwritten in part
   EXPECT_EQ(ReadFileBytes(dir.File("rom.smc")), rom);
 
-  IpsApplyResult inPlace = ApplyIpsFile(dir.File("rom.smc"), dir.File("fix.ips"));
+  PatchApplyResult inPlace = InPlace(dir.File("rom.smc"), dir.File("fix.ips"));
   ASSERT_TRUE(inPlace.applied) << inPlace.error;
   EXPECT_EQ(ReadFileBytes(dir.File("rom.smc")), patched);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 3);
@@ -94,19 +103,20 @@ TEST(ApplyIpsFile, NamesTheFileItCannotReadOrWrite) {
     std::string error;
   };
   const Case cases[] = {
-      {dir.File("rom.smc"), dir.File("missing.ips"), "",
+      {dir.File("rom.smc"), dir.File("missing.ips"), dir.File("out.smc"),
        "Could not read the IPS patch \"" + dir.File("missing.ips") + "\""},
-      {dir.File("rom.smc"), dir.File("folder"), "",
+      {dir.File("rom.smc"), dir.File("folder"), dir.File("out.smc"),
        "Could not read the IPS patch \"" + dir.File("folder") + "\""},
-      {dir.File("missing.smc"), dir.File("fix.ips"), "",
+      {dir.File("missing.smc"), dir.File("fix.ips"), dir.File("out.smc"),
        "Could not read the ROM \"" + dir.File("missing.smc") + "\""},
-      {dir.File("rom.smc"), dir.File("fix.ips"), dir.File("folder"),
-       "Could not write \"" + dir.File("folder") + "\""},
+      {dir.File("rom.smc"), dir.File("fix.ips"), dir.File("folder"), dir.File("folder") + " is not a regular file."},
+      {dir.File("rom.smc"), dir.File("fix.ips"), dir.File("rom.smc"),
+       "The file can't be written over one of the files it is made from. Choose another file name."},
       {dir.File("rom.smc"), dir.File("fix.ips"), dir.File("nowhere/out.smc"),
        "Could not write \"" + dir.File("nowhere/out.smc") + "\""},
   };
   for (const Case& c : cases) {
-    IpsApplyResult result = ApplyIpsFile(c.rom, c.patch, c.output);
+    PatchApplyResult result = ApplyIpsFile(c.rom, c.patch, c.output, OutputGuard{});
     EXPECT_FALSE(result.applied);
     EXPECT_EQ(result.error.rfind(c.error, 0), 0u) << result.error;
   }

@@ -54,7 +54,7 @@ Written WritePatch(const Bytes& edited, const Bytes& copy, std::size_t chunkSize
   EXPECT_TRUE(copyStream.OpenForReading(dir.File("copy.smc")));
   std::atomic<std::int32_t> bytesDone{-1};
   Written written;
-  written.result = IpsWriter(editedStream, copyStream, dir.File("out.ips"), bytesDone, chunkSize);
+  written.result = IpsWriter(editedStream, copyStream, dir.File("out.ips"), tobrel::OutputGuard{}, bytesDone, chunkSize);
   written.patch = ReadFileBytes(dir.File("out.ips"));
   written.bytesDone = bytesDone.load();
   return written;
@@ -194,7 +194,7 @@ TEST(IpsWriter, DescribesImagesUpTo16MiBAndRefusesLargerOnes) {
     ASSERT_TRUE(edited.Open(editedPath));
     ASSERT_TRUE(copy.OpenForReading(copyPath));
     std::atomic<std::int32_t> bytesDone{0};
-    IpsWriteResult result = IpsWriter(edited, copy, dir.File("out.ips"), bytesDone);
+    IpsWriteResult result = IpsWriter(edited, copy, dir.File("out.ips"), tobrel::OutputGuard{}, bytesDone);
     if (size <= kLargest) {
       ASSERT_TRUE(result.written) << result.error;
       EXPECT_EQ(ReadFileBytes(dir.File("out.ips")), Patch({Record(size - 2, {0x5A})}));

@@ -22,17 +22,7 @@ using testing::WriteFileBytes;
 // What the file apply of a kind (Unknown: either, as Apply Patch) gives.
 PatchApplyResult ApplyToFile(PatchKind kind, const std::string& rom, const std::string& patch,
                              const std::string& output) {
-  switch (kind) {
-    case PatchKind::Ips: {
-      IpsApplyResult ips = ApplyIpsFile(rom, patch, output);
-      return {ips.applied, ips.error};
-    }
-    case PatchKind::Bps:
-      return ApplyBpsFile(rom, patch, output);
-    case PatchKind::Unknown:
-      break;
-  }
-  return ApplyPatchFile(rom, patch, output);
+  return ApplyPatchFile(rom, patch, kind, output, OutputGuard{});
 }
 
 TEST(PatchRomInMemory, GivesWhatApplyingToAFileWrites) {

@@ -164,13 +164,13 @@ TEST(ChangeCopierHeader, RemovesAndAddsTheHeaderAndRefusesTheWrongForm) {
   std::string headeredPath = headered.WriteTo(dir.File("headered.smc"));
 
   std::string bare = dir.File("bare.sfc");
-  EXPECT_EQ(ChangeCopierHeader(headeredPath, bare, CopierHeaderChange::Remove), "");
+  EXPECT_EQ(ChangeCopierHeader(headeredPath, bare, OutputGuard{}, CopierHeaderChange::Remove), "");
   std::vector<std::uint8_t> expected(headered.Bytes().begin() + 512, headered.Bytes().end());
   EXPECT_EQ(ReadFileBytes(bare), expected);
   EXPECT_EQ(IdentifyRomFile(bare)->cartridgeStart, 0u);
 
   std::string again = dir.File("again.smc");
-  EXPECT_EQ(ChangeCopierHeader(bare, again, CopierHeaderChange::Add), "");
+  EXPECT_EQ(ChangeCopierHeader(bare, again, OutputGuard{}, CopierHeaderChange::Add), "");
   expected.insert(expected.begin(), 512, 0);
   EXPECT_EQ(ReadFileBytes(again), expected);
 
@@ -186,12 +186,12 @@ TEST(ChangeCopierHeader, RemovesAndAddsTheHeaderAndRefusesTheWrongForm) {
       {"no header to remove", bare, dir.File("out1"), CopierHeaderChange::Remove, "has no copier header"},
       {"a header already", headeredPath, dir.File("out2"), CopierHeaderChange::Add, "already has a copier header"},
       {"unrecognised", unknown, dir.File("out3"), CopierHeaderChange::Remove, "not an EarthBound or Mother 2"},
-      {"target is the source", headeredPath, headeredPath, CopierHeaderChange::Remove, "must not replace"},
+      {"target is the source", headeredPath, headeredPath, CopierHeaderChange::Remove, "can't be written over one of the files it is made from"},
       {"missing source", dir.File("missing.smc"), dir.File("out4"), CopierHeaderChange::Add, "can't be opened"},
   };
   for (const Refusal& r : refusals) {
     SCOPED_TRACE(r.name);
-    std::string error = ChangeCopierHeader(r.source, r.target, r.change);
+    std::string error = ChangeCopierHeader(r.source, r.target, OutputGuard{}, r.change);
     EXPECT_NE(error.find(r.says), std::string::npos) << error;
   }
   for (const char* out : {"out1", "out2", "out3", "out4"}) {

@@ -26,7 +26,7 @@ class DemoRom : public ::testing::Test {
   static void SetUpTestSuite() {
     s_dir = new TempDir;
     s_path = s_dir->File("demo.smc");
-    s_error = WriteDemoRom(s_path);
+    s_error = WriteDemoRom(s_path, OutputGuard{}, DemoRomForm::Headered);
   }
   static void TearDownTestSuite() {
     delete s_dir;
@@ -130,19 +130,19 @@ TEST_F(DemoRom, EveryOverworldSpriteShowsAPictureThatFillsItsSize) {
 TEST_F(DemoRom, IsTheSameEveryTime) {
   ASSERT_EQ(s_error, "");
   std::string again = s_dir->File("again.smc");
-  ASSERT_EQ(WriteDemoRom(again), "");
+  ASSERT_EQ(WriteDemoRom(again, OutputGuard{}, DemoRomForm::Headered), "");
   EXPECT_TRUE(ReadFileBytes(again) == ReadFileBytes(s_path));
 }
 
 TEST(WriteDemoRom, AFailedWriteSaysWhyAndLeavesTheTargetAsItWas) {
   TempDir dir;
   std::string missingFolder = dir.File("no/such/folder/demo.smc");
-  EXPECT_NE(WriteDemoRom(missingFolder), "");
+  EXPECT_NE(WriteDemoRom(missingFolder, OutputGuard{}, DemoRomForm::Headered), "");
   EXPECT_FALSE(std::filesystem::exists(missingFolder));
 
   std::string folder = dir.File("folder");
   std::filesystem::create_directory(folder);
-  std::string error = WriteDemoRom(folder);
+  std::string error = WriteDemoRom(folder, OutputGuard{}, DemoRomForm::Headered);
   EXPECT_NE(error.find(folder), std::string::npos) << error;
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "folder"));

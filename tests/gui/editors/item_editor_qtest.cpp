@@ -549,7 +549,7 @@ class ItemEditorTest : public QObject {
     EditorMenus menus;
     recorders.context.editorMenus = &menus;
     const std::string path = (dir.Path() / "demo.smc").string();
-    QCOMPARE(QString::fromStdString(WriteDemoRom(path)), QString());
+    QCOMPARE(QString::fromStdString(WriteDemoRom(path, OutputGuard{}, DemoRomForm::Headered)), QString());
     QVERIFY(LoadRom(recorders.workspace, path, recorders.feedback));
     recorders.workspace.itemListPosition = 40;
     auto editor = std::make_unique<ItemEditor>(recorders.context, nullptr);

@@ -81,7 +81,7 @@ class SpritePicturesTest : public QObject {
     QCOMPARE(PixelsShowing(box, Shown(14)), 0);
 
     const std::string png = fixture.dir.Path() / "blue.png";
-    QCOMPARE(WritePngFile(png, OneColourPicture(14)), std::string());
+    QCOMPARE(WritePngFile(png, OneColourPicture(14), OutputGuard{}), std::string());
     const std::vector<std::uint8_t> before = fixture.Bytes();
     fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(png));
     QVERIFY(editor->ReplacePictureButton()->isVisible());
@@ -120,7 +120,7 @@ class SpritePicturesTest : public QObject {
     auto editor = fixture.Open();
     editor->Tab()->setCurrentIndex(2);
     const std::string png = fixture.dir.Path() / "small.png";
-    QCOMPARE(WritePngFile(png, OneColourPicture(3, 16, 16)), std::string());
+    QCOMPARE(WritePngFile(png, OneColourPicture(3, 16, 16), OutputGuard{}), std::string());
     const std::vector<std::uint8_t> before = fixture.Bytes();
     fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(png));
     QTest::mouseClick(editor->ReplacePictureButton(), Qt::LeftButton);
@@ -161,7 +161,7 @@ class SpritePicturesTest : public QObject {
     editor->PictureMenu()->actions()[0]->trigger();
     QCOMPARE(fixture.recorders.feedback.warnings.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(fixture.recorders.feedback.warnings[0].text),
-             QString(kPictureIsRomText));
+             QString(kOverLoadedRomText));
     QCOMPARE(fixture.Bytes(), before);
   }
 };

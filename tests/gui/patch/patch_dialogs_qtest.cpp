@@ -169,17 +169,17 @@ void PatchDialogsTest::ApplyPatchRefusesAndWritesNothing_data() {
       << "clean.smc"
       << "edit.bps"
       << "edited.smc"
-      << "The new file can't be the loaded ROM, the ROM to patch or the patch.";
+      << "The file can't be written over the loaded ROM. Choose another file name.";
   QTest::newRow("new file is the patch")
       << "clean.smc"
       << "edit.bps"
       << "edit.bps"
-      << "The new file can't be the loaded ROM, the ROM to patch or the patch.";
+      << "The file can't be written over one of the files it is made from. Choose another file name.";
   QTest::newRow("new file is the ROM to patch")
       << "clean.smc"
       << "edit.bps"
       << "clean.smc"
-      << "The new file can't be the loaded ROM, the ROM to patch or the patch.";
+      << "The file can't be written over one of the files it is made from. Choose another file name.";
   QTest::newRow("wrong ROM") << "edited.smc"
                              << "edit.bps"
                              << "new.smc"
