@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 
 #include "cli/commands.h"
@@ -43,10 +44,23 @@ struct CommandEntry {
   bool CommandLine::*flagField = nullptr;
   // Printed after the command's help.
   const char* footer = nullptr;
+  // The exit status follows cmp: 0 and 1 are answers, 2 is trouble, output that can't be
+  // written included.
+  bool answersLikeCmp = false;
 };
 
 // Within 80 columns; a line that starts a paragraph starts at the margin, and the lines
 // that go on with it are indented (the man page joins them).
+constexpr const char* kGeneralNotes =
+    "A file name \"-\" as an output (dump, export, sprite, make-ips, make-bps,\n"
+    "--output of apply-ips and apply-bps, remove-header, add-header, demo-rom)\n"
+    "means standard output, and as the CSV file of import standard input; a ROM\n"
+    "can't be \"-\".\n"
+    "Exit status: 0 done; 1 the job failed (nothing was written then); 2 a usage\n"
+    "error. diff, conflicts and checksum answer as cmp does: 0 equal, no\n"
+    "conflicts or valid; 1 different, conflicts or invalid; 2 trouble (an input\n"
+    "that can't be read, output that can't be written, no checksum to compute).";
+
 constexpr const char* kRecordKeys =
     "Enemy keys: name, hp, pp, experience, money, speed, offense, defense, status,\n"
     "  level, guts, iq, movement, item, itemFrequency, theFlag, palette,\n"
@@ -135,7 +149,8 @@ const CommandEntry kCommands[] = {
      .minOperands = 2,
      .maxOperands = 2,
      .run = DiffCommand,
-     .takesJson = true},
+     .takesJson = true,
+     .answersLikeCmp = true},
     {.name = "conflicts",
      .operands = "ROM PATCH PATCH...",
      .summary = "Print the fields and bytes that more than one of the patches changes in ROM, with what each "
@@ -143,7 +158,8 @@ const CommandEntry kCommands[] = {
      .minOperands = 3,
      .maxOperands = kAny,
      .run = ConflictsCommand,
-     .takesJson = true},
+     .takesJson = true,
+     .answersLikeCmp = true},
     {.name = "export",
      .operands = "enemies|items|psi|teleports|phone|ailments|battlemenu ROM OUT.csv",
      .summary = "Write a table to a spreadsheet file (CSV)",
@@ -244,7 +260,8 @@ const CommandEntry kCommands[] = {
      .writesRom = true,
      .flag = "--fix",
      .flagHelp = "Write the computed checksum and its complement",
-     .flagField = &CommandLine::fix},
+     .flagField = &CommandLine::fix,
+     .answersLikeCmp = true},
     {.name = "backups",
      .operands = "ROM",
      .summary = "Print the ROM's backup folder, then each of its backups, oldest first",
@@ -261,30 +278,62 @@ bool IsCommand(std::string_view word) {
                      [word](const CommandEntry& entry) { return word == entry.name; });
 }
 
+// "-" means standard input or output, but a ROM is read more than once and replaced in
+// place: an operand that names a ROM can't be "-". Which do, the entry's operand words
+// say (its first form; the others put the ROM in the same place).
+void RefuseRomFromStandardInput(const CommandEntry& entry, const std::vector<std::string>& operands) {
+  std::string_view form = entry.operands;
+  form = form.substr(0, form.find(", or "));
+  form = form.substr(0, form.find(", "));
+  std::size_t i = 0;
+  while (!form.empty() && i < operands.size()) {
+    const std::size_t space = form.find(' ');
+    const std::string_view word = form.substr(0, space);
+    form = space == std::string_view::npos ? std::string_view() : form.substr(space + 1);
+    if (operands[i] == "-" && (word == "ROM" || word == "EDITED" || word == "UNEDITED")) {
+      throw UsageError("a ROM can't be read from standard input");
+    }
+    ++i;
+  }
+}
+
 std::string OperandCountText(const CommandEntry& entry) {
   return std::string(entry.name) + " expects " + entry.operands;
 }
 
 }  // namespace
 
-int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunCliCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  int code = RunCliCommand(args, out, err);
-  // Output that never arrived (a full disk, a closed pipe) is no success.
+namespace {
+
+// Output that never arrived (a full disk, a closed pipe) is no success: false, said so.
+bool OutputArrived(std::ostream& out, std::ostream& err) {
   errno = 0;
   out.flush();
-  if (!out) {
-    int error = errno;
-    err << "tobrel-cli: could not write the output: " << std::strerror(error != 0 ? error : EIO)
-        << '\n';
-    return code == kExitOk ? kExitFailed : code;
-  }
+  if (out) return true;
+  int error = errno;
+  err << "tobrel-cli: could not write the output: " << std::strerror(error != 0 ? error : EIO) << '\n';
+  return false;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  std::istringstream nothing;
+  return RunCli(args, nothing, out, err);
+}
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  int code = RunCliCommand(args, in, out, err);
+  // A command has looked at its output itself; help and usage text are looked at here.
+  if (out.good() && !OutputArrived(out, err)) return code == kExitOk ? kExitFailed : code;
   return code;
 }
 
-int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCliCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
   CLI::App app{"Tobrel edits EarthBound ROM images in place.", "tobrel-cli"};
+  app.footer(kGeneralNotes);
   app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", std::string("tobrel-cli ") + tobrel::kVersion);
   app.require_subcommand(1, 1);
@@ -343,14 +392,17 @@ int RunCliCommand(const std::vector<std::string>& args, std::ostream& out, std::
   }
 
   line.operands.insert(line.operands.end(), trailing.begin(), trailing.end());
-  CliIo io{out, err};
+  CliIo io{out, err, in};
   for (auto [sub, entry] : subcommands) {
     if (!sub->parsed()) continue;
     try {
       if (line.operands.size() < entry->minOperands || line.operands.size() > entry->maxOperands) {
         throw UsageError(OperandCountText(*entry));
       }
-      return entry->run(line, io);
+      RefuseRomFromStandardInput(*entry, line.operands);
+      const int code = entry->run(line, io);
+      if (OutputArrived(out, err)) return code;
+      return entry->answersLikeCmp ? kExitUsage : (code == kExitOk ? kExitFailed : code);
     } catch (const UsageError& error) {
       err << "tobrel-cli: " << error.what() << '\n';
       return kExitUsage;

@@ -33,6 +33,7 @@ struct CommandLine {
 struct CliIo {
   std::ostream& out;
   std::ostream& err;
+  std::istream& in;  // standard input, for "-" as an input file
 };
 
 // A command line the command can't run; RunCli reports it and exits with 2.

@@ -1,5 +1,6 @@
 // export and import: a table as a spreadsheet file, and back through the editor's Apply.
 #include "cli/commands.h"
+#include "core/files/shown_path.h"
 #include "core/diff/import_preview.h"
 #include "core/session/table_csv.h"
 #include "core/text/csv.h"
@@ -35,13 +36,15 @@ int ImportCommand(const CommandLine& line, CliIo& io) {
   if (!CanReadCsv()) return Fail(io, kNoCsvReader);
   std::string text;
   std::string error;
-  if (!ReadCsvFile(csvPath, text, error)) return Fail(io, error);
+  const bool read = csvPath == "-" ? ReadCsvStream(io.in, "standard input", text, error)
+                                   : ReadCsvFile(csvPath, text, error);
+  if (!read) return Fail(io, error);
   CsvImport import = ReadTableCsv(table, text);
-  if (!import.error.empty()) throw UsageError(csvPath + ": " + import.error);
+  if (!import.error.empty()) throw UsageError(ShownPath(csvPath) + ": " + import.error);
 
   if (line.dryRun) {
     CsvImportPreview preview = PreviewTableCsvImport(romPath, import);
-    if (!preview.error.empty()) throw UsageError(csvPath + ": " + preview.error);
+    if (!preview.error.empty()) throw UsageError(ShownPath(csvPath) + ": " + preview.error);
     io.out << DiffReportText(preview.differences);
     return kExitOk;
   }
@@ -52,7 +55,7 @@ int ImportCommand(const CommandLine& line, CliIo& io) {
   if (!OpenRom(workspace, romPath, feedback, RomUse::Write)) return kExitFailed;
   CsvImportOutcome outcome = ImportTableCsv(workspace, import, feedback);
   bool written = CloseRomChecked(workspace, feedback) && outcome.written;
-  if (!outcome.error.empty()) throw UsageError(csvPath + ": " + outcome.error);
+  if (!outcome.error.empty()) throw UsageError(ShownPath(csvPath) + ": " + outcome.error);
   if (!written) return kExitFailed;
   io.out << outcome.changedRecords << (outcome.changedRecords == 1 ? " record changed" : " records changed")
          << '\n';

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "core/files/shown_path.h"
 #include "core/rom/checksum.h"
 #include "core/rom/copier_header.h"
 #include "core/session/edit_steps.h"
@@ -34,8 +35,10 @@ int AddHeaderCommand(const CommandLine& line, CliIo& io) {
   return ChangeHeader(line, io, CopierHeaderChange::Add);
 }
 
+// Exit status as cmp gives it: 0 valid, 1 invalid, 2 trouble (an unreadable image, no
+// checksum for its length, a fix that was not written, output that can't be written).
 int ChecksumCommand(const CommandLine& line, CliIo& io) {
-  const std::string& path = line.operands[0];
+  const std::string& path = RomOperand(line, 0);
   Workspace workspace;
   RomImage& rom = workspace.rom;
   CliFeedback feedback(io.err);
@@ -44,26 +47,31 @@ int ChecksumCommand(const CommandLine& line, CliIo& io) {
   if (line.fix) {
     // A change like any other: the lock, the backup, all or nothing.
     UseBackups(workspace, line);
-    if (!OpenRomForWriting(workspace, path, feedback, kLockWaitMilliseconds)) return kExitFailed;
+    if (!OpenRomForWriting(workspace, path, feedback, kLockWaitMilliseconds)) return kExitUsage;
     written = FixChecksumEdit(workspace, feedback, state) != ChecksumFixResult::NotWritten;
   } else {
     // Checking only reads: a read-only image can be checked too.
-    if (!OpenRomImage(rom, path, RomAccess::Read)) return FailLoad(io, path, rom.stream.ErrorText());
+    if (!OpenRomImage(rom, path, RomAccess::Read)) {
+      FailLoad(io, path, rom.stream.ErrorText());
+      return kExitUsage;
+    }
     state = CheckChecksum(rom);
   }
   if (!state) {
     std::uint64_t size = rom.stream.SeekEnd();
     std::uint64_t length = size > rom.cartridgeStart ? size - rom.cartridgeStart : 0;
-    return Fail(io, path + ": no checksum can be computed for cartridge data of " +
-                        std::to_string(length) +
-                        " bytes (it must hold the SNES header and be a power of two, or a "
-                        "power of two P plus a part R that divides P); nothing was written");
+    Fail(io, ShownPath(path) + ": no checksum can be computed for cartridge data of " + std::to_string(length) +
+                 " bytes (it must hold the SNES header and be a power of two, or a power of two P plus a "
+                 "part R that divides P)" +
+                 (line.fix ? "; nothing was written" : ""));
+    CloseRom(workspace, feedback);
+    return kExitUsage;
   }
-  if (!CloseRomChecked(workspace, feedback) || !written) return kExitFailed;
+  if (!CloseRomChecked(workspace, feedback) || !written) return kExitUsage;
   io.out << "checksum: " << Hex4(state->computed) << " (stored " << Hex4(state->stored)
          << ", complement " << Hex4(state->complement)
          << "): " << (state->Valid() ? "valid" : "invalid") << '\n';
-  return kExitOk;
+  return state->Valid() ? kExitOk : kExitFailed;
 }
 
 }  // namespace tobrel::cli

@@ -26,7 +26,7 @@ const char* KindName(RomKind kind) {
 
 int InfoCommand(const CommandLine& line, CliIo& io) {
   // Only reads: a read-only image can be described too.
-  const std::string& path = line.operands[0];
+  const std::string& path = RomOperand(line, 0);
   RomImage rom;
   if (!OpenRomImage(rom, path, RomAccess::Read)) return FailLoad(io, path, rom.stream.ErrorText());
   // The whole length, not RomSize's 32-bit one: a file of 4 GiB or more is no image,
@@ -34,7 +34,8 @@ int InfoCommand(const CommandLine& line, CliIo& io) {
   std::uint64_t size = rom.stream.SeekEnd();
   bool possessed = HasPossessionMark(rom);
   io.out << "kind: " << KindName(rom.kind) << '\n'
-         << "header: " << (rom.cartridgeStart == 0 ? "none" : "512 bytes") << '\n'
+         // A file too small to hold a copier header has none, whatever else it is.
+         << "header: " << (rom.cartridgeStart == 0 || size < kCopierHeaderSize ? "none" : "512 bytes") << '\n'
          << "size: " << size << '\n'
          << "possessed: " << (possessed ? "yes" : "no") << '\n';
   return kExitOk;

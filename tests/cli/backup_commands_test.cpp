@@ -97,7 +97,7 @@ TEST_F(BackupCommands, AFailedBackupFailsEveryWritingCommandUnlessNoBackupIsGive
     FixtureRom().WriteTo(m_rom);
     const std::vector<std::uint8_t> original = ReadFileBytes(m_rom);
     CliResult refused = RunCliArgs(args);
-    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.code, args[0] == "checksum" ? 2 : 1);  // checksum answers as cmp: 2 is trouble
     EXPECT_EQ(refused.out, "");
     EXPECT_NE(refused.err.find("tobrel-cli: could not back up the ROM before this change ("), std::string::npos)
         << refused.err;
@@ -125,7 +125,7 @@ TEST_F(BackupCommands, EveryWritingCommandWaitsForTheLockAndThenGivesUp) {
   for (std::size_t i = 0; i < runs.size(); ++i) {
     SCOPED_TRACE(Joined(commands[i]));
     CliResult result = runs[i].get();
-    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.code, commands[i][0] == "checksum" ? 2 : 1);
     EXPECT_EQ(result.err, "tobrel-cli: This ROM is open in another Tobrel. Close it there first.\n");
     EXPECT_EQ(result.out, "");
   }

@@ -181,7 +181,8 @@ TEST(InfoCommand, PrintsKindAndSizeAndThePossessionMark) {
   std::filesystem::permissions(other, std::filesystem::perms::owner_read);
   result = RunCliArgs({"info", other});
   EXPECT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(result.out, "kind: Unrecognized\nheader: 512 bytes\nsize: 100\npossessed: no\n");
+  // Too small to hold a copier header: it has none.
+  EXPECT_EQ(result.out, "kind: Unrecognized\nheader: none\nsize: 100\npossessed: no\n");
   EXPECT_EQ(RunCliArgs({"info", dir.File("missing.smc")}).code, 1);
 }
 
@@ -296,6 +297,73 @@ TEST(TobrelCliProgram, RunsCommandsWithTheirExitCodes) {
   EXPECT_NE(set.out.find("\nhp: 65535\n"), std::string::npos) << set.out;
 }
 #endif
+
+}  // namespace
+}  // namespace tobrel::cli::testing
+
+namespace tobrel::cli::testing {
+namespace {
+
+// A file name may hold any byte; a terminal must never get a control character raw.
+bool HasRawControl(const std::string& text) {
+  for (unsigned char c : text) {
+    if ((c < 0x20 && c != '\n') || c == 0x7F) return true;
+  }
+  return false;
+}
+
+TEST(CliFrame, EveryCommandShowsControlCharactersOfFileNamesEscaped) {
+  TempDir dir;
+  const std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  const std::string esc = dir.File("bad\x1b[31mname");  // missing, and for the outputs: a missing folder
+  const std::string escOut = esc + "/out";
+  tobrel::testing::WriteFileBytes(dir.File("p.ips"), {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'});
+  tobrel::testing::WriteFileBytes(dir.File("hp.csv"), {'i', 'n', 'd', 'e', 'x', ',', 'h', 'p', '\n', '3', ',', '7', '\n'});
+  const std::vector<std::vector<std::string>> cases = {
+      {"info", esc},
+      {"dump", "enemies", esc, dir.File("out.txt")},
+      {"dump", "enemies", rom, escOut},
+      {"find", "enemies", esc, "Foe"},
+      {"show", "enemy", esc, "3"},
+      {"set", "enemy", esc, "3", "hp=5"},
+      {"make-ips", esc, rom, dir.File("x.ips")},
+      {"make-ips", rom, rom, escOut},
+      {"make-bps", esc, rom, dir.File("x.bps")},
+      {"make-bps", rom, rom, escOut},
+      {"diff", esc, rom},
+      {"diff", rom, esc},
+      {"conflicts", esc, dir.File("p.ips"), dir.File("p.ips")},
+      {"export", "enemies", esc, dir.File("out.csv")},
+      {"export", "enemies", rom, escOut},
+      {"import", "enemies", rom, esc},
+      {"import", "enemies", esc, dir.File("hp.csv")},
+      {"apply-ips", esc, dir.File("p.ips")},
+      {"apply-ips", rom, esc, "--output", dir.File("o.smc")},
+      {"apply-ips", rom, dir.File("p.ips"), "--output", escOut},
+      {"apply-bps", esc, dir.File("p.ips")},
+      {"apply-bps", rom, esc, "--output", dir.File("o.smc")},
+      {"sprite", esc, "3", dir.File("s.png")},
+      {"sprite", rom, "3", escOut},
+      {"set-sprite", rom, "3", esc},
+      {"export-sprites", esc, dir.File("pics")},
+      {"quiz", esc, "no"},
+      {"demo-rom", escOut},
+      {"remove-header", esc, dir.File("o.smc")},
+      {"add-header", esc, dir.File("o.smc")},
+      {"remove-header", rom, escOut},
+      {"checksum", esc},
+      {"checksum", esc, "--fix"},
+      {"backups", esc},
+  };
+  for (const auto& args : cases) {
+    std::string shown;
+    for (const std::string& arg : args) shown += arg + " ";
+    CliResult result = RunCliArgs(args);
+    EXPECT_FALSE(HasRawControl(result.err)) << shown << "\n" << result.err;
+    EXPECT_FALSE(HasRawControl(result.out)) << shown << "\n" << result.out;
+    EXPECT_NE((result.err + result.out).find("bad\\x1B[31mname"), std::string::npos) << shown << "\n" << result.err;
+  }
+}
 
 }  // namespace
 }  // namespace tobrel::cli::testing

@@ -99,7 +99,7 @@ TEST(ChecksumCommand, ChecksAndFixesTheCartridgeChecksum) {
   char expected[64];
   std::snprintf(expected, sizeof expected, "checksum: $%04X (stored $0000, complement $0000): invalid\n", sum);
   CliResult checked = RunCliArgs({"checksum", rom});
-  EXPECT_EQ(checked.code, 0) << checked.err;
+  EXPECT_EQ(checked.code, 1) << checked.err;  // as cmp: 1 for an invalid one
   EXPECT_EQ(checked.out, expected);
 
   CliResult fixed = RunCliArgs({"checksum", rom, "--fix"});
@@ -117,9 +117,13 @@ TEST(ChecksumCommand, ChecksAndFixesTheCartridgeChecksum) {
 
   std::string odd = RomFixture(512 + 0x13000).EarthBound().WriteTo(dir.File("odd.smc"));
   CliResult none = RunCliArgs({"checksum", odd, "--fix"});
-  EXPECT_EQ(none.code, 1);
+  EXPECT_EQ(none.code, 2);  // trouble
   EXPECT_EQ(none.out, "");
   EXPECT_NE(none.err.find("no checksum can be computed"), std::string::npos) << none.err;
+  EXPECT_NE(none.err.find("; nothing was written"), std::string::npos) << none.err;
+  CliResult noneChecked = RunCliArgs({"checksum", odd});
+  EXPECT_EQ(noneChecked.code, 2);
+  EXPECT_EQ(noneChecked.err.find("nothing was written"), std::string::npos) << noneChecked.err;
   EXPECT_EQ(ReadFileBytes(odd), RomFixture(512 + 0x13000).EarthBound().Bytes());
 }
 

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "core/session/rom_session.h"
+#include "core/files/shown_path.h"
 
 namespace tobrel {
 namespace {
@@ -57,14 +58,14 @@ CsvImportPreview PreviewTableCsvImport(const std::string& romPath, const CsvImpo
       preview.error = outcome.error.empty() ? feedback.Text() : outcome.error;
       return preview;
     }
-    RomDiff diff = DiffRomFiles(copy, romPath);
+    RomDiff diff = DiffRomFiles(copy, romPath, true);
     if (!diff.ok) {
       preview.error = diff.error;
       return preview;
     }
     preview.differences = std::move(diff.differences);
   } catch (const std::filesystem::filesystem_error& error) {
-    preview.error = romPath + ": " + error.code().message();
+    preview.error = ShownPath(romPath) + ": " + error.code().message();
   }
   return preview;
 }

@@ -1,3 +1,4 @@
+#include "core/text/escaped_text.h"
 #include "core/diff/patch_conflicts.h"
 
 #include <algorithm>
@@ -286,7 +287,7 @@ std::string ConflictLine(const Conflict& c) {
     case DifferenceKind::Field:
     case DifferenceKind::Sprite:
       line = c.table + " " + std::to_string(c.index);
-      if (c.kind == DifferenceKind::Field && !c.field.empty()) line += " \"" + c.name + "\"";
+      if (c.kind == DifferenceKind::Field && !c.field.empty()) line += " " + QuotedText(c.name);
       line += ": ";
       if (!c.field.empty()) line += c.field + ": ";
       break;
@@ -297,7 +298,7 @@ std::string ConflictLine(const Conflict& c) {
   for (std::size_t i = 0; i < c.values.size(); ++i) {
     const std::string& value = c.values[i].value;
     line +=
-        (i == 0 ? "" : ", ") + c.values[i].patch + " " + (c.gameText ? "\"" + value + "\"" : value);
+        (i == 0 ? "" : ", ") + c.values[i].patch + " " + (c.gameText ? QuotedText(value) : value);
   }
   return c.sameValue ? line + " (same value)" : line;
 }

@@ -1,4 +1,7 @@
+#include "core/text/escaped_text.h"
 #include "core/diff/rom_diff.h"
+
+#include "core/rom/checksum.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,17 +41,12 @@ struct ComparedImage {
 
 namespace {
 
-// The table offsets are those of an image with its 512-byte copier header.
-constexpr std::uint64_t kHeaderedStart = 512;
-// The cartridge header's checksum word follows the title, the mark and the
-// checksum complement.
-constexpr std::uint32_t kChecksumOffset = kTitleOffset + 30;
-
-// A cartridge offset from an offset of the table constants.
-constexpr std::uint64_t FromHeadered(std::uint64_t offset) { return offset - kHeaderedStart; }
+// A cartridge offset from an offset of the table constants (those of an image with its
+// copier header).
+constexpr std::uint64_t FromHeadered(std::uint64_t offset) { return offset - kCopierHeaderSize; }
 
 bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, ComparedImage& image,
-               std::string& error) {
+               std::string& error, bool anyKind) {
   RomImage& rom = image.tables.rom;
   rom.stream.OpenMemory(bytes, name);
   image.bytes = bytes;
@@ -56,7 +54,7 @@ bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, Com
   rom.kind = identity.kind;
   rom.cartridgeStart = identity.cartridgeStart;
   image.cartridgeStart = identity.cartridgeStart;
-  if (rom.kind != RomKind::EarthBound) {
+  if (rom.kind != RomKind::EarthBound && !anyKind) {
     error = ShownPath(name) + ": not an EarthBound image";
     return false;
   }
@@ -277,9 +275,10 @@ class Comparison {
 
   void CompareChecksum() {
     const std::size_t slot = m_slot++;
-    std::uint64_t at = FromHeadered(kChecksumOffset);
-    if (!RangeDiffers(at, 2)) return;
-    m_claimed.push_back({at, at + 2});
+    // The complement goes with the checksum: its four bytes are this one line.
+    std::uint64_t at = FromHeadered(kChecksumComplementOffset);
+    if (!RangeDiffers(at, 4)) return;
+    m_claimed.push_back({at, at + 4});
     Difference d;
     d.kind = DifferenceKind::Checksum;
     d.table = "checksum";
@@ -373,7 +372,7 @@ std::string Offset(std::uint64_t offset) {
 }
 
 std::string Quoted(const std::string& text, bool quote) {
-  return quote ? "\"" + text + "\"" : text;
+  return quote ? QuotedText(text) : text;
 }
 
 }  // namespace
@@ -382,8 +381,8 @@ ComparableImage::ComparableImage() : m_image(std::make_unique<ComparedImage>()) 
 ComparableImage::~ComparableImage() = default;
 
 bool ComparableImage::Load(std::span<const std::uint8_t> bytes, const std::string& name,
-                           std::string& error) {
-  return LoadImage(bytes, name, *m_image, error);
+                           std::string& error, bool anyKind) {
+  return LoadImage(bytes, name, *m_image, error, anyKind);
 }
 
 std::span<const std::uint8_t> ComparableImage::Cartridge() const { return m_image->Cartridge(); }
@@ -399,18 +398,18 @@ RomDiff CompareImages(const ComparableImage& edited, const ComparableImage& uned
 }
 
 RomDiff DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,
-                      std::span<const std::uint8_t> unedited, const std::string& uneditedName) {
+                      std::span<const std::uint8_t> unedited, const std::string& uneditedName, bool anyKind) {
   RomDiff result;
   ComparableImage editedImage;
   ComparableImage uneditedImage;
-  if (!editedImage.Load(edited, editedName, result.error) ||
-      !uneditedImage.Load(unedited, uneditedName, result.error)) {
+  if (!editedImage.Load(edited, editedName, result.error, anyKind) ||
+      !uneditedImage.Load(unedited, uneditedName, result.error, anyKind)) {
     return result;
   }
   return CompareImages(editedImage, uneditedImage);
 }
 
-RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedPath) {
+RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedPath, bool anyKind) {
   RomDiff result;
   std::vector<std::uint8_t> edited;
   std::vector<std::uint8_t> unedited;
@@ -423,14 +422,14 @@ RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedP
     result.error = ShownPath(uneditedPath) + ": " + reason;
     return result;
   }
-  return DiffRomImages(edited, editedPath, unedited, uneditedPath);
+  return DiffRomImages(edited, editedPath, unedited, uneditedPath, anyKind);
 }
 
 std::string DifferenceLine(const Difference& d) {
   switch (d.kind) {
     case DifferenceKind::Field: {
       std::string line = d.table + " " + std::to_string(d.index);
-      if (!d.field.empty()) line += " \"" + d.name + "\"";
+      if (!d.field.empty()) line += " " + QuotedText(d.name);
       line += ": ";
       if (!d.field.empty()) line += d.field + " ";
       line += Quoted(d.oldText, d.gameText) + " -> " + Quoted(d.newText, d.gameText);

@@ -68,8 +68,10 @@ class ComparableImage {
   ComparableImage(const ComparableImage&) = delete;
   ComparableImage& operator=(const ComparableImage&) = delete;
 
-  // False with "NAME: not an EarthBound image" when it is none.
-  bool Load(std::span<const std::uint8_t> bytes, const std::string& name, std::string& error);
+  // False with "NAME: not an EarthBound image" when it is none (unless `anyKind`: an
+  // import's preview compares a Mother 2 or unrecognised image as the import edits it).
+  bool Load(std::span<const std::uint8_t> bytes, const std::string& name, std::string& error,
+            bool anyKind = false);
   // The image after its copier header, if it has one.
   std::span<const std::uint8_t> Cartridge() const;
   const ComparedImage& Image() const { return *m_image; }
@@ -89,10 +91,11 @@ RomDiff CompareImages(const ComparableImage& edited, const ComparableImage& uned
 
 // The same for two images in memory; not ok when one is no EarthBound image.
 RomDiff DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,
-                      std::span<const std::uint8_t> unedited, const std::string& uneditedName);
+                      std::span<const std::uint8_t> unedited, const std::string& uneditedName,
+                      bool anyKind = false);
 
 // The same for two files, each read once; not ok when one can't be read.
-RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedPath);
+RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedPath, bool anyKind = false);
 
 // The largest image file compared; an EarthBound image is far smaller.
 inline constexpr std::size_t kLargestComparedImage = std::size_t{64} << 20;

@@ -74,11 +74,17 @@ BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
   at += static_cast<std::size_t>(*metadataSize);
 
   std::optional<std::size_t> headerSize = SourceStart(wholeSource, *sourceSize, sourceCrc);
+  const std::uint32_t wholeCrc = Crc32(0, wholeSource.data(), wholeSource.size());
+  if (!headerSize && wholeSource.size() != *sourceSize && wholeCrc == sourceCrc) {
+    // The checksums agree, so only the lengths tell what is wrong.
+    return Outcome(BpsApplyStatus::WrongSource, "This patch was made for a ROM of " + std::to_string(*sourceSize) +
+                                                    " bytes; this one is " + std::to_string(wholeSource.size()) +
+                                                    " bytes.");
+  }
   if (!headerSize) {
     return Outcome(BpsApplyStatus::WrongSource,
                    "This patch was made for a different ROM (CRC32 " + CrcText(sourceCrc) +
-                       "); this one is " +
-                       CrcText(Crc32(0, wholeSource.data(), wholeSource.size())) + ".");
+                       "); this one is " + CrcText(wholeCrc) + ".");
   }
   const std::span<const std::uint8_t> source = std::span(wholeSource).subspan(*headerSize);
   if (*targetSize > kBpsMaxFileSize - *headerSize) {

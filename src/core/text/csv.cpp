@@ -1,5 +1,7 @@
 #include "core/text/csv.h"
 
+#include "core/files/shown_path.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,22 +20,22 @@ bool ReadCsvFile(const std::string& path, std::string& text, std::string& error)
   std::error_code code;
   const std::filesystem::file_status status = std::filesystem::status(path, code);
   if (!std::filesystem::exists(status)) {
-    error = path + ": no such file";
+    error = ShownPath(path) + ": no such file";
     return false;
   }
   if (!std::filesystem::is_regular_file(status)) {
-    error = path + " is not a regular file.";
+    error = ShownPath(path) + " is not a regular file.";
     return false;
   }
   if (std::filesystem::file_size(path, code) > kLargestCsvFile) {
-    error = path + ": too large for a table (more than 16 MiB)";
+    error = ShownPath(path) + ": too large for a table (more than 16 MiB)";
     return false;
   }
   std::ifstream in(path, std::ios::binary);
   std::ostringstream content;
   if (in) content << in.rdbuf();
   if (!in || in.bad()) {
-    error = path + ": can't be read";
+    error = ShownPath(path) + ": can't be read";
     return false;
   }
   text = content.str();
@@ -58,6 +60,23 @@ std::string CsvLine(const std::vector<std::string>& fields) {
   }
   line += "\r\n";
   return line;
+}
+
+bool ReadCsvStream(std::istream& in, const std::string& shownAs, std::string& text, std::string& error) {
+  text.clear();
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kLargestCsvFile) {
+      error = ShownPath(shownAs) + ": too large for a table (more than 16 MiB)";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    error = ShownPath(shownAs) + ": can't be read";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace tobrel

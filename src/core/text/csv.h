@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,8 @@ struct CsvReadResult {
 // The whole text of a spreadsheet file of at most 16 MiB. False, with `error` saying
 // why ("PATH: reason"), for a missing, unreadable, oversized or non-regular file.
 bool ReadCsvFile(const std::string& path, std::string& text, std::string& error);
+// The same from a stream (standard input), named `shownAs` in messages.
+bool ReadCsvStream(std::istream& in, const std::string& shownAs, std::string& text, std::string& error);
 
 // False in a build without a CSV reader (libcsv): then ReadCsv only returns kNoCsvReader
 // as its error.

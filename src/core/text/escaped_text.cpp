@@ -20,6 +20,15 @@ int HexValue(char c) {
 
 }  // namespace
 
+std::string QuotedText(std::string_view escaped) {
+  std::string out = "\"";
+  for (char c : escaped) {
+    if (c == '"') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
 std::string EscapeText(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size(); ++i) {

@@ -11,6 +11,9 @@ namespace tobrel {
 // texts typed into a field read those two escapes back, so a printed text can be
 // typed in again.
 std::string EscapeText(std::string_view utf8);
+// An escaped text in double quotes, as a report line shows it: a quote inside is \",
+// so the quotes around it stay the text's ends.
+std::string QuotedText(std::string_view escaped);
 std::string UnescapeText(std::string_view typed);
 
 }  // namespace tobrel

@@ -175,6 +175,9 @@ inline std::vector<PatchCase> BpsPatchCases() {
   refuses("another ROM", BpsPatch(4, 4, copy, s, s), {1, 2, 3, 5}, false,
           "This patch was made for a different ROM (CRC32 " + CrcText(s) + "); this one is " +
               CrcText(CrcOf({1, 2, 3, 5})) + ".");
+  // The checksums agree but the lengths don't (a patch that records the wrong length).
+  refuses("another length", BpsPatch(5, 4, copy, s, s), source, false,
+          "This patch was made for a ROM of 5 bytes; this one is 4 bytes.");
   refuses("the wrong result", BpsPatch(4, 4, copy, s, 0x12345678), source, false,
           "The patched ROM's CRC32 is " + CrcText(s) +
               ", not the $12345678 the patch expects; nothing was written.");
