@@ -44,6 +44,21 @@ FieldAssignments Assignments(
   return assignments;
 }
 
+// The fields set that were not stored as typed, each told on stderr:
+// `tobrel-cli: hp "70000" was stored as 65535`. The output and the exit status stay.
+void TellValuesNotStoredAsTyped(CliIo& io, std::span<const FieldSpec> specs, const FieldAssignments& assignments,
+                                const std::vector<std::string>& stored) {
+  std::vector<std::string> typed = stored;
+  for (const auto& [key, value] : assignments) {
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+      if (specs[i].key == key) typed[i] = value;
+    }
+  }
+  for (const StoredValueNote& note : StoredValueNotes(specs, typed, stored)) {
+    io.err << "tobrel-cli: " << StoredValueText(note) << '\n';
+  }
+}
+
 enum class Target { Enemy, Item, Psi, Teleports, Misc, Teleport, Phone, Ailment, BattleMenu };
 
 std::size_t ParseIndex(const std::string& text, int count, const char* what) {
@@ -71,6 +86,8 @@ int ShowEnemyCommand(const CommandLine& line, CliIo& io, bool setting) {
     SetEnemyFormFields(workspace.enemies, workspace.items, position, assignments, form);
     position = ApplyEnemyEdit(workspace, position, form, feedback);
     if (position < 0) return FailUnwritten(workspace, feedback);
+    TellValuesNotStoredAsTyped(io, EnemyFieldSpecs(), assignments,
+                               ShownEnemyFields(workspace.enemies, workspace.items, position));
   }
   PrintFields(io.out, EnemyFieldSpecs(), ShownEnemyFields(workspace.enemies, workspace.items, position));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
@@ -97,6 +114,7 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
     SetItemFormFields(workspace.items, assignments, form);
     position = ApplyItemEdit(workspace, position, form, feedback);
     if (position < 0) return FailUnwritten(workspace, feedback);
+    TellValuesNotStoredAsTyped(io, ItemFieldSpecs(), assignments, ShownItemFields(workspace.items, position));
   }
   PrintFields(io.out, ItemFieldSpecs(), ShownItemFields(workspace.items, position));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
@@ -155,6 +173,14 @@ int SetPsiCommand(const CommandLine& line, CliIo& io) {
   for (const auto& [key, value] : assignments)
     form.names[static_cast<std::size_t>(std::stoi(key))] = UnescapeText(value);
   if (!ApplyPsiNamesEdit(workspace, form, feedback)) return FailUnwritten(workspace, feedback);
+  for (const auto& [key, value] : assignments) {
+    // Each PSI name is a "name" field of its own, told by its number.
+    const std::vector<std::string> stored = ShownPsiNameFields(workspace.psiNames, std::stoi(key));
+    for (StoredValueNote note : StoredValueNotes(PsiNameFieldSpecs(), {value}, stored)) {
+      note.key = key;
+      io.err << "tobrel-cli: " << StoredValueText(note) << '\n';
+    }
+  }
   PrintPsiNames(io.out, workspace.psiNames);
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
@@ -172,6 +198,8 @@ int SetTeleportCommand(const CommandLine& line, CliIo& io) {
   TeleportsForm::Row& row = form.rows[n];
   SetTeleportFormFields(assignments, row);
   if (!ApplyTeleportsEdit(workspace, form, feedback)) return FailUnwritten(workspace, feedback);
+  TellValuesNotStoredAsTyped(io, TeleportFieldSpecs(), assignments,
+                             ShownTeleportFields(workspace.teleports, static_cast<int>(n)));
   PrintTeleport(io.out, workspace.teleports, static_cast<int>(n));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
@@ -201,6 +229,10 @@ int SetMiscCommand(const CommandLine& line, CliIo& io, Target target) {
   if (target == Target::Ailment) SetAilmentFormFields(assignments, form);
   if (target == Target::BattleMenu) SetBattleMenuFormFields(assignments, form);
   if (!ApplyMiscTextEdit(workspace, form, feedback)) return FailUnwritten(workspace, feedback);
+  TellValuesNotStoredAsTyped(io, target == Target::Phone ? PhoneFieldSpecs() : ShortTextFieldSpecs(), assignments,
+                             target == Target::Phone     ? ShownPhoneFields(workspace.phoneList, n)
+                             : target == Target::Ailment ? ShownAilmentFields(workspace.ailmentNames, n)
+                                                         : ShownBattleMenuFields(workspace.battleMenu, n));
   if (target == Target::Phone) PrintPhone(io.out, workspace.phoneList, n);
   if (target == Target::Ailment) PrintAilment(io.out, workspace.ailmentNames, n);
   if (target == Target::BattleMenu) PrintBattleMenu(io.out, workspace.battleMenu, n);

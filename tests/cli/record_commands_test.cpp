@@ -286,3 +286,31 @@ TEST_F(RecordCommands, AWritingCommandGivesUpOnARomHeldByAnotherTobrel) {
 
 }  // namespace
 }  // namespace tobrel::cli::testing
+
+namespace tobrel::cli::testing {
+namespace {
+
+TEST_F(RecordCommands, SetTellsOfEachValueNotStoredAsTyped) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"set", "enemy", m_rom, "3", "hp=70000", "pp=051", "speed=-5", "--no-backup"},
+       "tobrel-cli: hp \"70000\" was stored as 65535\ntobrel-cli: speed \"-5\" was stored as 251\n"},
+      {{"set", "item", m_rom, "88", "cost=abc", "--no-backup"}, "tobrel-cli: cost \"abc\" was stored as 0\n"},
+      {{"set", "teleport", m_rom, "1", "x=1e3", "--no-backup"}, "tobrel-cli: x \"1e3\" was stored as 1\n"},
+      {{"set", "psi", m_rom, "2=ABCDEFGHIJKLMNOPQRSTUVWXYZ", "--no-backup"},
+       "tobrel-cli: 2 \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\" was stored as \"ABCDEFGHIJKLMNOPQRSTUVWX\"\n"},
+      {{"set", "enemy", m_rom, "3", "hp=900", "startText=$c7a1b2", "--no-backup"}, ""},
+  };
+  for (const Case& c : cases) {
+    CliResult result = RunCliArgs(c.args);
+    EXPECT_EQ(result.code, 0) << c.args[1];  // stdout and the exit status stay as they are
+    EXPECT_EQ(result.err, c.err) << c.args[1];
+    EXPECT_FALSE(result.out.empty());
+  }
+}
+
+}  // namespace
+}  // namespace tobrel::cli::testing
