@@ -22,9 +22,7 @@ int ParseSpriteNumber(const std::string& text) {
 
 // Drawing only reads the image, so a read-only one will do.
 bool OpenRomForPictures(RomImage& rom, const std::string& romPath) {
-  if (!rom.stream.OpenForReading(romPath)) return false;
-  rom.cartridgeStart = IdentifyRomImage(rom.stream).cartridgeStart;
-  return true;
+  return OpenRomImage(rom, romPath, RomAccess::Read);
 }
 
 std::string PictureFileName(int spriteNumber) {

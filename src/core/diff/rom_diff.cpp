@@ -27,7 +27,7 @@ namespace tobrel {
 struct ComparedImage {
   Workspace tables;
   std::span<const std::uint8_t> bytes;
-  std::uint64_t cartridgeStart = 512;
+  std::uint64_t cartridgeStart = kCopierHeaderSize;
   std::uint64_t cartridgeSize = 0;
   bool marked = false;
   std::uint16_t checksum = 0;
@@ -48,12 +48,9 @@ constexpr std::uint64_t FromHeadered(std::uint64_t offset) { return offset - kCo
 bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, ComparedImage& image,
                std::string& error, bool anyKind) {
   RomImage& rom = image.tables.rom;
-  rom.stream.OpenMemory(bytes, name);
+  OpenRomImage(rom, bytes, name);
   image.bytes = bytes;
-  RomIdentity identity = IdentifyRomImage(rom.stream);
-  rom.kind = identity.kind;
-  rom.cartridgeStart = identity.cartridgeStart;
-  image.cartridgeStart = identity.cartridgeStart;
+  image.cartridgeStart = rom.cartridgeStart;
   if (rom.kind != RomKind::EarthBound && !anyKind) {
     error = ShownPath(name) + ": not an EarthBound image";
     return false;

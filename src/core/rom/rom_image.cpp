@@ -37,18 +37,36 @@ std::optional<RomIdentity> IdentifyRomFile(const std::string& path) {
   return IdentifyRomImage(stream);
 }
 
-bool OpenRomImage(RomImage& rom, const std::string& path, RomAccess access) {
-  rom.loaded = false;
-  rom.kind = RomKind::NoRom;
-  rom.size = 0;
-  rom.cartridgeStart = kCopierHeaderSize;
-  const bool opened = access == RomAccess::ReadWrite ? rom.stream.Open(path) : rom.stream.OpenForReading(path);
-  if (!opened) return false;
+namespace {
+
+void Identify(RomImage& rom) {
   RomIdentity identity = IdentifyRomImage(rom.stream);
   rom.kind = identity.kind;
   rom.cartridgeStart = identity.cartridgeStart;
   rom.size = RomSize(rom.stream);
+}
+
+void Forget(RomImage& rom) {
+  rom.loaded = false;
+  rom.kind = RomKind::NoRom;
+  rom.size = 0;
+  rom.cartridgeStart = kCopierHeaderSize;
+}
+
+}  // namespace
+
+bool OpenRomImage(RomImage& rom, const std::string& path, RomAccess access) {
+  Forget(rom);
+  const bool opened = access == RomAccess::ReadWrite ? rom.stream.Open(path) : rom.stream.OpenForReading(path);
+  if (!opened) return false;
+  Identify(rom);
   return true;
+}
+
+void OpenRomImage(RomImage& rom, std::span<const std::uint8_t> bytes, const std::string& name) {
+  Forget(rom);
+  rom.stream.OpenMemory(bytes, name);
+  Identify(rom);
 }
 
 std::uint32_t RomSize(RomStream& stream) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/rom/rom_kind.h"
@@ -39,6 +40,8 @@ enum class RomAccess { Read, ReadWrite };
 // it and notes its kind, where its cartridge data starts and its size; `loaded` is left
 // to the caller. False when it can't be opened; rom.stream.ErrorText() says why.
 bool OpenRomImage(RomImage& rom, const std::string& path, RomAccess access);
+// The same for an image held in memory (read only), called `name` in messages.
+void OpenRomImage(RomImage& rom, std::span<const std::uint8_t> bytes, const std::string& name);
 
 // Identifies an image by the first 15 bytes of its cartridge title: first where a
 // copier header puts it, then, only when that finds nothing, where it lies without
