@@ -38,18 +38,23 @@ class FileDialogs {
   virtual QString Save(QWidget* parent, FileDialogKind kind) = 0;
 };
 
-// Shows the help window.
+// Shows the help window, on `page` ("enemies.html") or on its contents page.
 class HelpLauncher {
  public:
   virtual ~HelpLauncher() = default;
-  virtual void ShowHelp(QWidget* parent) = 0;
+  virtual void ShowHelp(QWidget* parent, const QString& page = {}) = 0;
 };
 
-// A Yes/No message box with the question icon (the "???" quiz). True for Yes.
+// Which button of a Yes/No question Enter presses.
+enum class DefaultAnswer { Yes, No };
+
+// A Yes/No message box with the question icon (the "???" quiz, "Find Next?", "NAME
+// already exists. Replace it?"). True for Yes; Escape and the close box answer No.
 class QuestionBox {
  public:
   virtual ~QuestionBox() = default;
-  virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title) = 0;
+  virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title,
+                        DefaultAnswer defaultAnswer = DefaultAnswer::Yes) = 0;
 };
 
 // Shows a folder in the desktop's file manager (the backup folder); false when no file

@@ -102,7 +102,10 @@ void ConflictsWindow::CreateWidgets() {
 void ConflictsWindow::ConnectWidgets() {
   connect(m_romBrowse, &QPushButton::clicked, this, [this] {
     QString path = m_context.fileDialogs.Open(this, FileDialogKind::Rom);
-    if (!path.isEmpty()) m_rom->setText(path);
+    if (path.isEmpty()) return;
+    m_rom->setText(path);
+    // On to the patches, so that Return doesn't browse again.
+    m_addPatch->setFocus();
   });
   connect(m_addPatch, &QPushButton::clicked, this, &ConflictsWindow::OnAddPatch);
   connect(m_removePatch, &QPushButton::clicked, this, [this] { delete m_patches->currentItem(); });

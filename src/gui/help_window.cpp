@@ -162,11 +162,11 @@ DesktopHelpLauncher::DesktopHelpLauncher() = default;
 
 DesktopHelpLauncher::~DesktopHelpLauncher() = default;
 
-void DesktopHelpLauncher::ShowHelp(QWidget*) {
+void DesktopHelpLauncher::ShowHelp(QWidget*, const QString& page) {
   // The window is the program's own, not the caller's: an editor that asked for help
   // may close while the help stays open.
   if (!m_window) m_window = std::make_unique<HelpWindow>();
-  m_window->ShowPage(QStringLiteral("index.html"));
+  m_window->ShowPage(page.isEmpty() ? QStringLiteral("index.html") : page);
   m_window->show();
   m_window->raise();
   m_window->activateWindow();

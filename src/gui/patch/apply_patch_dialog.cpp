@@ -18,6 +18,7 @@
 #include "core/patch/patch_file_apply.h"
 #include "core/session/workspace.h"
 #include "gui/changes_window.h"
+#include "gui/gui_feedback.h"
 
 namespace tobrel::gui {
 namespace {
@@ -66,17 +67,25 @@ void ApplyPatchDialog::CreateWidgets() {
 }
 
 void ApplyPatchDialog::ConnectWidgets() {
+  // After a file is chosen the focus moves to the next field, so that Return doesn't
+  // browse again.
   connect(m_romBrowse, &QPushButton::clicked, this, [this] {
     QString path = m_context.fileDialogs.Open(this, FileDialogKind::Rom);
-    if (!path.isEmpty()) m_rom->setText(path);
+    if (path.isEmpty()) return;
+    m_rom->setText(path);
+    m_patch->setFocus();
   });
   connect(m_patchBrowse, &QPushButton::clicked, this, [this] {
     QString path = m_context.fileDialogs.Open(this, FileDialogKind::Patch);
-    if (!path.isEmpty()) m_patch->setText(path);
+    if (path.isEmpty()) return;
+    m_patch->setText(path);
+    m_output->setFocus();
   });
   connect(m_outputBrowse, &QPushButton::clicked, this, [this] {
     QString path = m_context.fileDialogs.Save(this, FileDialogKind::Rom);
-    if (!path.isEmpty()) m_output->setText(path);
+    if (path.isEmpty()) return;
+    m_output->setText(path);
+    m_apply->setFocus();
   });
   connect(m_showChanges, &QPushButton::clicked, this, &ApplyPatchDialog::OnShowChanges);
   connect(m_apply, &QPushButton::clicked, this, &ApplyPatchDialog::OnApply);
@@ -110,7 +119,7 @@ void ApplyPatchDialog::OnApply() {
     return;
   }
   if (result.headerKept) m_notice = tr(kBpsHeaderKeptText);
-  if (AskYesNo(tr("The patched ROM was written to \"%1\". Load it now?").arg(output),
+  if (AskYesNo(m_context, this, tr("The patched ROM was written to \"%1\". Load it now?").arg(output),
                tr("Apply Patch"))) {
     m_pathToLoad = output;
   }
@@ -137,10 +146,5 @@ void ApplyPatchDialog::OnShowChanges() {
   window.exec();
 }
 
-bool ApplyPatchDialog::AskYesNo(const QString& text, const QString& title) {
-  if (m_context.questions) return m_context.questions->AskYesNo(this, text, title);
-  return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
-}
 
 }  // namespace tobrel::gui

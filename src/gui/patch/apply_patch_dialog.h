@@ -40,7 +40,6 @@ class ApplyPatchDialog final : public QDialog {
   void ConnectWidgets();
   void OnApply();
   void OnShowChanges();
-  bool AskYesNo(const QString& text, const QString& title);
 
   AppContext& m_context;
   QLineEdit* m_rom = nullptr;

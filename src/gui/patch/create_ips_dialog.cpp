@@ -73,15 +73,20 @@ void CreateIpsDialog::ConnectWidgets() {
   connect(m_done, &QPushButton::clicked, this, [this] { done(0); });
 }
 
+// After a file is chosen the focus moves on, so that Return doesn't browse again.
 void CreateIpsDialog::OnBrowseSource() {
   QString path = m_context.fileDialogs.Open(this, FileDialogKind::Rom);
-  if (!path.isEmpty()) m_source->setText(path);
+  if (path.isEmpty()) return;
+  m_source->setText(path);
+  m_patch->setFocus();
 }
 
 void CreateIpsDialog::OnBrowsePatch() {
   QString path = m_context.fileDialogs.Save(
       this, m_kind == PatchKind::Bps ? FileDialogKind::Bps : FileDialogKind::Ips);
-  if (!path.isEmpty()) m_patch->setText(path);
+  if (path.isEmpty()) return;
+  m_patch->setText(path);
+  m_create->setFocus();
 }
 
 void CreateIpsDialog::OnCreateIps() {

@@ -245,7 +245,7 @@ void PatchReportTest::ConflictsWindowListsEachFieldWithThePatchesAndTheirValues(
   Harness h;
   MainWindow main(h.recorders.context,
                   {Q(h.dir.File("config/tobrel.ini")), {}});
-  QAction* command = FileMenuAction(main, "Check Patches for Conflicts…");
+  QAction* command = FileMenuAction(main, "Check Patches for Co&nflicts…");
   QVERIFY(command != nullptr);
   h.recorders.fileDialogs.answers = {Q(h.dir.File("a.ips")), Q(h.dir.File("b.bps")),
                                      Q(h.dir.File("c.ips")), Q(h.dir.File("report.txt"))};
