@@ -35,7 +35,11 @@ class FileDialogs {
   // The chosen path, or an empty string when cancelled. A non-empty `presetPath`
   // replaces the setup's remembered path first (Load ROM presets the newest ROM).
   virtual QString Open(QWidget* parent, FileDialogKind kind, const QString& presetPath = {}) = 0;
-  virtual QString Save(QWidget* parent, FileDialogKind kind) = 0;
+  // The chosen path of a file to write, which the dialog has asked about replacing when
+  // it exists; empty when cancelled. It opens on `presetPath`: a folder, or a file's name
+  // made from the loaded ROM's; without one, in the folder last chosen in the setup, never
+  // on another file's name.
+  virtual QString Save(QWidget* parent, FileDialogKind kind, const QString& presetPath = {}) = 0;
 };
 
 // Shows the help window, on `page` ("enemies.html") or on its contents page.

@@ -18,6 +18,7 @@
 #include "core/text/report_file.h"
 #include "gui/status_notes.h"
 #include "gui/main_window.h"
+#include "gui/output_names.h"
 
 namespace tobrel::gui {
 namespace {
@@ -203,7 +204,8 @@ bool ChangesWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ChangesWindow::OnSaveAsText() {
-  QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
+  QString path =
+      m_context.fileDialogs.Save(this, FileDialogKind::Text, LoadedRomFolder(m_context.workspace));
   if (path.isEmpty()) return;
   if (WriteReportFile(CorePath(path), DiffReportText(m_differences), GuardOutputs(m_context.workspace, m_inputs),
                       m_context.feedback)) {

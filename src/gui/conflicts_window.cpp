@@ -20,6 +20,7 @@
 #include "gui/status_notes.h"
 #include "gui/changes_window.h"
 #include "gui/main_window.h"
+#include "gui/output_names.h"
 
 namespace tobrel::gui {
 namespace {
@@ -187,7 +188,8 @@ void ConflictsWindow::ShowReport() {
 }
 
 void ConflictsWindow::OnSaveAsText() {
-  QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
+  QString path =
+      m_context.fileDialogs.Save(this, FileDialogKind::Text, LoadedRomFolder(m_context.workspace));
   if (path.isEmpty()) return;
   if (WriteReportFile(CorePath(path), ConflictReportText(m_report), GuardOutputs(m_context.workspace, m_inputs),
                       m_context.feedback)) {

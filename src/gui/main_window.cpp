@@ -46,6 +46,8 @@
 #include "gui/editors/editor_frame.h"
 #include "gui/editors/editor_window.h"
 #include "gui/gui_feedback.h"
+#include "gui/output_names.h"
+#include "gui/status_notes.h"
 #include "gui/editors/enemy_editor.h"
 #include "gui/editors/item_editor.h"
 #include "gui/editors/misc_text_editor.h"
@@ -537,12 +539,19 @@ void MainWindow::RefreshImageCommands() {
 void MainWindow::ChangeHeaderOfRom(CopierHeaderChange change) {
   RomImage& rom = m_context.workspace.rom;
   if (!rom.loaded) return;
-  QString target = m_context.fileDialogs.Save(this, FileDialogKind::Rom);
+  // Named after the loaded ROM, never after a ROM picked in another dialog.
+  const QString preset = BesideLoadedRom(
+      m_context.workspace, change == CopierHeaderChange::Remove ? tr(" (no header)") : tr(" (header)"));
+  QString target = m_context.fileDialogs.Save(this, FileDialogKind::Rom, preset);
   if (target.isEmpty()) return;
   // Every write is flushed, so the file holds every edit; the loaded image stays as it is.
   std::string error =
       ChangeCopierHeader(rom.stream.Path(), CorePath(target), GuardOutputs(m_context.workspace, {}), change);
-  if (!error.empty()) m_context.feedback.Warn(error, "Warning");
+  if (!error.empty()) {
+    m_context.feedback.Warn(error, "Warning");
+    return;
+  }
+  NoteWrittenFile(m_context, target);
 }
 
 void MainWindow::FixRomChecksum() {

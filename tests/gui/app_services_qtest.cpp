@@ -140,6 +140,27 @@ void AppServicesTest::FileDialogsRememberTheChosenPath() {
   answer(QString::fromStdString(dir.File("patch")));
   QCOMPARE(dialogs.Save(nullptr, FileDialogKind::Ips),
            QString::fromStdString(dir.File("patch.ips")));
+
+  // A save dialog never offers the name of a file picked before, which Enter would then
+  // replace: it opens on the name it is given, or in a folder with no name at all.
+  QVERIFY(QDir().mkpath(QString::fromStdString(dir.File("sub"))));
+  struct SaveCase {
+    QString preset;
+    QString folder;
+    QString name;
+  };
+  const QString folder = QString::fromStdString(dir.Path().string());
+  for (const SaveCase& c :
+       {SaveCase{QString(), folder, QString()},
+        SaveCase{folder + "/sub", folder + "/sub", QString()},
+        SaveCase{folder + "/newest (no header).smc", folder, "newest (no header).smc"}}) {
+    std::unique_ptr<QFileDialog> dialog =
+        dialogs.MakeDialog(nullptr, FileDialogKind::Rom, true, c.preset);
+    QCOMPARE(dialog->directory().absolutePath(), c.folder);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    QCOMPARE(name->text(), c.name);
+  }
 }
 
 void AppServicesTest::HelpShowsItsPagesAndNothingElse() {

@@ -38,8 +38,8 @@ class ScriptedFileDialogs : public gui::FileDialogs {
     calls.push_back({kind, false, presetPath});
     return Next();
   }
-  QString Save(QWidget*, gui::FileDialogKind kind) override {
-    calls.push_back({kind, true, {}});
+  QString Save(QWidget*, gui::FileDialogKind kind, const QString& presetPath = {}) override {
+    calls.push_back({kind, true, presetPath});
     return Next();
   }
 

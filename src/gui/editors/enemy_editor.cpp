@@ -30,6 +30,7 @@
 #include "gui/editors/field_labels.h"
 #include "gui/editors/search_dialog.h"
 #include "gui/editors/stored_value_notes.h"
+#include "gui/output_names.h"
 #include "gui/widgets/form_widgets.h"
 #include "gui/widgets/sprite_list_delegate.h"
 #include "png/png_file.h"
@@ -256,7 +257,8 @@ void EnemyEditor::OnSavePicture() {
     m_context.feedback.Warn(std::string(kNoPngWriter), "Warning");
     return;
   }
-  const QString path = m_context.fileDialogs.Save(this, FileDialogKind::Png);
+  const QString path =
+      m_context.fileDialogs.Save(this, FileDialogKind::Png, LoadedRomFolder(workspace));
   if (path.isEmpty()) return;
   const std::string error = WritePngFile(QFile::encodeName(path).toStdString(),
                                          ExactSpritePicture(workspace.rom, number), GuardOutputs(workspace, {}));

@@ -64,6 +64,8 @@ class CreateIpsDialog final : public QDialog {
   QPushButton* m_patchBrowse = nullptr;
   QPushButton* m_create = nullptr;
   QPushButton* m_done = nullptr;
+  // The patch a file dialog chose, which it asked about replacing.
+  QString m_chosenPatch;
   std::function<void(IpsProgressWindow&)> m_progressObserver;
   int m_jobsRun = 0;
 };

@@ -237,8 +237,12 @@ void PatchReportTest::ApplyPatchKeepsTheHeaderAndSaysSoInTheStatusLine() {
   Bytes expected(headered.begin(), headered.begin() + 512);
   expected.insert(expected.end(), bareEdited.begin(), bareEdited.end());
   QVERIFY(ReadFileBytes(output) == expected);
+  // What was written, then how.
   QCOMPARE(main.StatusLineText(),
-           QString("Applied to the ROM without its 512-byte copier header; the header was kept."));
+           QString("Wrote %1 (%2 bytes). Applied to the ROM without its 512-byte copier header; "
+                   "the header was kept.")
+               .arg(Q(output))
+               .arg(expected.size()));
 }
 
 void PatchReportTest::ConflictsWindowListsEachFieldWithThePatchesAndTheirValues() {
