@@ -23,8 +23,9 @@ QString LoadedRomFolder(const Workspace& workspace) {
 QString BesideLoadedRom(const Workspace& workspace, const QString& tail, const QString& extension) {
   if (!workspace.rom.loaded) return {};
   const QFileInfo rom = LoadedRom(workspace);
-  const QString ending =
-      !extension.isEmpty() ? extension : rom.suffix().isEmpty() ? QString() : "." + rom.suffix();
+  const QString ending = !extension.isEmpty()     ? extension
+                         : rom.suffix().isEmpty() ? QString()
+                                                  : "." + rom.suffix();
   return QDir(rom.absolutePath()).filePath(rom.completeBaseName() + tail + ending);
 }
 

@@ -18,7 +18,8 @@ bool MayReplaceTypedOutput(AppContext& context, QWidget* parent, const QString& 
   const QFileInfo target(path);
   if (!target.exists()) return true;
   const QString question =
-      QCoreApplication::translate("ReplaceQuestion", "%1 already exists. Replace it?").arg(target.fileName());
+      QCoreApplication::translate("ReplaceQuestion", "%1 already exists. Replace it?")
+          .arg(target.fileName());
   return AskYesNo(context, parent, question, parent != nullptr ? parent->windowTitle() : QString(),
                   DefaultAnswer::No);
 }

@@ -75,7 +75,8 @@ void CheckMnemonics(const QString& what, const QList<QAction*>& actions) {
 void CheckMenuBar(const QString& what, QMenuBar* bar) {
   CheckMnemonics(what + " bar", bar->actions());
   for (QAction* action : bar->actions()) {
-    if (action->menu() != nullptr) CheckMnemonics(what + " " + action->text(), action->menu()->actions());
+    if (action->menu() != nullptr)
+      CheckMnemonics(what + " " + action->text(), action->menu()->actions());
   }
 }
 
@@ -97,8 +98,8 @@ class KeysAndMenusTest : public QObject {
     Harness h;
     // Recent entries whose names hold an "&" keep the entry's own mnemonic.
     for (const char* name : {"R&D hack.smc", "a&b.smc"}) {
-      h.window->LoadRomFile(QString::fromStdString(
-          testing::RomFixture().EarthBound().WriteTo(h.dir.File(name))));
+      h.window->LoadRomFile(
+          QString::fromStdString(testing::RomFixture().EarthBound().WriteTo(h.dir.File(name))));
     }
     CheckMenuBar("main window", h.window->menuBar());
 
@@ -149,10 +150,15 @@ class KeysAndMenusTest : public QObject {
         {"Create BPS Patch",
          [&] { return std::make_unique<CreateIpsDialog>(context, nullptr, PatchKind::Bps); }},
         {"Apply Patch", [&] { return std::make_unique<ApplyPatchDialog>(context); }},
-        {"Changes", [&] { return std::make_unique<ChangesWindow>(context, [none] { return none; }, nullptr); }},
+        {"Changes",
+         [&] {
+           return std::make_unique<ChangesWindow>(
+               context, [none] { return none; }, nullptr);
+         }},
         {"Check Patches for Conflicts", [&] { return std::make_unique<ConflictsWindow>(context); }},
         {"Search", [] { return std::make_unique<SearchDialog>(SearchKind::EnemyNames); }},
-        {"Import Table from CSV", [] { return std::make_unique<CsvImportDialog>(QStringList{"1 difference"}, nullptr); }},
+        {"Import Table from CSV",
+         [] { return std::make_unique<CsvImportDialog>(QStringList{"1 difference"}, nullptr); }},
     };
     for (const Case& c : cases) {
       std::unique_ptr<QDialog> dialog = c.make();
@@ -207,9 +213,9 @@ class KeysAndMenusTest : public QObject {
     QFile page(QStringLiteral(":/help/what.html"));
     QVERIFY(page.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(page.readAll());
-    for (const char* words : {"<b>F1</b>", "<b>Ctrl+W</b>", "<b>Escape</b>", "Ctrl+C",
-                              "Apply the changes to NAME first?",
-                              "<i>Speed \"-5\" was stored as 251</i>"}) {
+    for (const char* words :
+         {"<b>F1</b>", "<b>Ctrl+W</b>", "<b>Escape</b>", "Ctrl+C",
+          "Apply the changes to NAME first?", "<i>Speed \"-5\" was stored as 251</i>"}) {
       QVERIFY2(text.contains(QString::fromUtf8(words)), words);
     }
   }

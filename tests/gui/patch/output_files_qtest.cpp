@@ -133,8 +133,7 @@ class OutputFilesTest : public QObject {
     QCOMPARE(warnings.back().text, std::string(kOverLoadedRomText));
 
     // The Changes window's Save As Text…, given the loaded ROM or the un-edited copy.
-    ChangesWindow changes(
-        h.recorders.context, [&h] { return DiffRomFiles(h.edited, h.copy); }, {});
+    ChangesWindow changes(h.recorders.context, [&h] { return DiffRomFiles(h.edited, h.copy); }, {});
     changes.SetInputs({h.copy});
     answers = {Q(h.edited), Q(h.copy)};
     changes.SaveButton()->click();
@@ -287,7 +286,8 @@ class OutputFilesTest : public QObject {
       CreateIpsDialog dialog(h.recorders.context, nullptr,
                              QString(extension) == ".bps" ? PatchKind::Bps : PatchKind::Ips);
       dialog.PatchBrowseButton()->click();
-      QCOMPARE(calls.back().presetPath, Q(h.dir.File(std::string("edited (no header)") + extension)));
+      QCOMPARE(calls.back().presetPath,
+               Q(h.dir.File(std::string("edited (no header)") + extension)));
     }
   }
 };

@@ -61,7 +61,9 @@ int TextRoom(QComboBox* box) {
   QStyleOptionComboBox option;
   option.initFrom(box);
   option.editable = box->isEditable();
-  return box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+  return box->style()
+      ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box)
+      .width();
 }
 
 }  // namespace
@@ -133,7 +135,8 @@ class ChoiceBoxesTest : public QObject {
     }
     QVERIFY(enemy.EnemyChoice()->currentText().startsWith(QString(24, 'W')));
     QDir().mkpath(TOBREL_SCREENSHOT_DIR);
-    QVERIFY(enemy.grab().save(TOBREL_SCREENSHOT_DIR "/choice_boxes_unknown_values_and_long_names.png"));
+    QVERIFY(
+        enemy.grab().save(TOBREL_SCREENSHOT_DIR "/choice_boxes_unknown_values_and_long_names.png"));
   }
 };
 
