@@ -76,8 +76,15 @@ void AboutBox::closeEvent(QCloseEvent* event) {
 }
 
 void AboutBox::keyPressEvent(QKeyEvent* event) {
-  // Enter and Escape do nothing here (QDialog would close on them).
-  event->accept();
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      done(5);
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
 }
 
 }  // namespace tobrel::gui

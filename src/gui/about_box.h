@@ -8,8 +8,8 @@ class QLabel;
 
 namespace tobrel::gui {
 
-// The version line and the credits. A click anywhere or the close box ends it; keys
-// do not.
+// The version line and the credits. A click anywhere, Enter, Escape or the close box
+// ends it, as a splash screen goes.
 class AboutBox final : public QDialog {
   Q_OBJECT
 
@@ -17,9 +17,6 @@ class AboutBox final : public QDialog {
   explicit AboutBox(const AppFonts& fonts, QWidget* parent = nullptr);
 
   QLabel* VersionLine() const { return m_version; }
-
- public slots:
-  void reject() override {}
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -35,21 +35,30 @@ class FileDialogs {
   // The chosen path, or an empty string when cancelled. A non-empty `presetPath`
   // replaces the setup's remembered path first (Load ROM presets the newest ROM).
   virtual QString Open(QWidget* parent, FileDialogKind kind, const QString& presetPath = {}) = 0;
-  virtual QString Save(QWidget* parent, FileDialogKind kind) = 0;
+  // The chosen path of a file to write, which the dialog has asked about replacing when
+  // it exists; empty when cancelled. It opens on `presetPath`: a folder, or a file's name
+  // made from the loaded ROM's; without one, in the folder last chosen in the setup, never
+  // on another file's name.
+  virtual QString Save(QWidget* parent, FileDialogKind kind, const QString& presetPath = {}) = 0;
 };
 
-// Shows the help window.
+// Shows the help window, on `page` ("enemies.html") or on its contents page.
 class HelpLauncher {
  public:
   virtual ~HelpLauncher() = default;
-  virtual void ShowHelp(QWidget* parent) = 0;
+  virtual void ShowHelp(QWidget* parent, const QString& page = {}) = 0;
 };
 
-// A Yes/No message box with the question icon (the "???" quiz). True for Yes.
+// Which button of a Yes/No question Enter presses.
+enum class DefaultAnswer { Yes, No };
+
+// A Yes/No message box with the question icon (the "???" quiz, "Find Next?", "NAME
+// already exists. Replace it?"). True for Yes; Escape and the close box answer No.
 class QuestionBox {
  public:
   virtual ~QuestionBox() = default;
-  virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title) = 0;
+  virtual bool AskYesNo(QWidget* parent, const QString& text, const QString& title,
+                        DefaultAnswer defaultAnswer = DefaultAnswer::Yes) = 0;
 };
 
 // Shows a folder in the desktop's file manager (the backup folder); false when no file

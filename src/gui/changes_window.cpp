@@ -1,18 +1,24 @@
 #include "gui/changes_window.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "core/session/workspace.h"
 #include "core/text/report_file.h"
 #include "gui/status_notes.h"
 #include "gui/main_window.h"
+#include "gui/output_names.h"
 
 namespace tobrel::gui {
 namespace {
@@ -24,6 +30,17 @@ QString Text(const std::string& text) { return QString::fromStdString(text); }
 
 QString Quoted(const Difference& d, const std::string& text) {
   return d.gameText ? Text("\"" + text + "\"") : Text(text);
+}
+
+// The places in the report of the rows at and below `item`: its own for a row of one
+// difference, its rows' for a record's or a table's.
+void CollectDifferences(const QTreeWidgetItem* item, std::set<std::size_t>& places) {
+  if (item->childCount() == 0) {
+    const QVariant data = item->data(0, kDifferenceRole);
+    if (data.isValid()) places.insert(static_cast<std::size_t>(data.toInt()));
+    return;
+  }
+  for (int i = 0; i < item->childCount(); ++i) CollectDifferences(item->child(i), places);
 }
 
 }  // namespace
@@ -71,6 +88,10 @@ void ChangesWindow::CreateWidgets() {
   m_tree->header()->setSectionResizeMode(QHeaderView::Interactive);
   m_tree->setColumnWidth(0, 260);
   m_tree->setColumnWidth(1, 170);
+  m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_tree->installEventFilter(this);
+  m_emptyNote = new QLabel(tr("No differences."), this);
+  m_emptyNote->hide();
   m_saveButton = new QPushButton(tr("Save As Text…"), this);
   m_closeButton = new QPushButton(tr("Close"), this);
 
@@ -80,6 +101,7 @@ void ChangesWindow::CreateWidgets() {
   buttons->addWidget(m_closeButton);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_tree);
+  layout->addWidget(m_emptyNote);
   layout->addLayout(buttons);
   resize(640, 420);
 }
@@ -150,10 +172,40 @@ void ChangesWindow::Refresh() {
     row->setData(0, kDifferenceRole, static_cast<int>(i));
   }
   m_tree->expandAll();
+  m_emptyNote->setVisible(m_differences.empty());
+}
+
+QString ChangesWindow::SelectedLines() const {
+  std::set<std::size_t> places;
+  for (const QTreeWidgetItem* item : m_tree->selectedItems()) CollectDifferences(item, places);
+  QString lines;
+  for (std::size_t place : places) {
+    if (place < m_differences.size()) lines += Text(DifferenceLine(m_differences[place])) + '\n';
+  }
+  return lines;
+}
+
+bool ChangesWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_tree && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Copy)) {
+      const QString lines = SelectedLines();
+      if (!lines.isEmpty()) QApplication::clipboard()->setText(lines);
+      return true;
+    }
+    // Enter opens the record as a double-click does, rather than pressing a button.
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        m_tree->currentItem() != nullptr) {
+      OnItemDoubleClicked(m_tree->currentItem());
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void ChangesWindow::OnSaveAsText() {
-  QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
+  QString path =
+      m_context.fileDialogs.Save(this, FileDialogKind::Text, LoadedRomFolder(m_context.workspace));
   if (path.isEmpty()) return;
   if (WriteReportFile(CorePath(path), DiffReportText(m_differences), GuardOutputs(m_context.workspace, m_inputs),
                       m_context.feedback)) {

@@ -9,6 +9,7 @@
 #include "core/diff/rom_diff.h"
 #include "gui/app_context.h"
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -16,9 +17,10 @@ class QTreeWidgetItem;
 namespace tobrel::gui {
 
 // The report of what differs between the loaded ROM and an un-edited copy: a tree of
-// tables, records and fields with the old and the new value side by side. Save As
-// Text writes the report as tobrel-cli diff prints it; a double-click on a record
-// opens its editor at that record, and the report is made again when it closes.
+// tables, records and fields with the old and the new value side by side, or "No
+// differences." Save As Text writes the report as tobrel-cli diff prints it, and Ctrl+C
+// copies the selected rows as its lines; a double-click or Enter on a record opens its
+// editor at that record, and the report is made again when it closes.
 class ChangesWindow final : public QDialog {
   Q_OBJECT
 
@@ -37,6 +39,14 @@ class ChangesWindow final : public QDialog {
 
   QTreeWidget* Tree() const { return m_tree; }
   QPushButton* SaveButton() const { return m_saveButton; }
+  // "No differences.", shown only when there are none.
+  QLabel* EmptyNote() const { return m_emptyNote; }
+  // The lines tobrel-cli diff prints for the selected rows (a record's or a table's row
+  // stands for every row below it), in report order.
+  QString SelectedLines() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   const std::vector<Difference>& Differences() const { return m_differences; }
 
  private:
@@ -53,6 +63,7 @@ class ChangesWindow final : public QDialog {
   std::vector<Difference> m_differences;
   std::vector<std::string> m_inputs;
   QTreeWidget* m_tree = nullptr;
+  QLabel* m_emptyNote = nullptr;
   QPushButton* m_saveButton = nullptr;
   QPushButton* m_closeButton = nullptr;
 };

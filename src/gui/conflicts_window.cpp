@@ -20,6 +20,7 @@
 #include "gui/status_notes.h"
 #include "gui/changes_window.h"
 #include "gui/main_window.h"
+#include "gui/output_names.h"
 
 namespace tobrel::gui {
 namespace {
@@ -102,7 +103,10 @@ void ConflictsWindow::CreateWidgets() {
 void ConflictsWindow::ConnectWidgets() {
   connect(m_romBrowse, &QPushButton::clicked, this, [this] {
     QString path = m_context.fileDialogs.Open(this, FileDialogKind::Rom);
-    if (!path.isEmpty()) m_rom->setText(path);
+    if (path.isEmpty()) return;
+    m_rom->setText(path);
+    // On to the patches, so that Return doesn't browse again.
+    m_addPatch->setFocus();
   });
   connect(m_addPatch, &QPushButton::clicked, this, &ConflictsWindow::OnAddPatch);
   connect(m_removePatch, &QPushButton::clicked, this, [this] { delete m_patches->currentItem(); });
@@ -184,7 +188,8 @@ void ConflictsWindow::ShowReport() {
 }
 
 void ConflictsWindow::OnSaveAsText() {
-  QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
+  QString path =
+      m_context.fileDialogs.Save(this, FileDialogKind::Text, LoadedRomFolder(m_context.workspace));
   if (path.isEmpty()) return;
   if (WriteReportFile(CorePath(path), ConflictReportText(m_report), GuardOutputs(m_context.workspace, m_inputs),
                       m_context.feedback)) {

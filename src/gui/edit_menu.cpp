@@ -22,11 +22,11 @@ QMenu* MakeEditMenu(QWidget* parent) {
   return menu;
 }
 
+QString MenuShown(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 QString MenuItemText(const QString& prefix, const std::string& label) {
   if (label.empty()) return prefix;
-  QString text = QString::fromStdString(label);
-  text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  return prefix + QLatin1Char(' ') + text;
+  return prefix + QLatin1Char(' ') + MenuShown(QString::fromStdString(label));
 }
 
 void ShowHistoryInEditMenu(QMenu* editMenu, const EditHistory& history) {

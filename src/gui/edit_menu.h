@@ -27,5 +27,7 @@ void ShowHistoryInEditMenu(QMenu* editMenu, const EditHistory& history);
 
 // A label as a menu item shows it: "&" doubled, so it is no mnemonic.
 QString MenuItemText(const QString& prefix, const std::string& label);
+// `text` (a file name, a label) with every "&" doubled, so a menu shows it as it is.
+QString MenuShown(QString text);
 
 }  // namespace tobrel::gui

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace tobrel::gui {
 
@@ -29,7 +30,7 @@ QtFileDialogs::QtFileDialogs() {
 }
 
 std::unique_ptr<QFileDialog> QtFileDialogs::MakeDialog(QWidget* parent, FileDialogKind kind,
-                                                       bool save) const {
+                                                       bool save, const QString& savePreset) const {
   const FileDialogSetup& setup = Setup(kind);
   auto dialog = std::make_unique<QFileDialog>(parent);
   // Qt's own dialog everywhere, so the filter texts read the same on every desktop.
@@ -41,12 +42,26 @@ std::unique_ptr<QFileDialog> QtFileDialogs::MakeDialog(QWidget* parent, FileDial
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   // A save dialog must accept a new file's name.
   dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-  if (!setup.lastPath.isEmpty()) dialog->selectFile(setup.lastPath);
+  if (!save) {
+    if (!setup.lastPath.isEmpty()) dialog->selectFile(setup.lastPath);
+    return dialog;
+  }
+  // A file to write is never preset with another file's name, which Enter would then
+  // replace: a name made for it, or just a folder.
+  if (savePreset.isEmpty()) {
+    if (!setup.lastPath.isEmpty()) dialog->setDirectory(QFileInfo(setup.lastPath).absolutePath());
+  } else if (QFileInfo(savePreset).isDir()) {
+    dialog->setDirectory(savePreset);
+  } else {
+    dialog->setDirectory(QFileInfo(savePreset).absolutePath());
+    dialog->selectFile(QFileInfo(savePreset).fileName());
+  }
   return dialog;
 }
 
-QString QtFileDialogs::Run(QWidget* parent, FileDialogKind kind, bool save) {
-  std::unique_ptr<QFileDialog> dialog = MakeDialog(parent, kind, save);
+QString QtFileDialogs::Run(QWidget* parent, FileDialogKind kind, bool save,
+                           const QString& savePreset) {
+  std::unique_ptr<QFileDialog> dialog = MakeDialog(parent, kind, save, savePreset);
   if (dialog->exec() != QDialog::Accepted) return {};
   QString chosen = dialog->selectedFiles().value(0);
   if (!chosen.isEmpty()) m_setups[Index(kind)].lastPath = chosen;
@@ -58,8 +73,8 @@ QString QtFileDialogs::Open(QWidget* parent, FileDialogKind kind, const QString&
   return Run(parent, kind, false);
 }
 
-QString QtFileDialogs::Save(QWidget* parent, FileDialogKind kind) {
-  return Run(parent, kind, true);
+QString QtFileDialogs::Save(QWidget* parent, FileDialogKind kind, const QString& presetPath) {
+  return Run(parent, kind, true, presetPath);
 }
 
 }  // namespace tobrel::gui

@@ -27,15 +27,17 @@ class QtFileDialogs final : public FileDialogs {
   QtFileDialogs();
 
   QString Open(QWidget* parent, FileDialogKind kind, const QString& presetPath = {}) override;
-  QString Save(QWidget* parent, FileDialogKind kind) override;
+  QString Save(QWidget* parent, FileDialogKind kind, const QString& presetPath = {}) override;
 
-  // The dialog a setup would show, not yet shown.
-  std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, FileDialogKind kind, bool save) const;
+  // The dialog a setup would show, not yet shown; a save dialog on `savePreset` (see
+  // FileDialogs::Save).
+  std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, FileDialogKind kind, bool save,
+                                          const QString& savePreset = {}) const;
   const FileDialogSetup& Setup(FileDialogKind kind) const { return m_setups[Index(kind)]; }
 
  private:
   static std::size_t Index(FileDialogKind kind) { return static_cast<std::size_t>(kind); }
-  QString Run(QWidget* parent, FileDialogKind kind, bool save);
+  QString Run(QWidget* parent, FileDialogKind kind, bool save, const QString& savePreset = {});
 
   std::array<FileDialogSetup, 7> m_setups;
 };

@@ -2,9 +2,7 @@
 
 #include "gui/title_width.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
@@ -81,36 +79,24 @@ void UiThreadFeedback::RunOnUiThread(const std::function<void()>& call) {
   QMetaObject::invokeMethod(app, call, Qt::BlockingQueuedConnection);
 }
 
-namespace {
-
-// A Yes/No box is answered by its buttons only: Escape and the close box, which
-// QMessageBox would take for No, do nothing. Enter answers Yes, the default button.
-class YesNoBox final : public QMessageBox {
- public:
-  YesNoBox(const QString& title, const QString& text, QWidget* parent)
-      : QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent,
-                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setDefaultButton(QMessageBox::Yes);
-    FitTitle(*this);
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (event->matches(QKeySequence::Cancel)) {
-      event->accept();
-      return;
-    }
-    QMessageBox::keyPressEvent(event);
-  }
-  void closeEvent(QCloseEvent* event) override { event->ignore(); }
-};
-
-}  // namespace
-
-bool MessageBoxQuestions::AskYesNo(QWidget* parent, const QString& text, const QString& title) {
-  YesNoBox box(title, text, parent);
+bool MessageBoxQuestions::AskYesNo(QWidget* parent, const QString& text, const QString& title,
+                                   DefaultAnswer defaultAnswer) {
+  // Escape and the close box answer No, whichever button Enter presses.
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+  box.setDefaultButton(defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
   box.setWindowModality(Qt::ApplicationModal);
-  return box.exec() == QMessageBox::Yes;
+  FitTitle(box);
+  box.exec();
+  return box.clickedButton() == box.button(QMessageBox::Yes);
+}
+
+bool AskYesNo(AppContext& context, QWidget* parent, const QString& text, const QString& title,
+              DefaultAnswer defaultAnswer) {
+  if (context.questions != nullptr) {
+    return context.questions->AskYesNo(parent, text, title, defaultAnswer);
+  }
+  return MessageBoxQuestions().AskYesNo(parent, text, title, defaultAnswer);
 }
 
 }  // namespace tobrel::gui

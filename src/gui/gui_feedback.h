@@ -67,7 +67,13 @@ class UiThreadFeedback final : public Feedback {
 // Yes/No questions in a message box with the question icon.
 class MessageBoxQuestions final : public QuestionBox {
  public:
-  bool AskYesNo(QWidget* parent, const QString& text, const QString& title) override;
+  bool AskYesNo(QWidget* parent, const QString& text, const QString& title,
+                DefaultAnswer defaultAnswer = DefaultAnswer::Yes) override;
 };
+
+// A Yes/No question through the context's question box, or a MessageBoxQuestions box
+// when it has none. True for Yes.
+bool AskYesNo(AppContext& context, QWidget* parent, const QString& text, const QString& title,
+              DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
 
 }  // namespace tobrel::gui

@@ -45,18 +45,23 @@ constexpr HelpTopic kIndex[] = {
     {"BPS patch", "ips.html"},
     {"Check Patches for Conflicts", "ips.html#conflicts"},
     {"Close ROM", "loading.html#close"},
+    {"Compare With Un-edited ROM", "ips.html#compare"},
     {"Conflicts between patches", "ips.html#conflicts"},
     {"Copy and paste", "tables.html#copy"},
+    {"Ctrl+W", "what.html#keys"},
     {"Drag and drop", "loading.html"},
     {"Dump To Text", "reports.html"},
     {"Enemies", "enemies.html"},
     {"Enemy list orders", "enemies.html#enemy-orders"},
     {"Enemy Table", "tables.html"},
+    {"Escape", "what.html#keys"},
+    {"F1", "what.html#keys"},
     {"Find", "enemies.html#enemy-orders"},
     {"IPS patch", "ips.html"},
     {"Item list orders", "items.html#item-orders"},
     {"Item Table", "tables.html"},
     {"Items", "items.html"},
+    {"Keys", "what.html#keys"},
     {"Load ROM", "loading.html"},
     {"Main window", "what.html#main-window"},
     {"Mother 2", "loading.html"},
@@ -67,12 +72,15 @@ constexpr HelpTopic kIndex[] = {
     {"Show Changes", "ips.html#apply"},
     {"Sprite pictures", "enemies.html#pictures"},
     {"Status line", "what.html#main-window"},
+    {"Stored as typed", "what.html#stored-values"},
     {"Table windows", "tables.html"},
     {"Teleports", "teleports.html"},
     {"Text reports", "reports.html"},
     {"tobrel.ini", "recent.html"},
     {"Toolbar", "what.html#main-window"},
     {"Un-edited ROM", "ips.html"},
+    {"Undo and Redo", "loading.html#undo"},
+    {"Values not stored as typed", "what.html#stored-values"},
 };
 
 constexpr int kPageRole = Qt::UserRole;
@@ -162,11 +170,11 @@ DesktopHelpLauncher::DesktopHelpLauncher() = default;
 
 DesktopHelpLauncher::~DesktopHelpLauncher() = default;
 
-void DesktopHelpLauncher::ShowHelp(QWidget*) {
+void DesktopHelpLauncher::ShowHelp(QWidget*, const QString& page) {
   // The window is the program's own, not the caller's: an editor that asked for help
   // may close while the help stays open.
   if (!m_window) m_window = std::make_unique<HelpWindow>();
-  m_window->ShowPage(QStringLiteral("index.html"));
+  m_window->ShowPage(page.isEmpty() ? QStringLiteral("index.html") : page);
   m_window->show();
   m_window->raise();
   m_window->activateWindow();

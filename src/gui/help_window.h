@@ -48,7 +48,7 @@ class DesktopHelpLauncher final : public HelpLauncher {
   DesktopHelpLauncher();
   ~DesktopHelpLauncher() override;
 
-  void ShowHelp(QWidget* parent) override;
+  void ShowHelp(QWidget* parent, const QString& page = {}) override;
   HelpWindow* Window() const { return m_window.get(); }
 
  private:

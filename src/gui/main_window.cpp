@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
@@ -45,6 +46,8 @@
 #include "gui/editors/editor_frame.h"
 #include "gui/editors/editor_window.h"
 #include "gui/gui_feedback.h"
+#include "gui/output_names.h"
+#include "gui/status_notes.h"
 #include "gui/editors/enemy_editor.h"
 #include "gui/editors/item_editor.h"
 #include "gui/editors/misc_text_editor.h"
@@ -54,6 +57,7 @@
 #include "gui/patch/apply_patch_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
 #include "gui/table/table_window.h"
+#include "gui/widgets/elided_label.h"
 
 namespace tobrel::gui {
 namespace {
@@ -69,8 +73,9 @@ class BackgroundArea final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override {
+    // The background repeats past its 640 x 480 when the window is made larger.
     QPainter painter(this);
-    painter.drawPixmap(event->rect(), m_background, event->rect());
+    painter.drawTiledPixmap(event->rect(), m_background, event->rect().topLeft());
   }
 
  private:
@@ -120,7 +125,7 @@ QString DisplayPath(const std::string& path) {
 MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
+                              Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_context(context),
       m_settings(std::move(settings)) {
   setWindowTitle(tr("Tobrel!"));
@@ -144,9 +149,12 @@ MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget*
   FillToolbar();
   FillTree();
 
-  // Fixed size: the client area, the menu bar above it.
-  setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  // It starts at the client area's size with the menu bar above it, and may grow from there.
+  const QSize starting(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  setMinimumSize(starting);
+  resize(starting);
   move(CentredTopLeft(200, 200));
+  RefreshRomCommands();
 }
 
 MainWindow::~MainWindow() {
@@ -164,7 +172,7 @@ void MainWindow::CreateMenus() {
   m_fileMenu = menuBar()->addMenu(tr("&File"));
   m_fileMenu->setToolTipsVisible(true);
   AddCommand(m_fileMenu, tr("&Load ROM"), MainCommand::LoadRom)->setShortcut(QKeySequence::Open);
-  AddCommand(m_fileMenu, tr("&Close ROM"), MainCommand::CloseRom);
+  m_closeRom = AddCommand(m_fileMenu, tr("&Close ROM"), MainCommand::CloseRom);
   m_fileMenu->addSeparator();
   for (int i = 1; i <= 5; ++i) {
     QAction* entry = m_fileMenu->addAction(QString());
@@ -175,18 +183,19 @@ void MainWindow::CreateMenus() {
   }
   RefreshRecentEntries();
   m_fileMenu->addSeparator();
-  AddCommand(m_fileMenu, tr("&Make IPS"), MainCommand::MakeIps);
-  m_compareAction =
-      AddCommand(m_fileMenu, tr("Compare With Un-edited ROM…"), MainCommand::CompareWithUnedited);
-  m_compareAction->setEnabled(false);
-  AddCommand(m_fileMenu, tr("Make BPS Patch…"), MainCommand::MakeBps);
-  AddCommand(m_fileMenu, tr("Apply Patch…"), MainCommand::ApplyPatch);
-  AddCommand(m_fileMenu, tr("Check Patches for Conflicts…"), MainCommand::CheckPatchConflicts);
-  AddCommand(m_fileMenu, tr("Open Backup Folder"), MainCommand::OpenBackupFolder);
+  // Each item has its own mnemonic: Load, Close, 1 to 5, Make IPS, With, BPS, Apply,
+  // coNflicts, Open, Remove or aDd, Fix, Exit.
+  m_makeIps = AddCommand(m_fileMenu, tr("&Make IPS"), MainCommand::MakeIps);
+  m_compareAction = AddCommand(m_fileMenu, tr("Compare &With Un-edited ROM…"),
+                               MainCommand::CompareWithUnedited);
+  m_makeBps = AddCommand(m_fileMenu, tr("Make &BPS Patch…"), MainCommand::MakeBps);
+  AddCommand(m_fileMenu, tr("&Apply Patch…"), MainCommand::ApplyPatch);
+  AddCommand(m_fileMenu, tr("Check Patches for Co&nflicts…"), MainCommand::CheckPatchConflicts);
+  AddCommand(m_fileMenu, tr("&Open Backup Folder"), MainCommand::OpenBackupFolder);
   m_removeHeader =
-      AddCommand(m_fileMenu, tr("Remove Copier Header…"), MainCommand::RemoveCopierHeader);
-  m_addHeader = AddCommand(m_fileMenu, tr("Add Copier Header…"), MainCommand::AddCopierHeader);
-  m_fixChecksum = AddCommand(m_fileMenu, tr("Fix Checksum"), MainCommand::FixChecksum);
+      AddCommand(m_fileMenu, tr("&Remove Copier Header…"), MainCommand::RemoveCopierHeader);
+  m_addHeader = AddCommand(m_fileMenu, tr("A&dd Copier Header…"), MainCommand::AddCopierHeader);
+  m_fixChecksum = AddCommand(m_fileMenu, tr("&Fix Checksum"), MainCommand::FixChecksum);
   RefreshImageCommands();
   m_fileMenu->addSeparator();
   AddCommand(m_fileMenu, tr("&Exit"), MainCommand::Exit);
@@ -219,10 +228,11 @@ void MainWindow::BuildBackground() {
 
 void MainWindow::CreateControls() {
   auto* client = new BackgroundArea(m_background, this);
-  client->setFixedSize(kClientWidth, kClientHeight - kStatusBarHeight);
+  client->setMinimumSize(kClientWidth, kClientHeight - kStatusBarHeight);
+  client->resize(kClientWidth, kClientHeight - kStatusBarHeight);
   setCentralWidget(client);
 
-  m_statusLine = new QLabel(tr("Tobrel"));
+  m_statusLine = new ElidedLabel(tr("Tobrel"));
   statusBar()->setSizeGripEnabled(false);
   statusBar()->setFixedHeight(kStatusBarHeight);
   statusBar()->addWidget(m_statusLine, 1);
@@ -237,6 +247,7 @@ void MainWindow::CreateControls() {
   m_separator->setFrameShape(QFrame::HLine);
   m_separator->setFrameShadow(QFrame::Sunken);
   m_separator->setGeometry(-5, 33, 500, 2);
+  client->installEventFilter(this);
 
   m_tree = new QTreeWidget(client);
   m_tree->setGeometry(5, 40, 200, 290);
@@ -246,7 +257,15 @@ void MainWindow::CreateControls() {
   m_tree->setColumnCount(1);
   // The status line follows the selection, not the current item: the tree takes the
   // focus when the window comes up and makes its first node current without selecting it.
-  connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { RefreshStatusLine(); });
+  connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
+    // Kept apart from the tree's selection, which leaves out a node disabled while
+    // selected (an editor's, when the ROM closes); its text stays until another is chosen.
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
+    m_selectedNode = selected.isEmpty()
+                         ? TreeNode::None
+                         : static_cast<TreeNode>(selected.front()->data(0, kNodeRole).toInt());
+    RefreshStatusLine();
+  });
   connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
     OpenNode(static_cast<TreeNode>(item->data(0, kNodeRole).toInt()));
   });
@@ -275,6 +294,10 @@ void MainWindow::FillToolbar() {
     QAction* action = m_toolbar->addAction(m_context.icons.Bitmap(entry.bitmap), tr(entry.tooltip));
     action->setToolTip(tr(entry.tooltip));
     action->setData(static_cast<int>(entry.command));
+    if (entry.command == MainCommand::CloseRom || entry.command == MainCommand::MakeIps ||
+        entry.command == MainCommand::Prank) {
+      m_romToolbarActions.push_back(action);
+    }
     MainCommand command = entry.command;
     connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); });
     if (QWidget* button = m_toolbar->widgetForAction(action)) button->setFixedSize(26, 27);
@@ -468,8 +491,8 @@ void MainWindow::RefreshRecentEntries() {
 
 QString ElidedRecentEntry(const QString& prefix, const QString& path, const QFontMetrics& metrics,
                           int width) {
-  const QString whole = prefix + path;
-  if (metrics.horizontalAdvance(whole) <= width) return whole;
+  // A "&" of the path is shown as itself, not taken for a mnemonic.
+  if (metrics.horizontalAdvance(prefix + path) <= width) return prefix + MenuShown(path);
   // The file name tells entries apart; the folders in the middle matter least.
   const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
   const QString folder = path.left(slash + 1);
@@ -477,17 +500,26 @@ QString ElidedRecentEntry(const QString& prefix, const QString& path, const QFon
   const int room = width - metrics.horizontalAdvance(prefix) - metrics.horizontalAdvance(name);
   QString shortFolder = metrics.elidedText(folder, Qt::ElideMiddle, std::max(room, 0));
   if (shortFolder.isEmpty() && !folder.isEmpty()) shortFolder = QStringLiteral("\u2026/");
-  return prefix + shortFolder + name;
+  return prefix + MenuShown(shortFolder + name);
 }
 
 void MainWindow::RefreshStatusLine() {
-  const QList<QTreeWidgetItem*> selected =
-      m_tree ? m_tree->selectedItems() : QList<QTreeWidgetItem*>();
-  TreeNode node = selected.isEmpty()
-                      ? TreeNode::None
-                      : static_cast<TreeNode>(selected.front()->data(0, kNodeRole).toInt());
-  m_statusLine->setText(QString::fromStdString(StatusLineFor(node, m_context.workspace.rom)));
-  if (m_compareAction) m_compareAction->setEnabled(m_context.workspace.rom.loaded);
+  m_statusLine->SetFullText(
+      QString::fromStdString(StatusLineFor(m_selectedNode, m_context.workspace.rom)));
+  RefreshRomCommands();
+}
+
+void MainWindow::RefreshRomCommands() {
+  const RomImage& rom = m_context.workspace.rom;
+  setWindowTitle(rom.loaded ? tr("Tobrel! - %1").arg(QFileInfo(DisplayPath(rom.stream.Path())).fileName())
+                            : tr("Tobrel!"));
+  for (QAction* action : {m_closeRom, m_makeIps, m_compareAction, m_makeBps}) {
+    if (action != nullptr) action->setEnabled(rom.loaded);
+  }
+  for (QAction* action : m_romToolbarActions) action->setEnabled(rom.loaded);
+  for (const auto& [node, item] : m_nodes) {
+    if (NeedsRom(node)) item->setDisabled(!rom.loaded);
+  }
   RefreshImageCommands();
 }
 
@@ -507,12 +539,19 @@ void MainWindow::RefreshImageCommands() {
 void MainWindow::ChangeHeaderOfRom(CopierHeaderChange change) {
   RomImage& rom = m_context.workspace.rom;
   if (!rom.loaded) return;
-  QString target = m_context.fileDialogs.Save(this, FileDialogKind::Rom);
+  // Named after the loaded ROM, never after a ROM picked in another dialog.
+  const QString preset = BesideLoadedRom(
+      m_context.workspace, change == CopierHeaderChange::Remove ? tr(" (no header)") : tr(" (header)"));
+  QString target = m_context.fileDialogs.Save(this, FileDialogKind::Rom, preset);
   if (target.isEmpty()) return;
   // Every write is flushed, so the file holds every edit; the loaded image stays as it is.
   std::string error =
       ChangeCopierHeader(rom.stream.Path(), CorePath(target), GuardOutputs(m_context.workspace, {}), change);
-  if (!error.empty()) m_context.feedback.Warn(error, "Warning");
+  if (!error.empty()) {
+    m_context.feedback.Warn(error, "Warning");
+    return;
+  }
+  NoteWrittenFile(m_context, target);
 }
 
 void MainWindow::FixRomChecksum() {
@@ -528,9 +567,9 @@ void MainWindow::FixRomChecksum() {
   RefreshStatusLine();
 }
 
-QString MainWindow::StatusLineText() const { return m_statusLine->text(); }
+QString MainWindow::StatusLineText() const { return m_statusLine->FullText(); }
 
-void MainWindow::ShowStatusNote(const QString& note) { m_statusLine->setText(note); }
+void MainWindow::ShowStatusNote(const QString& note) { m_statusLine->SetFullText(note); }
 
 TableWindow* MainWindow::TableWindowOf(CsvTable table) const {
   return m_tableWindows[table == CsvTable::Enemies ? 0 : 1].data();
@@ -600,7 +639,7 @@ void MainWindow::MakeIps() {
   CreateIpsDialog dialog(m_context, this);
   // Shown until the next selection change refreshes the status line.
   connect(&dialog, &CreateIpsDialog::patchWritten, this, [this](const QString& path, qint64 bytes) {
-    m_statusLine->setText(
+    m_statusLine->SetFullText(
         DisplayPath(IpsWrittenStatusText(CorePath(path), static_cast<std::uint64_t>(bytes))));
   });
   dialog.exec();
@@ -647,7 +686,7 @@ void MainWindow::MakeBps() {
   if (!m_context.workspace.rom.loaded) return;
   CreateIpsDialog dialog(m_context, this, PatchKind::Bps);
   connect(&dialog, &CreateIpsDialog::patchWritten, this, [this](const QString& path, qint64 bytes) {
-    m_statusLine->setText(
+    m_statusLine->SetFullText(
         DisplayPath(BpsWrittenStatusText(CorePath(path), static_cast<std::uint64_t>(bytes))));
   });
   dialog.exec();
@@ -658,7 +697,7 @@ void MainWindow::ApplyPatch() {
   dialog.exec();
   if (!dialog.PathToLoad().isEmpty()) LoadRomFile(dialog.PathToLoad());
   // Shown until the next selection change refreshes the status line.
-  if (!dialog.Notice().isEmpty()) m_statusLine->setText(dialog.Notice());
+  if (!dialog.Notice().isEmpty()) m_statusLine->SetFullText(dialog.Notice());
 }
 
 void MainWindow::CheckPatchConflicts() {
@@ -666,17 +705,11 @@ void MainWindow::CheckPatchConflicts() {
   window.exec();
 }
 
-bool MainWindow::AskYesNo(const QString& text, const QString& title) {
-  if (m_context.questions) return m_context.questions->AskYesNo(this, text, title);
-  return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
-}
-
 void MainWindow::RunPrank() {
   RomImage& rom = m_context.workspace.rom;
   if (!rom.loaded) return;
   if (QuizApplies(IdentifyRom(rom.stream))) {
-    bool answeredYes = AskYesNo(tr(kQuizQuestion), tr(kQuizTitle));
+    bool answeredYes = AskYesNo(m_context, this, tr(kQuizQuestion), tr(kQuizTitle));
     QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(rom), answeredYes);
     // The outcome is told only once it is so: a change refused or failed says why instead.
     if (CarryOutQuizEdit(m_context.workspace, outcome, m_context.feedback)) {
@@ -699,6 +732,12 @@ void MainWindow::ExitOperation() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == centralWidget() && event->type() == QEvent::Resize) {
+    // The line under the toolbar runs across a window made wider.
+    const int width = centralWidget()->width();
+    m_separator->setGeometry(-5, 33, std::max(500, width + 10), 2);
+    m_toolbar->resize(std::max(kClientWidth, width), m_toolbar->height());
+  }
   if (watched == m_tree && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

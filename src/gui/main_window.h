@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "gui/app_context.h"
 #include "gui/settings_locations.h"
@@ -19,7 +20,6 @@
 class QAction;
 class QFontMetrics;
 class QFrame;
-class QLabel;
 class QMenu;
 class QToolBar;
 class QTreeWidget;
@@ -27,6 +27,7 @@ class QTreeWidgetItem;
 
 namespace tobrel::gui {
 
+class ElidedLabel;
 class MessageBoxFeedback;
 class TableWindow;
 
@@ -62,7 +63,7 @@ class MainWindow final : public QMainWindow {
   Q_OBJECT
 
  public:
-  // The window's client area below the menu bar.
+  // The window's client area below the menu bar when it starts, and at its smallest.
   static constexpr int kClientWidth = 400;
   static constexpr int kClientHeight = 375;
   static constexpr int kStatusBarHeight = 20;
@@ -143,6 +144,9 @@ class MainWindow final : public QMainWindow {
   // Writes the loaded image with or without its copier header to a file the user names.
   void ChangeHeaderOfRom(CopierHeaderChange change);
   void FixRomChecksum();
+  // The title names the loaded ROM; the commands that need one are enabled only while
+  // one is loaded.
+  void RefreshRomCommands();
   // Shows the copier header command that applies to the loaded image, and enables
   // the commands that need a recognised one.
   void RefreshImageCommands();
@@ -153,7 +157,6 @@ class MainWindow final : public QMainWindow {
   void OpenTableWindow(CsvTable table);
   // A table window changed the tables: the editor and the other table window follow.
   void AfterTableWindowChange();
-  bool AskYesNo(const QString& text, const QString& title);
 
   AppContext& m_context;
   SettingsLocations m_settings;
@@ -163,6 +166,11 @@ class MainWindow final : public QMainWindow {
   QMenu* m_helpMenu = nullptr;
   QMenu* m_viewMenu = nullptr;
   QAction* m_compareAction = nullptr;
+  QAction* m_closeRom = nullptr;
+  QAction* m_makeIps = nullptr;
+  QAction* m_makeBps = nullptr;
+  // Close ROM, Create IPS and "???" on the toolbar.
+  std::vector<QAction*> m_romToolbarActions;
   QMenu* m_editMenu = nullptr;
   std::array<QAction*, 5> m_recentEntries{};
   QAction* m_removeHeader = nullptr;
@@ -172,7 +180,9 @@ class MainWindow final : public QMainWindow {
   QFrame* m_separator = nullptr;
   QTreeWidget* m_tree = nullptr;
   std::map<TreeNode, QTreeWidgetItem*> m_nodes;
-  QLabel* m_statusLine = nullptr;
+  ElidedLabel* m_statusLine = nullptr;
+  // The node whose text the status line shows.
+  TreeNode m_selectedNode = TreeNode::None;
   QPixmap m_background;
   std::map<TreeNode, EditorLauncher> m_editorLaunchers;
   // Windows of their own, so that an editor, modal to this window, leaves them usable.

@@ -57,7 +57,7 @@ class AppServicesTest : public QObject {
   void FileDialogsRememberTheChosenPath();
   void HelpShowsItsPagesAndNothingElse();
   void WorkerFeedbackRunsOnTheUiThread();
-  void YesNoQuestionsAnswerOnlyByTheirButtons();
+  void YesNoQuestionsTakeEscapeAndTheCloseBoxForNo();
   void ShortBoxesShowTheirWholeTitle_data();
   void ShortBoxesShowTheirWholeTitle();
   void SoundsNeverBlock();
@@ -140,6 +140,27 @@ void AppServicesTest::FileDialogsRememberTheChosenPath() {
   answer(QString::fromStdString(dir.File("patch")));
   QCOMPARE(dialogs.Save(nullptr, FileDialogKind::Ips),
            QString::fromStdString(dir.File("patch.ips")));
+
+  // A save dialog never offers the name of a file picked before, which Enter would then
+  // replace: it opens on the name it is given, or in a folder with no name at all.
+  QVERIFY(QDir().mkpath(QString::fromStdString(dir.File("sub"))));
+  struct SaveCase {
+    QString preset;
+    QString folder;
+    QString name;
+  };
+  const QString folder = QString::fromStdString(dir.Path().string());
+  for (const SaveCase& c :
+       {SaveCase{QString(), folder, QString()},
+        SaveCase{folder + "/sub", folder + "/sub", QString()},
+        SaveCase{folder + "/newest (no header).smc", folder, "newest (no header).smc"}}) {
+    std::unique_ptr<QFileDialog> dialog =
+        dialogs.MakeDialog(nullptr, FileDialogKind::Rom, true, c.preset);
+    QCOMPARE(dialog->directory().absolutePath(), c.folder);
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(name != nullptr);
+    QCOMPARE(name->text(), c.name);
+  }
 }
 
 void AppServicesTest::HelpShowsItsPagesAndNothingElse() {
@@ -211,34 +232,40 @@ void AppServicesTest::WorkerFeedbackRunsOnTheUiThread() {
   QCOMPARE(inner.warnings.size(), std::size_t{2});
 }
 
-void AppServicesTest::YesNoQuestionsAnswerOnlyByTheirButtons() {
+void AppServicesTest::YesNoQuestionsTakeEscapeAndTheCloseBoxForNo() {
+  struct Case {
+    const char* way;
+    DefaultAnswer defaultAnswer;
+    bool answer;
+  };
+  const std::vector<Case> cases = {
+      {"Return", DefaultAnswer::Yes, true},   {"Return", DefaultAnswer::No, false},
+      {"Escape", DefaultAnswer::Yes, false},  {"close box", DefaultAnswer::Yes, false},
+      {"No button", DefaultAnswer::Yes, false}, {"Yes button", DefaultAnswer::No, true},
+  };
   MessageBoxQuestions questions;
-  QString shownText;
-  QString shownTitle;
-  bool stayedOnEscapeAndClose = false;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    QVERIFY(box);
-    shownText = box->text();
-    shownTitle = box->windowTitle();
-    QCOMPARE(box->icon(), QMessageBox::Question);
-    QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
-    QTest::keyClick(focus, Qt::Key_Escape);
-    box->close();
-    stayedOnEscapeAndClose = box->isVisible();
-    QTest::keyClick(focus, Qt::Key_Return);  // Yes is the default
-  });
-  QVERIFY(questions.AskYesNo(nullptr, "Can you fill the blanks?", "Quiz"));
-  QVERIFY(stayedOnEscapeAndClose);
-  QCOMPARE(shownText, QStringLiteral("Can you fill the blanks?"));
-  QCOMPARE(shownTitle, QStringLiteral("Quiz"));
-
-  QTimer::singleShot(0, [] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    QVERIFY(box);
-    box->button(QMessageBox::No)->click();
-  });
-  QVERIFY(!questions.AskYesNo(nullptr, "Find Next?", "Search found"));
+  for (const Case& c : cases) {
+    const QString way = QString::fromLatin1(c.way);
+    QString shownText;
+    QString shownTitle;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box);
+      shownText = box->text();
+      shownTitle = box->windowTitle();
+      QCOMPARE(box->icon(), QMessageBox::Question);
+      QWidget* focus = box->focusWidget() ? box->focusWidget() : box;
+      if (way == "Return") QTest::keyClick(focus, Qt::Key_Return);
+      if (way == "Escape") QTest::keyClick(focus, Qt::Key_Escape);
+      if (way == "close box") box->close();
+      if (way == "No button") box->button(QMessageBox::No)->click();
+      if (way == "Yes button") box->button(QMessageBox::Yes)->click();
+    });
+    QCOMPARE(questions.AskYesNo(nullptr, "Continue Search?", "Search found", c.defaultAnswer),
+             c.answer);
+    QCOMPARE(shownText, QStringLiteral("Continue Search?"));
+    QCOMPARE(shownTitle, QStringLiteral("Search found"));
+  }
 }
 
 void AppServicesTest::ShortBoxesShowTheirWholeTitle_data() {

@@ -2,6 +2,8 @@
 // it, with a double-click on a record opening that record's editor.
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QDir>
 #include <QTest>
@@ -103,6 +105,7 @@ class ChangesWindowTest : public QObject {
  private slots:
   void ShowsTablesRecordsAndFieldsWithTheCountInTheTitle();
   void SaveAsTextWritesTheCommandLineReport();
+  void CtrlCCopiesTheSelectedRowsAsDiffLines();
   void CompareOpensTheWindowAndADoubleClickOpensTheRecord();
 };
 
@@ -129,9 +132,54 @@ void ChangesWindowTest::ShowsTablesRecordsAndFieldsWithTheCountInTheTitle() {
   QDir().mkpath(QStringLiteral(TOBREL_SCREENSHOT_DIR));
   QVERIFY(window.grab().save(QStringLiteral(TOBREL_SCREENSHOT_DIR "/changes_window.png")));
 
+  QVERIFY(window.EmptyNote()->isHidden());
+
+  // An empty comparison says so in the window.
   ChangesWindow same(recorders.context, [&] { return DiffRomFiles(unedited, unedited); }, {});
   QCOMPARE(same.windowTitle(), QString("Changes (no differences)"));
   QCOMPARE(same.Tree()->topLevelItemCount(), 0);
+  same.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&same));
+  QVERIFY(same.EmptyNote()->isVisible());
+  QCOMPARE(same.EmptyNote()->text(), QString("No differences."));
+}
+
+void ChangesWindowTest::CtrlCCopiesTheSelectedRowsAsDiffLines() {
+  TempDir dir;
+  GuiRecorders recorders;
+  std::string edited = Edited().WriteTo(dir.File("edited.smc"));
+  std::string unedited = Unedited().WriteTo(dir.File("unedited.smc"));
+  ChangesWindow window(recorders.context, [&] { return DiffRomFiles(edited, unedited); }, {});
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  QTreeWidget* tree = window.Tree();
+  QTreeWidgetItem* enemy = tree->topLevelItem(0)->child(0);
+  QTreeWidgetItem* items = tree->topLevelItem(1);
+  struct Case {
+    QString what;
+    QList<QTreeWidgetItem*> rows;
+    QString lines;
+  };
+  const QString hp = "enemy 5 \"Spiteful Cow\": hp 20 -> 900\n";
+  const QString name = "enemy 5 \"Spiteful Cow\": name \"Spiteful Crow\" -> \"Spiteful Cow\"\n";
+  const QString cost = "item 17 \"Cracked Bat\": cost 18 -> 40\n";
+  const QString bytes = "bytes $2EFE00-$2EFE00: 1 differ\n";
+  const std::vector<Case> cases = {
+      {"a field", {enemy->child(1)}, hp},
+      {"a record: its fields", {enemy}, name + hp},
+      {"a table and a field below another, in report order",
+       {tree->topLevelItem(2)->child(0), items, enemy->child(1)},
+       hp + cost + bytes},
+      {"a record and one of its fields, once each", {enemy, enemy->child(0)}, name + hp},
+  };
+  for (const Case& c : cases) {
+    QApplication::clipboard()->clear();
+    tree->clearSelection();
+    for (QTreeWidgetItem* row : c.rows) row->setSelected(true);
+    QTest::keyClick(tree, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY2(QApplication::clipboard()->text() == c.lines,
+             qPrintable(c.what + ": " + QApplication::clipboard()->text()));
+  }
 }
 
 void ChangesWindowTest::SaveAsTextWritesTheCommandLineReport() {
@@ -173,7 +221,7 @@ void ChangesWindowTest::CompareOpensTheWindowAndADoubleClickOpensTheRecord() {
   main.show();
   QVERIFY(QTest::qWaitForWindowExposed(&main));
   QVERIFY(!main.CompareAction()->isEnabled());
-  QCOMPARE(main.CompareAction()->text(), QString("Compare With Un-edited ROM…"));
+  QCOMPARE(main.CompareAction()->text(), QString("Compare &With Un-edited ROM…"));
 
   std::string edited = Edited().WriteTo(dir.File("edited.smc"));
   std::string unedited = Unedited().WriteTo(dir.File("unedited.smc"));
@@ -192,14 +240,20 @@ void ChangesWindowTest::CompareOpensTheWindowAndADoubleClickOpensTheRecord() {
     title = window->windowTitle();
     QTreeWidgetItem* record = window->Tree()->topLevelItem(0)->child(0);
     DoubleClick(window->Tree(), record);
-    clicked = true;
+    // Enter on a record's field opens it as well (the tree is made anew after each
+    // opening); on a table's row it opens nothing.
+    window->Tree()->setCurrentItem(window->Tree()->topLevelItem(0)->child(0)->child(1));
+    QTest::keyClick(window->Tree(), Qt::Key_Return);
+    window->Tree()->setCurrentItem(window->Tree()->topLevelItem(1));
+    QTest::keyClick(window->Tree(), Qt::Key_Enter, Qt::KeypadModifier);
+    clicked = window->isVisible();
     window->accept();
   });
   main.CompareAction()->trigger();
   QVERIFY(clicked);
   QCOMPARE(title, QString("Changes (4 differences)"));
-  QCOMPARE(enemyPositions,
-           std::vector<int>{FindEnemyPosition(recorders.workspace.enemies, 5)});
+  const int shown = FindEnemyPosition(recorders.workspace.enemies, 5);
+  QCOMPARE(enemyPositions, (std::vector<int>{shown, shown}));
   QVERIFY(recorders.feedback.warnings.empty());
 
   // An un-edited file that is no EarthBound image gets a warning and no window.

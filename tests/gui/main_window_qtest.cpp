@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -148,12 +149,15 @@ class MainWindowTest : public QObject {
   void QuizOutcomes();
   void QuizSkipsUnrecognisedImages();
   void RomCommandsDoNothingWithoutARom();
+  void RomCommandsAreDisabledWithoutARom();
+  void TitleAndRecentEntriesShowTheFileNameAsItIs();
+  void StatusLineShowsItsWholeTextAndElidesOnlyWhenNarrow();
   void CopierHeaderAndChecksumCommands();
   void MenuCommandsOpenTheirWindows();
   void DroppedFileIsLoaded();
   void UndoAndRedoOfTheQuizFollowTheStatusLine();
   void OpenBackupFolderShowsTheSharedFolder();
-  void AboutBoxClosesOnClickOrCloseBoxOnly();
+  void AboutBoxClosesOnAClickAKeyOrItsCloseBox();
   void SplashClosesOnClickOrAfterItsTime();
   void SavesScreenshots();
 };
@@ -162,8 +166,9 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   Harness h;
   MainWindow& w = h.window;
   QCOMPARE(w.windowTitle(), QStringLiteral("Tobrel!"));
-  QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
-  QCOMPARE(w.minimumSize(), w.maximumSize());
+  // It starts at its smallest size and may grow.
+  QCOMPARE(w.minimumSize(), w.size());
+  QVERIFY(w.maximumWidth() > 2000 && w.maximumHeight() > 2000);
   QCOMPARE(w.centralWidget()->height() + MainWindow::kStatusBarHeight, MainWindow::kClientHeight);
 
   // File menu: Load, Close, separator, five recent entries, separator, Make IPS, Compare
@@ -177,10 +182,10 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   QCOMPARE(fileItems,
            (QStringList{"&Load ROM=1", "&Close ROM=2", "-", "&1 - =100", "&2 - =101", "&3 - =102",
                         "&4 - =103", "&5 - =104", "-", "&Make IPS=19",
-                        "Compare With Un-edited ROM…=24", "Make BPS Patch…=40",
-                        "Apply Patch…=41", "Check Patches for Conflicts…=42", "Open Backup Folder=25",
-                        "Remove Copier Header…=30", "Add Copier Header…=31", "Fix Checksum=32",
-                        "-", "&Exit=3"}));
+                        "Compare &With Un-edited ROM…=24", "Make &BPS Patch…=40",
+                        "&Apply Patch…=41", "Check Patches for Co&nflicts…=42",
+                        "&Open Backup Folder=25", "&Remove Copier Header…=30",
+                        "A&dd Copier Header…=31", "&Fix Checksum=32", "-", "&Exit=3"}));
   QStringList helpItems;
   for (QAction* action : w.HelpMenu()->actions())
     helpItems << action->text() + "=" + action->data().toString();
@@ -570,6 +575,100 @@ void MainWindowTest::RomCommandsDoNothingWithoutARom() {
   QCOMPARE(h.window.StatusLineText(), status);
 }
 
+void MainWindowTest::RomCommandsAreDisabledWithoutARom() {
+  Harness h;
+  h.Show();
+  auto fileCommand = [&h](MainCommand id) {
+    for (QAction* action : h.window.FileMenu()->actions()) {
+      if (action->data().toInt() == static_cast<int>(id)) return action;
+    }
+    return static_cast<QAction*>(nullptr);
+  };
+  auto toolbarCommand = [&h](MainCommand id) {
+    for (QAction* action : h.window.Toolbar()->actions()) {
+      if (!action->isSeparator() && action->data().toInt() == static_cast<int>(id)) return action;
+    }
+    return static_cast<QAction*>(nullptr);
+  };
+  const std::vector<QAction*> needRom = {
+      fileCommand(MainCommand::CloseRom),      fileCommand(MainCommand::MakeIps),
+      fileCommand(MainCommand::CompareWithUnedited), fileCommand(MainCommand::MakeBps),
+      fileCommand(MainCommand::RemoveCopierHeader),  fileCommand(MainCommand::FixChecksum),
+      toolbarCommand(MainCommand::CloseRom),   toolbarCommand(MainCommand::MakeIps),
+      toolbarCommand(MainCommand::Prank)};
+  const std::vector<QAction*> always = {
+      fileCommand(MainCommand::LoadRom), fileCommand(MainCommand::ApplyPatch),
+      fileCommand(MainCommand::CheckPatchConflicts), fileCommand(MainCommand::OpenBackupFolder),
+      fileCommand(MainCommand::Exit), toolbarCommand(MainCommand::LoadRom),
+      toolbarCommand(MainCommand::Help)};
+  const std::vector<TreeNode> editors = {TreeNode::Enemies, TreeNode::Items, TreeNode::Names,
+                                         TreeNode::Teleport, TreeNode::Text};
+  auto check = [&](bool loaded) {
+    for (QAction* action : needRom) {
+      QVERIFY(action != nullptr);
+      QVERIFY2(action->isEnabled() == loaded, qPrintable(action->text() + action->toolTip()));
+    }
+    for (QAction* action : always) QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+    for (TreeNode node : editors) QVERIFY(h.window.Node(node)->isDisabled() != loaded);
+    for (TreeNode node : {TreeNode::Root, TreeNode::Psi, TreeNode::About, TreeNode::Help}) {
+      QVERIFY(!h.window.Node(node)->isDisabled());
+    }
+  };
+  check(false);
+  h.Load(h.Rom("eb.smc"));
+  check(true);
+  // The selected editor node keeps its text when the ROM closes, greyed.
+  h.window.Tree()->setCurrentItem(h.window.Node(TreeNode::Items));
+  h.window.RunCommand(MainCommand::CloseRom);
+  check(false);
+  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Modify Item Attributes"));
+}
+
+void MainWindowTest::TitleAndRecentEntriesShowTheFileNameAsItIs() {
+  Harness h;
+  const std::string rom = h.Rom("R&D hack.smc");
+  h.Load(rom);
+  QCOMPARE(h.window.windowTitle(), QStringLiteral("Tobrel! - R&D hack.smc"));
+  // A menu would take a lone "&" for a mnemonic and hide it.
+  const QString entry = h.window.RecentEntry(1)->text();
+  QCOMPARE(entry, "&1 - " + QString::fromStdString(rom).replace("&", "&&"));
+  QCOMPARE(QKeySequence::mnemonic(entry), QKeySequence(Qt::ALT | Qt::Key_1));
+  h.window.RunCommand(MainCommand::CloseRom);
+  QCOMPARE(h.window.windowTitle(), QStringLiteral("Tobrel!"));
+  // A load that fails leaves no ROM, and no name in the title.
+  h.Load(h.Rom("eb.smc"));
+  QCOMPARE(h.window.windowTitle(), QStringLiteral("Tobrel! - eb.smc"));
+  h.Load(h.dir.File("missing.smc"));
+  QCOMPARE(h.window.windowTitle(), QStringLiteral("Tobrel!"));
+}
+
+void MainWindowTest::StatusLineShowsItsWholeTextAndElidesOnlyWhenNarrow() {
+  Harness h;
+  h.Show();
+  auto* label = h.window.statusBar()->findChild<QLabel*>();
+  QVERIFY(label != nullptr);
+  const QString whole =
+      "Wrote /a/rather/long/folder/of/patches/for/the/game/my-very-long-hack-name.ips (1234 bytes)";
+  h.window.ShowStatusNote(whole);
+  QTest::qWait(20);
+  // At the starting 400 pixels the middle gives way; the ends and the tooltip stay whole.
+  QCOMPARE(h.window.StatusLineText(), whole);
+  QCOMPARE(label->toolTip(), whole);
+  QVERIFY2(label->text().contains(QChar(0x2026)), qPrintable(label->text()));
+  QVERIFY(label->text().startsWith("Wrote /a/"));
+  QVERIFY(label->text().endsWith("(1234 bytes)"));
+  QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width());
+  QVERIFY(h.window.grab().save(ScreenshotPath("status_line_elided_in_the_middle.png")));
+
+  // Made wider, the window shows it whole; it can't get smaller than it started.
+  h.window.resize(1200, h.window.height() + 100);
+  QTRY_COMPARE(label->text(), whole);
+  QVERIFY(h.window.centralWidget()->height() > MainWindow::kClientHeight - MainWindow::kStatusBarHeight);
+  QVERIFY(h.window.grab().save(ScreenshotPath("status_line_whole_in_a_wider_window.png")));
+  h.window.resize(200, 200);
+  QCOMPARE(h.window.size(), h.window.minimumSize());
+}
+
 void MainWindowTest::CopierHeaderAndChecksumCommands() {
   Harness h;
   auto command = [&h](MainCommand id) {
@@ -723,7 +822,7 @@ void MainWindowTest::OpenBackupFolderShowsTheSharedFolder() {
   QVERIFY(QString::fromStdString(h.recorders.feedback.warnings.back().text).endsWith(own));
 }
 
-void MainWindowTest::AboutBoxClosesOnClickOrCloseBoxOnly() {
+void MainWindowTest::AboutBoxClosesOnAClickAKeyOrItsCloseBox() {
   GuiRecorders recorders;
   {
     AboutBox box(recorders.fonts);
@@ -733,31 +832,30 @@ void MainWindowTest::AboutBoxClosesOnClickOrCloseBoxOnly() {
     QCOMPARE(box.VersionLine()->geometry(), QRect(0, 0, 400, 50));
     QCOMPARE(box.size(), QSize(500, 300));
     QCOMPARE(box.findChildren<QLabel*>().size(), 5);
+  }
+  // As a splash screen: any of these ends it with 5.
+  const std::vector<std::pair<QString, std::function<void(AboutBox&)>>> ways = {
+      {"Escape", [](AboutBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+      {"Return", [](AboutBox& box) { QTest::keyClick(&box, Qt::Key_Return); }},
+      {"Enter", [](AboutBox& box) { QTest::keyClick(&box, Qt::Key_Enter, Qt::KeypadModifier); }},
+      // A click on a text goes through to the box.
+      {"click on a text",
+       [](AboutBox& box) {
+         QTest::mouseClick(box.findChildren<QLabel*>().front(), Qt::LeftButton, {}, QPoint(5, 5));
+       }},
+      {"click on the background",
+       [](AboutBox& box) { QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(480, 280)); }},
+      {"close box", [](AboutBox& box) { box.close(); }},
+  };
+  for (const auto& [way, act] : ways) {
+    AboutBox box(recorders.fonts);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
-      QTest::keyClick(&box, key);
-      QVERIFY(box.isVisible());
-    }
-    // A click on a text goes through to the box.
-    QLabel* paragraph = box.findChildren<QLabel*>().front();
-    QTest::mouseClick(paragraph, Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(!box.isVisible());
+    QTest::keyClick(&box, Qt::Key_Shift);  // another key leaves it up
+    QVERIFY2(box.isVisible(), qPrintable(way));
+    act(box);
+    QVERIFY2(!box.isVisible(), qPrintable(way));
     QCOMPARE(box.result(), 5);
-  }
-  {
-    AboutBox box(recorders.fonts);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(480, 280));
-    QVERIFY(!box.isVisible());
-  }
-  {
-    AboutBox box(recorders.fonts);
-    box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&box));
-    box.close();
-    QVERIFY(!box.isVisible());
   }
   QVERIFY(recorders.sounds.played.empty());
 }

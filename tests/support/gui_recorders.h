@@ -38,8 +38,8 @@ class ScriptedFileDialogs : public gui::FileDialogs {
     calls.push_back({kind, false, presetPath});
     return Next();
   }
-  QString Save(QWidget*, gui::FileDialogKind kind) override {
-    calls.push_back({kind, true, {}});
+  QString Save(QWidget*, gui::FileDialogKind kind, const QString& presetPath = {}) override {
+    calls.push_back({kind, true, presetPath});
     return Next();
   }
 
@@ -57,8 +57,13 @@ class ScriptedFileDialogs : public gui::FileDialogs {
 
 class RecordingHelpLauncher : public gui::HelpLauncher {
  public:
-  void ShowHelp(QWidget*) override { ++shown; }
+  void ShowHelp(QWidget*, const QString& page = {}) override {
+    ++shown;
+    pages.push_back(page);
+  }
   int shown = 0;
+  // The page each call asked for; empty for the contents.
+  std::vector<QString> pages;
 };
 
 // Answers Yes/No questions from a queue; an empty queue answers No.
@@ -67,10 +72,12 @@ class ScriptedQuestions : public gui::QuestionBox {
   struct Question {
     QString text;
     QString title;
+    gui::DefaultAnswer defaultAnswer = gui::DefaultAnswer::Yes;
   };
 
-  bool AskYesNo(QWidget*, const QString& text, const QString& title) override {
-    asked.push_back({text, title});
+  bool AskYesNo(QWidget*, const QString& text, const QString& title,
+                gui::DefaultAnswer defaultAnswer = gui::DefaultAnswer::Yes) override {
+    asked.push_back({text, title, defaultAnswer});
     if (answers.empty()) return false;
     bool answer = answers.front();
     answers.pop_front();

@@ -92,7 +92,7 @@ std::array<ViewMenuEntry, 3> EnemyViewMenuEntries(ListOrder order) {
       {2, static_cast<int>(ListOrder::Original), "List by &Original Order", order == ListOrder::Original},
       {3, static_cast<int>(ListOrder::ByName), "List by Enemy &Name", order == ListOrder::ByName},
       {4, static_cast<int>(ListOrder::ByGameOrder),
-       order == ListOrder::Original ? "&List by Game &Order" : "List by Game &Order",
+       order == ListOrder::Original ? "&List by Game &Order" : "List by &Game Order",
        order == ListOrder::ByGameOrder},
   }};
 }

@@ -64,7 +64,8 @@ int ChangeEnemyListOrder(EnemyTable& enemies, ListOrder& current, ListOrder orde
 
 // The order items at positions 2, 3 and 4 of the View menu once `order` is chosen:
 // ids 18, 16 and 17, the chosen one checked. After the original order the game-order
-// item reads "&List by Game &Order", as the menu always has had it.
+// item reads "&List by Game &Order", as the menu always has had it; otherwise "List by
+// &Game Order", whose mnemonic is not the original order's O.
 std::array<ViewMenuEntry, 3> EnemyViewMenuEntries(ListOrder order);
 
 }  // namespace tobrel

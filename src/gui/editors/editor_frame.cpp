@@ -54,27 +54,31 @@ EditorFrameSpec EnemyEditorFrame() {
           {{QObject::tr("Stats"), 2}, {QObject::tr("Actions"), 3}, {QObject::tr("Gfx / Sound"), 17}},
           EditorToolbarKind::Full,
           QObject::tr("Find Enemy Name"),
-          QObject::tr("List By Game Order")};
+          QObject::tr("List By Game Order"),
+          QStringLiteral("enemies.html")};
 }
 
 EditorFrameSpec ItemEditorFrame() {
   return {QObject::tr("Item Editing"), 6,   EditorMenuBar::Item, 590, 585, {{QObject::tr("Stats"), 6}},
-          EditorToolbarKind::Full,     QObject::tr("Find Item Name"), QObject::tr("List By Type")};
+          EditorToolbarKind::Full,     QObject::tr("Find Item Name"), QObject::tr("List By Type"),
+          QStringLiteral("items.html")};
 }
 
 EditorFrameSpec PsiNamesEditorFrame() {
   return {QObject::tr("PSI Name Editing"), 8, EditorMenuBar::PsiNames, 590, 585,
-          {{QObject::tr("Names"), 8}},     EditorToolbarKind::Short, {}, {}};
+          {{QObject::tr("Names"), 8}},     EditorToolbarKind::Short, {}, {}, QStringLiteral("psi.html")};
 }
 
 EditorFrameSpec TeleportEditorFrame() {
   return {QObject::tr("Teleport Editing"), 10, EditorMenuBar::Plain, 590, 585,
-          {{QObject::tr("Teleport"), 9}},  EditorToolbarKind::Short, {}, {}};
+          {{QObject::tr("Teleport"), 9}},  EditorToolbarKind::Short, {}, {},
+          QStringLiteral("teleports.html")};
 }
 
 EditorFrameSpec MiscTextEditorFrame() {
   return {QObject::tr("Misc. Text Editing"), 13, EditorMenuBar::Plain, 590, 585,
-          {{QObject::tr("Misc. Text"), 11}}, EditorToolbarKind::Short, {}, {}};
+          {{QObject::tr("Misc. Text"), 11}}, EditorToolbarKind::Short, {}, {},
+          QStringLiteral("text.html")};
 }
 
 void BuildFullToolbar(QToolBar* toolbar, const EditorFrameSpec& spec, const AppIcons& icons) {

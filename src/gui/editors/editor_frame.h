@@ -31,6 +31,8 @@ struct EditorFrameSpec {
   // Tooltips of the full toolbar's Find and command 17 buttons.
   QString findTooltip;
   QString order17Tooltip;
+  // The editor's page of the help, which Help and F1 open.
+  QString helpPage;
 };
 
 EditorFrameSpec EnemyEditorFrame();

@@ -40,13 +40,15 @@ EditorMenus::EditorMenus()
     : m_fileMenu(std::make_unique<QMenu>(QObject::tr("&File"))),
       m_editMenu(MakeEditMenu(nullptr)),
       m_enemyViewMenu(MakeViewMenu(QObject::tr("List by Enemy &Name"),
-                                   QObject::tr("List by Game &Order"))),
+                                   QObject::tr("List by &Game Order"))),
       m_itemViewMenu(
           MakeViewMenu(QObject::tr("List by Item &Name"), QObject::tr("&List by &Type"))),
       m_helpAction(std::make_unique<QAction>(QObject::tr("&Help"))) {
-  AddItem(m_fileMenu.get(), EditorCommand::ExportCsv, QObject::tr("Export Table to CSV…"));
-  AddItem(m_fileMenu.get(), EditorCommand::ImportCsv, QObject::tr("Import Table from CSV…"));
+  AddItem(m_fileMenu.get(), EditorCommand::ExportCsv, QObject::tr("&Export Table to CSV…"));
+  AddItem(m_fileMenu.get(), EditorCommand::ImportCsv, QObject::tr("&Import Table from CSV…"));
   m_fileMenu->addSeparator();
+  AddItem(m_fileMenu.get(), EditorCommand::Close, QObject::tr("&Close"))
+      ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
   AddItem(m_fileMenu.get(), EditorCommand::CloseRom, QObject::tr("Close &ROM"));
   m_helpAction->setData(static_cast<int>(EditorCommand::Help));
   m_helpAction->setShortcut(QKeySequence(Qt::Key_F1));

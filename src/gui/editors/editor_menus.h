@@ -15,6 +15,7 @@ namespace tobrel::gui {
 enum class EditorCommand : int {
   Find = 12,
   Help = 13,
+  Close = 14,
   CloseRom = 15,
   ListByName = 16,
   ListByGameOrType = 17,
@@ -47,8 +48,8 @@ class EditorMenus {
   EditorMenus(const EditorMenus&) = delete;
   EditorMenus& operator=(const EditorMenus&) = delete;
 
-  // "&File", shared by every editor bar: "Export Table to CSV…", "Import Table from
-  // CSV…" and 15 "Close &ROM".
+  // "&File", shared by every editor bar: "&Export Table to CSV…", "&Import Table from
+  // CSV…", 14 "&Close" (Ctrl+W) and 15 "Close &ROM".
   QMenu* EditorFileMenu() const { return m_fileMenu.get(); }
   // "&Edit" with Undo (22) and Redo (23), shared by every editor bar.
   QMenu* EditMenu() const { return m_editMenu.get(); }

@@ -11,7 +11,6 @@
 #include <QMessageBox>
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -27,24 +26,13 @@
 #include "core/text/search_text.h"
 #include "gui/edit_menu.h"
 #include "gui/app_icons.h"
+#include "gui/gui_feedback.h"
 #include "gui/editors/table_csv_commands.h"
 #include "gui/title_width.h"
+#include "gui/widgets/choice_style.h"
+#include "gui/widgets/sprite_list_delegate.h"
 
 namespace tobrel::gui {
-namespace {
-
-// Drop-down lists open below their box, as high as the editor makes them, in every
-// style (some styles would open a menu over the box instead, as tall as the screen).
-class ListPopupStyle final : public QProxyStyle {
- public:
-  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                QStyleHintReturn* returnData) const override {
-    if (hint == QStyle::SH_ComboBox_Popup) return 0;
-    return QProxyStyle::styleHint(hint, option, widget, returnData);
-  }
-};
-
-}  // namespace
 
 EditorWindow::EditorWindow(AppContext& context, EditorFrameSpec spec, QWidget* parent)
     : QDialog(parent), m_context(context), m_spec(std::move(spec)) {
@@ -141,11 +129,14 @@ QPushButton* EditorWindow::CreateApplyButton() {
     connect(shortcut, &QShortcut::activated, m_applyButton, &QPushButton::click);
   }
   // The editor's controls are all made by now.
-  auto* popupStyle = new ListPopupStyle();
-  popupStyle->setParent(this);
+  auto* choiceStyle = new ChoiceStyle();
+  choiceStyle->setParent(this);
   for (QComboBox* box : m_client->findChildren<QComboBox*>()) {
-    box->setStyle(popupStyle);
+    box->setStyle(choiceStyle);
     box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The picture list draws its own closed box, the text of a missing picture on two
+    // lines.
+    if (qobject_cast<SpriteListBox*>(box) == nullptr) FitUnknownValueText(box);
   }
   for (QLineEdit* edit : m_client->findChildren<QLineEdit*>()) edit->installEventFilter(this);
   return m_applyButton;
@@ -208,7 +199,11 @@ void EditorWindow::DetachMenuBar() {
 void EditorWindow::RunCommand(int id) {
   switch (static_cast<EditorCommand>(id)) {
     case EditorCommand::Help:
-      m_context.help.ShowHelp(this);
+      m_context.help.ShowHelp(this, m_spec.helpPage);
+      return;
+    case EditorCommand::Close:
+      // As the close box: asks about values not applied.
+      close();
       return;
     case EditorCommand::CloseRom:
       CloseRomFromEditor();
@@ -246,6 +241,11 @@ void EditorWindow::RunCommand(int id) {
 void EditorWindow::ReplayEdit(bool undo) {
   Workspace& workspace = m_context.workspace;
   if (!workspace.rom.loaded) return;
+  const EditHistory& history = workspace.door.History();
+  if (undo ? !history.CanUndo() : !history.CanRedo()) return;
+  // The replay shows the file again, which would drop what was typed: the user says
+  // first whether to apply it (the replay then starts from that step).
+  if (!MayDropShownValues()) return;
   const int index = ShownRecordIndex();
   if (undo) {
     UndoEdit(workspace, m_context.feedback);
@@ -306,9 +306,7 @@ void EditorWindow::RunFind(
   for (int position : results) {
     show(position);
     const QString title = tr("Search found");
-    const bool next = m_context.questions != nullptr
-                          ? m_context.questions->AskYesNo(this, question, title)
-                          : QMessageBox::question(this, title, question) == QMessageBox::Yes;
+    const bool next = AskYesNo(m_context, this, question, title);
     if (!next) return;
   }
   QMessageBox done(QMessageBox::Question, tr("Done"), tr("String not found"), QMessageBox::Ok,

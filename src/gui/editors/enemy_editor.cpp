@@ -29,6 +29,8 @@
 #include "core/text/name_tables.h"
 #include "gui/editors/field_labels.h"
 #include "gui/editors/search_dialog.h"
+#include "gui/editors/stored_value_notes.h"
+#include "gui/output_names.h"
 #include "gui/widgets/form_widgets.h"
 #include "gui/widgets/sprite_list_delegate.h"
 #include "png/png_file.h"
@@ -207,8 +209,9 @@ void EnemyEditor::CreateWidgets() {
   m_replacePicture->setGeometry(95, 235, buttonWidth, 25);
   for (QPushButton* button : {m_savePicture, m_replacePicture}) button->setAutoDefault(false);
   m_pictureMenu = new QMenu(this);
-  m_pictureMenu->addAction(m_savePicture->text(), this, [this] { OnSavePicture(); });
-  m_pictureMenu->addAction(m_replacePicture->text(), this, [this] { OnReplacePicture(); });
+  m_pictureMenu->addAction(tr("&Save Picture As PNG\u2026"), this, [this] { OnSavePicture(); });
+  m_pictureMenu->addAction(tr("&Replace Picture From PNG\u2026"), this,
+                           [this] { OnReplacePicture(); });
   m_outsidePicture->setContextMenuPolicy(Qt::CustomContextMenu);
 
   for (QComboBox* box : {m_enemyChoice, m_item, m_finalAction, m_music}) MakeLongList(box);
@@ -254,7 +257,8 @@ void EnemyEditor::OnSavePicture() {
     m_context.feedback.Warn(std::string(kNoPngWriter), "Warning");
     return;
   }
-  const QString path = m_context.fileDialogs.Save(this, FileDialogKind::Png);
+  const QString path =
+      m_context.fileDialogs.Save(this, FileDialogKind::Png, LoadedRomFolder(workspace));
   if (path.isEmpty()) return;
   const std::string error = WritePngFile(QFile::encodeName(path).toStdString(),
                                          ExactSpritePicture(workspace.rom, number), GuardOutputs(workspace, {}));
@@ -459,7 +463,17 @@ EnemyForm EnemyEditor::ReadForm() const {
 
 int EnemyEditor::ApplyRecord(int position) {
   Workspace& workspace = m_context.workspace;
-  return ApplyEnemyEdit(workspace, position, ReadForm(), m_context.feedback);
+  const EnemyForm form = ReadForm();
+  // Taken before the Apply, which may move enemies in the lists the choices name.
+  const std::vector<std::string> typed = EnemyFormFields(workspace.enemies, workspace.items, form);
+  const int shown = ApplyEnemyEdit(workspace, position, form, m_context.feedback);
+  if (shown >= 0) {
+    std::vector<LabelledNote> notes;
+    AddStoredValueNotes(notes, EnemyFieldSpecs(), typed,
+                        ShownEnemyFields(workspace.enemies, workspace.items, shown), KeyLabel);
+    ShowStoredValueNotes(m_context, notes);
+  }
+  return shown;
 }
 
 void EnemyEditor::OnActionChanged(int slot, int action) {

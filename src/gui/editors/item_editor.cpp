@@ -23,6 +23,7 @@
 #include "core/text/name_tables.h"
 #include "gui/editors/field_labels.h"
 #include "gui/editors/search_dialog.h"
+#include "gui/editors/stored_value_notes.h"
 #include "gui/widgets/form_widgets.h"
 
 namespace tobrel::gui {
@@ -208,7 +209,15 @@ ItemForm ItemEditor::ReadForm() const {
 
 int ItemEditor::ApplyRecord(int position) {
   Workspace& workspace = m_context.workspace;
-  return ApplyItemEdit(workspace, position, ReadForm(), m_context.feedback);
+  const ItemForm form = ReadForm();
+  const int shown = ApplyItemEdit(workspace, position, form, m_context.feedback);
+  if (shown >= 0) {
+    std::vector<LabelledNote> notes;
+    AddStoredValueNotes(notes, ItemFieldSpecs(), ItemFormFields(form),
+                        ShownItemFields(workspace.items, shown), KeyLabel);
+    ShowStoredValueNotes(m_context, notes);
+  }
+  return shown;
 }
 
 std::vector<int> ItemEditor::FindRecords(const std::string& searchText) const {

@@ -11,6 +11,9 @@
 #include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
 #include "gui/editors/psi_names_editor.h"
+#include "core/session/record_fields.h"
+#include "core/text/escaped_text.h"
+#include "gui/editors/stored_value_notes.h"
 #include "gui/widgets/form_widgets.h"
 
 namespace tobrel::gui {
@@ -72,7 +75,10 @@ void MiscTextEditor::CreateWidgets() {
 
   m_miscText = MakeGroup(tab, tr("Misc. Text:"), {5, 32, 575, 370});
 
-  MakeGroup(tab, tr("Phone List:"), {75, 55, 475, 90});
+  m_phoneCaption = tr("Phone List:");
+  m_ailmentCaption = tr("Ailment Names:");
+  m_battleMenuCaption = tr("Battle Menu:");
+  MakeGroup(tab, m_phoneCaption, {75, 55, 475, 90});
   m_phoneList = MakeChoice(client, {94, 114}, 210, 150);
   m_phoneName = MakeField(client, {320, 115, 160, 20});
   m_pointerLabel = new QLabel(tr("Pointer:"), client);
@@ -80,11 +86,11 @@ void MiscTextEditor::CreateWidgets() {
   m_pointerLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_pointer = MakeField(client, {320, 141, 160, 20});
 
-  MakeGroup(tab, tr("Ailment Names:"), {75, 150, 475, 65});
+  MakeGroup(tab, m_ailmentCaption, {75, 150, 475, 65});
   m_ailmentList = MakeChoice(client, {94, 209}, 210, 150);
   m_ailmentName = MakeField(client, {320, 210, 160, 20});
 
-  MakeGroup(tab, tr("Battle Menu:"), {75, 220, 475, 65});
+  MakeGroup(tab, m_battleMenuCaption, {75, 220, 475, 65});
   m_battleMenuList = MakeChoice(client, {94, 279}, 210, 150);
   m_battleMenuText = MakeField(client, {320, 280, 160, 20});
 
@@ -155,8 +161,36 @@ void MiscTextEditor::ShowAfterReplay(int) {
 
 void MiscTextEditor::OnApply() {
   const MiscTextForm form = ReadForm();
-  ApplyMiscTextEdit(m_context.workspace, form, m_context.feedback);
+  if (ApplyMiscTextEdit(m_context.workspace, form, m_context.feedback)) {
+    NoteStoredValues(form);
+  }
   Show(form.phoneSelection, form.ailmentSelection, form.battleMenuSelection, true);
+}
+
+void MiscTextEditor::NoteStoredValues(const MiscTextForm& form) {
+  const Workspace& workspace = m_context.workspace;
+  // Each field is named by the caption of its list, the pointer by its label.
+  auto caption = [](const QString& text) { return QString(text).remove(QLatin1Char(':')); };
+  std::vector<LabelledNote> notes;
+  if (form.phoneSelection >= 0) {
+    AddStoredValueNotes(notes, PhoneFieldSpecs(),
+                        {EscapeText(form.phoneName), EscapeText(form.pointer)},
+                        ShownPhoneFields(workspace.phoneList, form.phoneSelection),
+                        [&](std::string_view key) {
+                          return caption(key == "pointer" ? m_pointerLabel->text() : m_phoneCaption);
+                        });
+  }
+  if (form.ailmentSelection >= 0) {
+    AddStoredValueNotes(notes, ShortTextFieldSpecs(), {EscapeText(form.ailmentName)},
+                        ShownAilmentFields(workspace.ailmentNames, form.ailmentSelection),
+                        [&](std::string_view) { return caption(m_ailmentCaption); });
+  }
+  if (form.battleMenuSelection >= 0) {
+    AddStoredValueNotes(notes, ShortTextFieldSpecs(), {EscapeText(form.battleMenuText)},
+                        ShownBattleMenuFields(workspace.battleMenu, form.battleMenuSelection),
+                        [&](std::string_view) { return caption(m_battleMenuCaption); });
+  }
+  ShowStoredValueNotes(m_context, notes);
 }
 
 }  // namespace tobrel::gui

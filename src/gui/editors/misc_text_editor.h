@@ -57,7 +57,12 @@ class MiscTextEditor final : public EditorWindow {
   // edits of the shown ones are applied or discarded.
   void OnListPicked();
   bool MayLeaveEntries();
+  // After an Apply: tells in the status line of the fields not stored as typed.
+  void NoteStoredValues(const MiscTextForm& form);
 
+  QString m_phoneCaption;
+  QString m_ailmentCaption;
+  QString m_battleMenuCaption;
   QGroupBox* m_miscText = nullptr;
   QComboBox* m_phoneList = nullptr;
   QLineEdit* m_phoneName = nullptr;

@@ -8,6 +8,8 @@
 
 #include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
+#include "core/text/escaped_text.h"
+#include "gui/editors/stored_value_notes.h"
 #include "gui/widgets/form_widgets.h"
 
 namespace tobrel::gui {
@@ -79,7 +81,16 @@ bool PsiNamesEditor::MayDropShownValues() {
 }
 
 void PsiNamesEditor::OnApply() {
-  ApplyPsiNamesEdit(m_context.workspace, ReadForm(), m_context.feedback);
+  const PsiNamesForm form = ReadForm();
+  if (ApplyPsiNamesEdit(m_context.workspace, form, m_context.feedback)) {
+    std::vector<LabelledNote> notes;
+    for (std::size_t i = 0; i < form.names.size(); ++i) {
+      AddStoredValueNotes(notes, PsiNameFieldSpecs(), {EscapeText(form.names[i])},
+                          ShownPsiNameFields(m_context.workspace.psiNames, static_cast<int>(i)),
+                          [this](std::string_view) { return m_header->model()->headerData(0, Qt::Horizontal).toString(); });
+    }
+    ShowStoredValueNotes(m_context, notes);
+  }
   Fill();
 }
 

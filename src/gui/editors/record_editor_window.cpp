@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "gui/status_notes.h"
+#include "gui/output_names.h"
 
 
 namespace tobrel::gui {
@@ -113,7 +114,8 @@ void RecordEditorWindow::OnListOrder(ListOrder order) {
 }
 
 void RecordEditorWindow::OnDumpToText() {
-  const QString path = m_context.fileDialogs.Save(this, FileDialogKind::Text);
+  const QString path =
+      m_context.fileDialogs.Save(this, FileDialogKind::Text, LoadedRomFolder(m_context.workspace));
   if (path.isEmpty()) return;
   if (DumpRecords(QFile::encodeName(path).toStdString())) NoteWrittenFile(m_context, path);
 }

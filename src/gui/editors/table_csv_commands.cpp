@@ -13,6 +13,7 @@
 #include "core/text/csv.h"
 #include "core/text/report_file.h"
 #include "gui/editors/csv_import_dialog.h"
+#include "gui/output_names.h"
 #include "gui/status_notes.h"
 
 namespace tobrel::gui {
@@ -57,7 +58,8 @@ std::optional<CsvTable> ChooseTable(QWidget* parent, const std::vector<CsvTable>
 void ExportTableToCsv(AppContext& context, QWidget* parent, const std::vector<CsvTable>& tables) {
   const std::optional<CsvTable> table = ChooseTable(parent, tables, Tr("Export Table to CSV"));
   if (!table) return;
-  const QString path = context.fileDialogs.Save(parent, FileDialogKind::Csv);
+  const QString path =
+      context.fileDialogs.Save(parent, FileDialogKind::Csv, LoadedRomFolder(context.workspace));
   if (path.isEmpty()) return;
   if (WriteReportFile(QFile::encodeName(path).toStdString(), ExportTableCsv(context.workspace, *table),
                       GuardOutputs(context.workspace, {}), context.feedback)) {

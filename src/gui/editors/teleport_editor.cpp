@@ -8,6 +8,8 @@
 #include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
 #include "gui/editors/psi_names_editor.h"
+#include "core/text/escaped_text.h"
+#include "gui/editors/stored_value_notes.h"
 #include "gui/widgets/form_widgets.h"
 
 namespace tobrel::gui {
@@ -76,7 +78,23 @@ bool TeleportEditor::MayDropShownValues() {
 }
 
 void TeleportEditor::OnApply() {
-  ApplyTeleportsEdit(m_context.workspace, ReadForm(), m_context.feedback);
+  const TeleportsForm form = ReadForm();
+  if (ApplyTeleportsEdit(m_context.workspace, form, m_context.feedback)) {
+    // The fields are named by their column's title.
+    auto label = [this](std::string_view key) {
+      const int column = key == "name" ? 0 : key == "x" ? 1 : 2;
+      return m_header->model()->headerData(column, Qt::Horizontal).toString();
+    };
+    std::vector<LabelledNote> notes;
+    for (std::size_t i = 0; i < form.rows.size(); ++i) {
+      const TeleportsForm::Row& row = form.rows[i];
+      AddStoredValueNotes(notes, TeleportFieldSpecs(),
+                          {EscapeText(row.name), EscapeText(row.x), EscapeText(row.y)},
+                          ShownTeleportFields(m_context.workspace.teleports, static_cast<int>(i)),
+                          label);
+    }
+    ShowStoredValueNotes(m_context, notes);
+  }
   Fill();
 }
 

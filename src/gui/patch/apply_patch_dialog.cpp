@@ -17,7 +17,11 @@
 #include "core/patch/bps_patcher.h"
 #include "core/patch/patch_file_apply.h"
 #include "core/session/workspace.h"
+#include "core/session/status_line.h"
 #include "gui/changes_window.h"
+#include "gui/gui_feedback.h"
+#include "gui/output_names.h"
+#include "gui/replace_question.h"
 
 namespace tobrel::gui {
 namespace {
@@ -66,17 +70,27 @@ void ApplyPatchDialog::CreateWidgets() {
 }
 
 void ApplyPatchDialog::ConnectWidgets() {
+  // After a file is chosen the focus moves to the next field, so that Return doesn't
+  // browse again.
   connect(m_romBrowse, &QPushButton::clicked, this, [this] {
     QString path = m_context.fileDialogs.Open(this, FileDialogKind::Rom);
-    if (!path.isEmpty()) m_rom->setText(path);
+    if (path.isEmpty()) return;
+    m_rom->setText(path);
+    m_patch->setFocus();
   });
   connect(m_patchBrowse, &QPushButton::clicked, this, [this] {
     QString path = m_context.fileDialogs.Open(this, FileDialogKind::Patch);
-    if (!path.isEmpty()) m_patch->setText(path);
+    if (path.isEmpty()) return;
+    m_patch->setText(path);
+    m_output->setFocus();
   });
   connect(m_outputBrowse, &QPushButton::clicked, this, [this] {
-    QString path = m_context.fileDialogs.Save(this, FileDialogKind::Rom);
-    if (!path.isEmpty()) m_output->setText(path);
+    QString path =
+        m_context.fileDialogs.Save(this, FileDialogKind::Rom, LoadedRomFolder(m_context.workspace));
+    if (path.isEmpty()) return;
+    m_output->setText(path);
+    m_chosenOutput = path;
+    m_apply->setFocus();
   });
   connect(m_showChanges, &QPushButton::clicked, this, &ApplyPatchDialog::OnShowChanges);
   connect(m_apply, &QPushButton::clicked, this, &ApplyPatchDialog::OnApply);
@@ -103,14 +117,18 @@ void ApplyPatchDialog::OnApply() {
     m_context.feedback.Warn(OutputRefusalText(refusal, outputPath), kWarningTitle);
     return;
   }
+  if (!MayReplaceTypedOutput(m_context, this, output, guard, m_chosenOutput)) return;
 
   PatchApplyResult result = ApplyPatchFile(romPath, patchPath, PatchKind::Unknown, outputPath, guard);
   if (!result.applied) {
     m_context.feedback.Warn(result.error, kWarningTitle);
     return;
   }
-  if (result.headerKept) m_notice = tr(kBpsHeaderKeptText);
-  if (AskYesNo(tr("The patched ROM was written to \"%1\". Load it now?").arg(output),
+  // What was written, and how the patch was applied when it matters.
+  m_notice = QFile::decodeName(QByteArray::fromStdString(
+      WroteStatusText(outputPath, static_cast<std::uint64_t>(QFileInfo(output).size()))));
+  if (result.headerKept) m_notice += ". " + tr(kBpsHeaderKeptText);
+  if (AskYesNo(m_context, this, tr("The patched ROM was written to \"%1\". Load it now?").arg(output),
                tr("Apply Patch"))) {
     m_pathToLoad = output;
   }
@@ -137,10 +155,5 @@ void ApplyPatchDialog::OnShowChanges() {
   window.exec();
 }
 
-bool ApplyPatchDialog::AskYesNo(const QString& text, const QString& title) {
-  if (m_context.questions) return m_context.questions->AskYesNo(this, text, title);
-  return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
-}
 
 }  // namespace tobrel::gui

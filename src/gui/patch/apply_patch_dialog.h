@@ -32,7 +32,8 @@ class ApplyPatchDialog final : public QDialog {
 
   // The new file the user chose to load once the dialog has closed; empty if none.
   const QString& PathToLoad() const { return m_pathToLoad; }
-  // What the status line should say of how the patch was applied; empty if nothing.
+  // What the status line should say once the patch is applied ("Wrote PATH (N bytes)",
+  // and how the patch was applied when that matters); empty if nothing was written.
   const QString& Notice() const { return m_notice; }
 
  private:
@@ -40,7 +41,6 @@ class ApplyPatchDialog final : public QDialog {
   void ConnectWidgets();
   void OnApply();
   void OnShowChanges();
-  bool AskYesNo(const QString& text, const QString& title);
 
   AppContext& m_context;
   QLineEdit* m_rom = nullptr;
@@ -52,6 +52,8 @@ class ApplyPatchDialog final : public QDialog {
   QPushButton* m_showChanges = nullptr;
   QPushButton* m_apply = nullptr;
   QPushButton* m_cancel = nullptr;
+  // The new file a file dialog chose, which it asked about replacing.
+  QString m_chosenOutput;
   QString m_pathToLoad;
   QString m_notice;
 };

@@ -12,6 +12,8 @@
 
 #include "gui/app_fonts.h"
 #include "gui/gui_feedback.h"
+#include "gui/output_names.h"
+#include "gui/replace_question.h"
 #include "gui/screen_layout.h"
 #include "core/session/workspace.h"
 #include "core/patch/patch_job.h"
@@ -73,15 +75,24 @@ void CreateIpsDialog::ConnectWidgets() {
   connect(m_done, &QPushButton::clicked, this, [this] { done(0); });
 }
 
+// After a file is chosen the focus moves on, so that Return doesn't browse again.
 void CreateIpsDialog::OnBrowseSource() {
   QString path = m_context.fileDialogs.Open(this, FileDialogKind::Rom);
-  if (!path.isEmpty()) m_source->setText(path);
+  if (path.isEmpty()) return;
+  m_source->setText(path);
+  m_patch->setFocus();
 }
 
 void CreateIpsDialog::OnBrowsePatch() {
+  const bool bps = m_kind == PatchKind::Bps;
+  // Named after the loaded ROM, beside it.
   QString path = m_context.fileDialogs.Save(
-      this, m_kind == PatchKind::Bps ? FileDialogKind::Bps : FileDialogKind::Ips);
-  if (!path.isEmpty()) m_patch->setText(path);
+      this, bps ? FileDialogKind::Bps : FileDialogKind::Ips,
+      BesideLoadedRom(m_context.workspace, QString(), bps ? QStringLiteral(".bps") : QStringLiteral(".ips")));
+  if (path.isEmpty()) return;
+  m_patch->setText(path);
+  m_chosenPatch = path;
+  m_create->setFocus();
 }
 
 void CreateIpsDialog::OnCreateIps() {
@@ -95,10 +106,15 @@ void CreateIpsDialog::OnCreateIps() {
   // since, and the job needs the open image.
   if (!workspace.rom.loaded || !workspace.rom.stream.IsOpen()) return;
 
-  IpsProgress progress;
-  UiThreadFeedback feedback(m_context.feedback);
   const std::string sourcePath = QFile::encodeName(source).toStdString();
   const std::string patchPath = QFile::encodeName(patch).toStdString();
+  if (!MayReplaceTypedOutput(m_context, this, patch, GuardOutputs(workspace, {sourcePath}),
+                             m_chosenPatch)) {
+    return;
+  }
+
+  IpsProgress progress;
+  UiThreadFeedback feedback(m_context.feedback);
   ++m_jobsRun;
   bool written = false;
   std::thread worker([&] {

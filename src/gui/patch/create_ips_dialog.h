@@ -43,9 +43,8 @@ class CreateIpsDialog final : public QDialog {
   void patchWritten(const QString& path, qint64 bytes);
 
  public slots:
-  // Escape: the dialog's cancel command carries the id of the first Browse button, so
-  // it browses for the un-edited ROM rather than closing the dialog.
-  void reject() override { OnBrowseSource(); }
+  // Escape ends the dialog as Done does.
+  void reject() override { done(0); }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -65,6 +64,8 @@ class CreateIpsDialog final : public QDialog {
   QPushButton* m_patchBrowse = nullptr;
   QPushButton* m_create = nullptr;
   QPushButton* m_done = nullptr;
+  // The patch a file dialog chose, which it asked about replacing.
+  QString m_chosenPatch;
   std::function<void(IpsProgressWindow&)> m_progressObserver;
   int m_jobsRun = 0;
 };

@@ -125,7 +125,8 @@ void TableWindow::CreateMenus() {
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   QAction* helpAction = help->addAction(tr("&Help"));
   helpAction->setShortcut(QKeySequence(Qt::Key_F1));
-  connect(helpAction, &QAction::triggered, this, [this] { m_context.help.ShowHelp(this); });
+  connect(helpAction, &QAction::triggered, this,
+          [this] { m_context.help.ShowHelp(this, QStringLiteral("tables.html")); });
 }
 
 void TableWindow::SizeColumns() {
@@ -209,6 +210,8 @@ bool TableWindow::WriteRows(const std::vector<CsvImportRow>& rows, const std::st
 
 void TableWindow::Replay(bool undo) {
   if (!m_context.workspace.rom.loaded) return;
+  // An open editor's typing would be dropped by the replay: it asks first.
+  if (m_hooks.mayChange && !m_hooks.mayChange()) return;
   if (undo) {
     UndoEdit(m_context.workspace, m_context.feedback);
   } else {

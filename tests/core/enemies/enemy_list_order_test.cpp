@@ -132,8 +132,8 @@ TEST(EnemyViewMenuEntries, MarkTheChosenOrderAndKeepTheMenusOddMnemonic) {
     std::array<bool, 3> checked;
     std::string_view gameText;
   };
-  for (const Case& c : {Case{ListOrder::ByName, {false, true, false}, "List by Game &Order"},
-                        Case{ListOrder::ByGameOrder, {false, false, true}, "List by Game &Order"},
+  for (const Case& c : {Case{ListOrder::ByName, {false, true, false}, "List by &Game Order"},
+                        Case{ListOrder::ByGameOrder, {false, false, true}, "List by &Game Order"},
                         Case{ListOrder::Original, {true, false, false}, "&List by Game &Order"}}) {
     auto entries = EnemyViewMenuEntries(c.order);
     EXPECT_EQ(entries[0].position, 2);

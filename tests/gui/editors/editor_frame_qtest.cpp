@@ -144,14 +144,14 @@ class EditorFrameTest : public QObject {
     EditorMenus menus;
     QCOMPARE(Texts(menus.EnemyViewMenu()->actions()),
              QStringList({"&Find", "-", "List by &Original Order", "List by Enemy &Name",
-                          "List by Game &Order", "-", "&Dump To Text"}));
+                          "List by &Game Order", "-", "&Dump To Text"}));
     QCOMPARE(Texts(menus.ItemViewMenu()->actions()),
              QStringList({"&Find", "-", "List by &Original Order", "List by Item &Name",
                           "&List by &Type", "-", "&Dump To Text"}));
     QVERIFY(menus.EnemyViewMenu()->actions()[3]->isChecked());
     QVERIFY(menus.ItemViewMenu()->actions()[3]->isChecked());
     QCOMPARE(Texts(menus.EditorFileMenu()->actions()),
-             QStringList({"Export Table to CSV…", "Import Table from CSV…", "-", "Close &ROM"}));
+             QStringList({"&Export Table to CSV…", "&Import Table from CSV…", "-", "&Close", "Close &ROM"}));
 
     struct Case {
       EditorFrameSpec spec;

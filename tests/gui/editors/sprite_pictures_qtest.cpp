@@ -140,8 +140,9 @@ class SpritePicturesTest : public QObject {
     QCOMPARE(editor->ReplacePictureButton()->text(), QString("Replace Picture From PNG\u2026"));
     const QList<QAction*> actions = editor->PictureMenu()->actions();
     QCOMPARE(actions.size(), 2);
-    QCOMPARE(actions[0]->text(), editor->SavePictureButton()->text());
-    QCOMPARE(actions[1]->text(), editor->ReplacePictureButton()->text());
+    // The menu's items with their mnemonics.
+    QCOMPARE(actions[0]->text(), QString("&Save Picture As PNG\u2026"));
+    QCOMPARE(actions[1]->text(), QString("&Replace Picture From PNG\u2026"));
 
     const std::string png = fixture.dir.Path() / "saved.png";
     fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(png));

@@ -2,8 +2,11 @@
 // list order, Find or the end of the editor the user is asked whether to apply them
 // first, and each answer does what it says.
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +26,7 @@
 #include "gui/editors/psi_names_editor.h"
 #include "gui/editors/teleport_editor.h"
 #include "gui/editors/search_dialog.h"
+#include "gui/table/table_window.h"
 #include "support/editor_fixture.h"
 
 using namespace tobrel;
@@ -101,6 +105,15 @@ std::vector<EditorCase> EditorCases() {
   };
 }
 
+// The editor's File > "&Close" (Ctrl+W).
+QAction* FileMenuClose(EditorWindow& editor) {
+  QMenu* file = editor.MenuBar()->actions().value(0)->menu();
+  for (QAction* action : file->actions()) {
+    if (CommandIdOf(action) == static_cast<int>(EditorCommand::Close)) return action;
+  }
+  return nullptr;
+}
+
 // What the user does that leaves the shown record, and whether it went ahead.
 struct Trigger {
   QString name;
@@ -123,6 +136,10 @@ std::vector<Trigger> Triggers() {
          return seen.contains("search");
        }},
       {"close box", [](RecordEditorWindow& editor) { editor.close(); },
+       [](RecordEditorWindow& editor, const Workspace&, const EditorCase&, const QStringList&) {
+         return !editor.isVisible();
+       }},
+      {"File > Close", [](RecordEditorWindow& editor) { FileMenuClose(editor)->trigger(); },
        [](RecordEditorWindow& editor, const Workspace&, const EditorCase&, const QStringList&) {
          return !editor.isVisible();
        }},
@@ -278,6 +295,90 @@ class UnappliedEditsTest : public QObject {
                c.applied ? 4321u : 0u);
       QCOMPARE(fixture.recorders.fileDialogs.calls.size(), c.fileAsked ? std::size_t{1} : std::size_t{0});
     }
+  }
+
+  void CloseIsCtrlWInTheFileMenu() {
+    Fixture fixture(testing::NumberedRecordsRom());
+    auto editor = fixture.Open<TeleportEditor>();
+    QAction* close = FileMenuClose(*editor);
+    QVERIFY(close != nullptr);
+    QCOMPARE(close->text(), QString("&Close"));
+    QCOMPARE(close->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    QTest::keyClick(editor.get(), Qt::Key_W, Qt::ControlModifier);
+    QVERIFY(!editor->isVisible());
+  }
+
+  void UndoAndRedoAskAboutUnappliedEditsFirst() {
+    Fixture fixture(testing::NumberedRecordsRom());
+    Workspace& workspace = fixture.recorders.workspace;
+    workspace.enemyListPosition = kShown;
+    auto editor = fixture.Open<EnemyEditor>();
+    auto* hp = qobject_cast<QLineEdit*>(editor->Field("HP:"));
+    const std::uint32_t offset = kEnemyTableOffset + kEnemyEntrySize * kShown + 33;
+    auto fileHp = [&] { return testing::FileValue(fixture.Bytes(), offset, 2); };
+    QAction* undo = fixture.menus.EditMenu()->actions()[0];
+    QAction* redo = fixture.menus.EditMenu()->actions()[1];
+    const QString question = "Enemy Editing: Apply the changes to Enemy 005 first?";
+    hp->setText("12");
+    editor->ApplyButton()->click();
+
+    // Cancel: nothing undone, the typing kept.
+    hp->setText("4321");
+    {
+      ModalAnswerer answerer(QMessageBox::Cancel);
+      undo->trigger();
+      QCOMPARE(answerer.seen, QStringList{question});
+    }
+    QCOMPARE(fileHp(), 12u);
+    QCOMPARE(hp->text(), QString("4321"));
+    // Discard: the typing goes, the step is undone.
+    {
+      ModalAnswerer answerer(QMessageBox::Discard);
+      undo->trigger();
+      QCOMPARE(answerer.seen, QStringList{question});
+    }
+    QCOMPARE(fileHp(), 0u);
+    QCOMPARE(hp->text(), QString("0"));
+    // Redo asks as well.
+    hp->setText("77");
+    {
+      ModalAnswerer answerer(QMessageBox::Discard);
+      redo->trigger();
+      QCOMPARE(answerer.seen, QStringList{question});
+    }
+    QCOMPARE(fileHp(), 12u);
+    QCOMPARE(hp->text(), QString("12"));
+    // Apply: the typing becomes a step of its own, and that step is the one undone; Redo
+    // brings it back.
+    hp->setText("4321");
+    {
+      ModalAnswerer answerer(QMessageBox::Apply);
+      undo->trigger();
+      QCOMPARE(answerer.seen, QStringList{question});
+    }
+    QCOMPARE(fileHp(), 12u);
+    QCOMPARE(hp->text(), QString("12"));
+    {
+      ModalAnswerer answerer(QMessageBox::Cancel);
+      redo->trigger();
+      QVERIFY(answerer.seen.isEmpty());  // nothing typed, nothing asked
+    }
+    QCOMPARE(fileHp(), 4321u);
+
+    // A table window's Undo beside the editor asks the editor first.
+    hp->setText("5");
+    TableWindowHooks hooks;
+    hooks.mayChange = [&editor] { return editor->MayGiveWayToChange(); };
+    TableWindow table(fixture.recorders.context, CsvTable::Enemies, hooks);
+    {
+      ModalAnswerer answerer(QMessageBox::Cancel);
+      table.EditMenu()->actions()[0]->trigger();
+      QCOMPARE(answerer.seen, QStringList{question});
+    }
+    QCOMPARE(fileHp(), 4321u);
+    QCOMPARE(hp->text(), QString("5"));
   }
 
   void AMiscTextListPickAppliesTheShownEntriesFirst() {

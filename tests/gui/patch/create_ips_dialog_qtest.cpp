@@ -118,17 +118,17 @@ void CreateIpsDialogTest::KeysActAsTheirCommands() {
   Harness h;
   CreateIpsDialog dialog(h.recorders.context);
   dialog.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  dialog.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
   auto& dialogs = h.recorders.fileDialogs;
 
-  // Escape is the first Browse button's command: it asks for the un-edited ROM and
-  // leaves the dialog open.
+  // A Browse button pressed from the keyboard fills its field and moves the focus on, so
+  // that Return doesn't browse again.
   dialogs.answers = {Harness::Q(h.copy)};
-  QTest::keyClick(dialog.PatchField(), Qt::Key_Escape);
-  QVERIFY(dialog.isVisible());
-  QCOMPARE(dialogs.calls.size(), std::size_t{1});
-  QVERIFY(dialogs.calls[0].kind == FileDialogKind::Rom && !dialogs.calls[0].save);
+  dialog.SourceBrowseButton()->setFocus();
+  QTest::keyClick(dialog.SourceBrowseButton(), Qt::Key_Space);
   QCOMPARE(dialog.SourceField()->text(), Harness::Q(h.copy));
+  QCOMPARE(dialog.focusWidget(), dialog.PatchField());
 
   // Enter in a field is Create IPS, the default button.
   std::string patch = h.dir.File("enter.ips");
@@ -137,11 +137,18 @@ void CreateIpsDialogTest::KeysActAsTheirCommands() {
   QCOMPARE(dialog.JobsRun(), 1);
   QVERIFY(std::filesystem::exists(patch));
   QVERIFY(dialog.isVisible());
+  QCOMPARE(dialogs.calls.size(), std::size_t{1});
 
-  // The close box ends it.
-  dialog.close();
+  // The patch's Browse moves on to Create IPS.
+  dialogs.answers = {Harness::Q(h.dir.File("browsed.ips"))};
+  dialog.PatchBrowseButton()->click();
+  QCOMPARE(dialog.focusWidget(), dialog.CreateButton());
+
+  // Escape ends it as Done does, browsing for nothing.
+  QTest::keyClick(dialog.PatchField(), Qt::Key_Escape);
   QVERIFY(!dialog.isVisible());
   QCOMPARE(dialog.result(), 0);
+  QCOMPARE(dialogs.calls.size(), std::size_t{2});
 }
 
 void CreateIpsDialogTest::EmptyFieldDoesNothing_data() {

@@ -237,15 +237,19 @@ void PatchReportTest::ApplyPatchKeepsTheHeaderAndSaysSoInTheStatusLine() {
   Bytes expected(headered.begin(), headered.begin() + 512);
   expected.insert(expected.end(), bareEdited.begin(), bareEdited.end());
   QVERIFY(ReadFileBytes(output) == expected);
+  // What was written, then how.
   QCOMPARE(main.StatusLineText(),
-           QString("Applied to the ROM without its 512-byte copier header; the header was kept."));
+           QString("Wrote %1 (%2 bytes). Applied to the ROM without its 512-byte copier header; "
+                   "the header was kept.")
+               .arg(Q(output))
+               .arg(expected.size()));
 }
 
 void PatchReportTest::ConflictsWindowListsEachFieldWithThePatchesAndTheirValues() {
   Harness h;
   MainWindow main(h.recorders.context,
                   {Q(h.dir.File("config/tobrel.ini")), {}});
-  QAction* command = FileMenuAction(main, "Check Patches for Conflicts…");
+  QAction* command = FileMenuAction(main, "Check Patches for Co&nflicts…");
   QVERIFY(command != nullptr);
   h.recorders.fileDialogs.answers = {Q(h.dir.File("a.ips")), Q(h.dir.File("b.bps")),
                                      Q(h.dir.File("c.ips")), Q(h.dir.File("report.txt"))};
