@@ -24,13 +24,6 @@ namespace {
 
 EnemyRecord& At(EnemyTable& table, int position) { return table[static_cast<std::size_t>(position)]; }
 
-// Selection sort over all positions: `before(j, m)` says whether the record at j
-// should take the place of the smallest so far.
-template <typename Before>
-void SelectionSort(EnemyTable& table, Before before) {
-  SelectionSortRecords(table, before, SwapEnemyRecords);
-}
-
 }  // namespace
 
 void SwapEnemyRecords(EnemyTable& table, int a, int b) {
@@ -39,14 +32,14 @@ void SwapEnemyRecords(EnemyTable& table, int a, int b) {
 }
 
 void SortEnemiesByName(EnemyTable& table) {
-  SelectionSort(table, [](const EnemyRecord& j, const EnemyRecord& m) {
+  SortRecordsWithoutTies(table, [](const EnemyRecord& j, const EnemyRecord& m) {
     int order = CompareNamesUpperCased(j.name, m.name);
     return order < 0 || (order == 0 && j.index < m.index);
   });
 }
 
 void SortEnemiesByIndex(EnemyTable& table) {
-  SelectionSort(table, [](const EnemyRecord& j, const EnemyRecord& m) { return j.index < m.index; });
+  SortRecordsWithoutTies(table, [](const EnemyRecord& j, const EnemyRecord& m) { return j.index < m.index; });
 }
 
 void SortEnemiesByGameOrder(EnemyTable& table) {

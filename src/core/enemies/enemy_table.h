@@ -55,6 +55,8 @@ struct EnemyRecord {
   std::uint8_t missRate = 0;
   std::uint8_t type = 0;
   std::uint8_t music = 0;
+
+  bool operator==(const EnemyRecord&) const = default;
 };
 
 // The enemies in the current list order: position p is position p of every list.

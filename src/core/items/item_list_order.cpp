@@ -26,9 +26,10 @@ void SelectionSort(ItemTable& table, Before before) {
 
 }  // namespace
 
-void SortItemsByName(ItemTable& table) { SelectionSort(table, NameBefore); }
+void SortItemsByName(ItemTable& table) { SortRecordsWithoutTies(table, NameBefore); }
+// Items of one type and name keep the places the selection sort's course gives them.
 void SortItemsByType(ItemTable& table) { SelectionSort(table, TypeBefore); }
-void SortItemsByIndex(ItemTable& table) { SelectionSort(table, IndexBefore); }
+void SortItemsByIndex(ItemTable& table) { SortRecordsWithoutTies(table, IndexBefore); }
 
 void SwapItems(ItemTable& table, int a, int b) {
   std::swap(table[static_cast<std::size_t>(a)], table[static_cast<std::size_t>(b)]);

@@ -53,6 +53,8 @@ struct ItemRecord {
   std::int8_t extraPower = 0;
   std::uint8_t specialProperty = 0;
   std::uint32_t descAddress = 0;
+
+  bool operator==(const ItemRecord&) const = default;
 };
 
 // Always in the current item list order: position p is position p of every item list.

@@ -20,6 +20,8 @@ struct PsiNameRecord {
   // All 25 decoded characters as the file holds them, those after a first 0
   // included; the name is the text up to the first 0 (GameText).
   std::string name = std::string(kPsiNameWidth, '\0');
+
+  bool operator==(const PsiNameRecord&) const = default;
 };
 
 using PsiNameTable = std::array<PsiNameRecord, kPsiNameCount>;

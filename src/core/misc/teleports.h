@@ -25,6 +25,8 @@ struct TeleportRecord {
   std::string name = std::string(kTeleportNameWidth, '\0');
   std::uint16_t x = 0;
   std::uint16_t y = 0;
+
+  bool operator==(const TeleportRecord&) const = default;
 };
 
 using TeleportTable = std::array<TeleportRecord, kTeleportCount>;

@@ -27,6 +27,8 @@ const char* KindName(PatchKind kind) {
 }
 
 std::string CouldNotRead(PatchKind kind, const std::string& path, const std::string& reason) {
+  // A FIFO or a device is no patch at all; that says it whole.
+  if (reason == ShownPath(path) + " is not a regular file.") return reason;
   return "Could not read the " + std::string(KindName(kind)) + " \"" + ShownPath(path) +
          "\": " + reason;
 }

@@ -1,4 +1,5 @@
 #include "core/items/item_list_order.h"
+#include "core/text/name_order.h"
 #include "core/session/workspace.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,40 @@ TEST(ItemViewMenuEntries, MarkTheChosenOrderAndRelabelTheTypeItem) {
     EXPECT_EQ(entries[2].commandId, 17);
     EXPECT_EQ(entries[2].text, c.typeText);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(entries[static_cast<std::size_t>(i)].checked, c.checks[static_cast<std::size_t>(i)]);
+  }
+}
+
+}  // namespace
+}  // namespace tobrel
+
+namespace tobrel {
+namespace {
+
+// The type order's ties come out as the plain selection sort leaves them, on tables
+// with many of them.
+TEST(SortItemsByType, TiesComeOutAsThePlainSelectionSortLeavesThem) {
+  const char* names[] = {"Bat", "bat", "Cookie", "BAT", "Jar"};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 20; ++round) {
+    ItemTable table;
+    for (int i = 0; i < kItemCount; ++i) {
+      table[static_cast<std::size_t>(i)].index = i;
+      table[static_cast<std::size_t>(i)].type = static_cast<std::uint8_t>(next() % 3);
+      table[static_cast<std::size_t>(i)].name = names[next() % 5];
+    }
+    ItemTable plain = table;
+    for (std::size_t i = 0; i + 1 < plain.size(); ++i) {
+      std::size_t m = i;
+      for (std::size_t j = i; j < plain.size(); ++j) {
+        const bool before = plain[j].type < plain[m].type ||
+                            (plain[j].type == plain[m].type && CompareNamesUpperCased(plain[j].name, plain[m].name) < 0);
+        if (before) m = j;
+      }
+      std::swap(plain[i], plain[m]);
+    }
+    SortItemsByType(table);
+    for (std::size_t p = 0; p < table.size(); ++p) ASSERT_EQ(table[p].index, plain[p].index) << round << " " << p;
   }
 }
 

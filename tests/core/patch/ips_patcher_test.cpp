@@ -105,8 +105,7 @@ TEST(ApplyIpsFile, NamesTheFileItCannotReadOrWrite) {
   const Case cases[] = {
       {dir.File("rom.smc"), dir.File("missing.ips"), dir.File("out.smc"),
        "Could not read the IPS patch \"" + dir.File("missing.ips") + "\""},
-      {dir.File("rom.smc"), dir.File("folder"), dir.File("out.smc"),
-       "Could not read the IPS patch \"" + dir.File("folder") + "\""},
+      {dir.File("rom.smc"), dir.File("folder"), dir.File("out.smc"), dir.File("folder") + " is not a regular file."},
       {dir.File("missing.smc"), dir.File("fix.ips"), dir.File("out.smc"),
        "Could not read the ROM \"" + dir.File("missing.smc") + "\""},
       {dir.File("rom.smc"), dir.File("fix.ips"), dir.File("folder"), dir.File("folder") + " is not a regular file."},

@@ -76,9 +76,7 @@ TEST(ReadPatchFile, TellsTheKindsApartOnceRead) {
        std::string("\"") + dir.File("a.txt") + "\" is neither an IPS nor a BPS patch."},
       {dir.File("gone"), PatchKind::Unknown,
        "Could not read the patch \"" + dir.File("gone") + "\": No such file or directory"},
-      {dir.File("folder"), PatchKind::Unknown,
-       "Could not read the patch \"" + dir.File("folder") + "\": " + dir.File("folder") +
-           " is not a regular file."},
+      {dir.File("folder"), PatchKind::Unknown, dir.File("folder") + " is not a regular file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
