@@ -18,6 +18,7 @@
 #include "core/items/item_table.h"
 #include "gui/changes_window.h"
 #include "gui/main_window.h"
+#include "support/qt_test_helpers.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -29,6 +30,8 @@ using tobrel::testing::RomFixture;
 using tobrel::testing::TempDir;
 
 namespace {
+using tobrel::testing::OnNextModal;
+using tobrel::testing::DescribeTree;
 
 std::uint32_t EnemyAt(int index) {
   return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
@@ -57,45 +60,11 @@ RomFixture Edited() {
   return rom;
 }
 
-// A row's columns joined with " | ", its children indented below it.
-void Describe(QTreeWidgetItem* item, int depth, QStringList& lines) {
-  QStringList columns;
-  for (int c = 0; c < item->columnCount(); ++c) columns << item->text(c);
-  while (!columns.isEmpty() && columns.back().isEmpty()) columns.removeLast();
-  lines << QString(depth * 2, ' ') + columns.join(" | ");
-  for (int i = 0; i < item->childCount(); ++i) Describe(item->child(i), depth + 1, lines);
-}
-
-QStringList Describe(QTreeWidget* tree) {
-  QStringList lines;
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) Describe(tree->topLevelItem(i), 0, lines);
-  return lines;
-}
-
 void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
   QPoint at = tree->visualItemRect(item).center();
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
 }
-
-// Runs `action` on the next modal window that opens, from inside its event loop.
-class OnNextModal {
- public:
-  explicit OnNextModal(std::function<void(QWidget*)> action) : m_action(std::move(action)) {
-    m_timer.setInterval(10);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        m_timer.stop();
-        m_action(modal);
-      }
-    });
-    m_timer.start();
-  }
-
- private:
-  std::function<void(QWidget*)> m_action;
-  QTimer m_timer;
-};
 
 }  // namespace
 
@@ -116,7 +85,7 @@ void ChangesWindowTest::ShowsTablesRecordsAndFieldsWithTheCountInTheTitle() {
   std::string unedited = Unedited().WriteTo(dir.File("unedited.smc"));
   ChangesWindow window(recorders.context, [&] { return DiffRomFiles(edited, unedited); }, {});
   QCOMPARE(window.windowTitle(), QString("Changes (4 differences)"));
-  QCOMPARE(Describe(window.Tree()),
+  QCOMPARE(DescribeTree(window.Tree()),
            QStringList({"Enemies",
                         "  5 \"Spiteful Cow\"",
                         "    name | \"Spiteful Crow\" | \"Spiteful Cow\"",

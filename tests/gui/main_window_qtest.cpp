@@ -30,6 +30,7 @@
 #include "core/session/possession.h"
 #include "core/version.h"
 #include "gui/splash_screen.h"
+#include "support/qt_test_helpers.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -44,31 +45,11 @@ using tobrel::testing::TempDir;
 Q_DECLARE_METATYPE(tobrel::TreeNode)
 
 namespace {
+using tobrel::testing::OnNextModal;
 
 const std::vector<std::uint8_t> kMark = {'B', 'o', 'o', '!'};
 // What a removed mark leaves: the header's padding, four blanks.
 const std::vector<std::uint8_t> kUnmarked = {0x20, 0x20, 0x20, 0x20};
-
-// Runs `action` on the next modal window that opens, from inside its event loop. It
-// stops looking when it goes out of scope, so a test that fails early leaves nothing
-// behind that could act on a later test's window.
-class OnNextModal {
- public:
-  explicit OnNextModal(std::function<void(QWidget*)> action) : m_action(std::move(action)) {
-    m_timer.setInterval(10);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        m_timer.stop();
-        m_action(modal);
-      }
-    });
-    m_timer.start();
-  }
-
- private:
-  std::function<void(QWidget*)> m_action;
-  QTimer m_timer;
-};
 
 // A test's window over recorders, with its settings file in a temporary folder.
 struct Harness {

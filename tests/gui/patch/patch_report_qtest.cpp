@@ -23,6 +23,7 @@
 #include "gui/conflicts_window.h"
 #include "gui/main_window.h"
 #include "gui/patch/apply_patch_dialog.h"
+#include "support/qt_test_helpers.h"
 #include "support/gui_recorders.h"
 #include "support/patch_builders.h"
 #include "support/rom_fixture.h"
@@ -39,6 +40,8 @@ using tobrel::testing::TempDir;
 using tobrel::testing::WriteFileBytes;
 
 namespace {
+using tobrel::testing::OnNextModal;
+using tobrel::testing::DescribeTree;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -93,40 +96,6 @@ struct Harness {
   }
 };
 
-// A row's columns joined with " | ", its children indented below it.
-void Describe(QTreeWidgetItem* item, int depth, QStringList& lines) {
-  QStringList columns;
-  for (int c = 0; c < item->columnCount(); ++c) columns << item->text(c);
-  while (!columns.isEmpty() && columns.back().isEmpty()) columns.removeLast();
-  lines << QString(depth * 2, ' ') + columns.join(" | ");
-  for (int i = 0; i < item->childCount(); ++i) Describe(item->child(i), depth + 1, lines);
-}
-
-QStringList Describe(QTreeWidget* tree) {
-  QStringList lines;
-  for (int i = 0; i < tree->topLevelItemCount(); ++i) Describe(tree->topLevelItem(i), 0, lines);
-  return lines;
-}
-
-// Runs `action` on the next modal window that opens, from inside its event loop.
-class OnNextModal {
- public:
-  explicit OnNextModal(std::function<void(QWidget*)> action) : m_action(std::move(action)) {
-    m_timer.setInterval(10);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        m_timer.stop();
-        m_action(modal);
-      }
-    });
-    m_timer.start();
-  }
-
- private:
-  std::function<void(QWidget*)> m_action;
-  QTimer m_timer;
-};
-
 QAction* FileMenuAction(MainWindow& window, const QString& text) {
   for (QAction* action : window.FileMenu()->actions()) {
     if (action->text() == text) return action;
@@ -160,7 +129,7 @@ void PatchReportTest::ShowChangesShowsWhatThePatchChangesAndWritesNothing() {
     auto* window = qobject_cast<ChangesWindow*>(modal);
     if (window != nullptr) {
       title = window->windowTitle();
-      tree = Describe(window->Tree());
+      tree = DescribeTree(window->Tree());
     }
     modal->close();
   });
@@ -268,7 +237,7 @@ void PatchReportTest::ConflictsWindowListsEachFieldWithThePatchesAndTheirValues(
     QVERIFY(!window->SaveButton()->isEnabled());
     for (int i = 0; i < 3; ++i) QTest::mouseClick(window->AddPatchButton(), Qt::LeftButton);
     QTest::mouseClick(window->CheckButton(), Qt::LeftButton);
-    tree = Describe(window->Tree());
+    tree = DescribeTree(window->Tree());
     summary = window->Summary()->text();
     QTest::mouseClick(window->SaveButton(), Qt::LeftButton);
     window->accept();
