@@ -114,6 +114,11 @@ ProcessCost TimeProcess(const std::vector<std::string>& args, const ProcessOptio
   return cost;
 }
 
+std::string ProgramPath(const char* variable, const char* builtIn) {
+  const char* given = std::getenv(variable);
+  return given != nullptr && *given != '\0' ? given : builtIn;
+}
+
 const char* FloorProgram() { return TOBREL_BENCH_FLOOR; }
 
 bool AgainstFloor::AddFloor(benchmark::State& state, const ProcessCost& floor) {

@@ -85,6 +85,11 @@ struct ProcessOptions {
 
 ProcessCost TimeProcess(const std::vector<std::string>& args, const ProcessOptions& options = {});
 
+// The program a whole-process benchmark runs: `builtIn` (the one just built), or the
+// one the environment variable `variable` names, to measure another build (an earlier
+// one, for before and after) in the same run.
+std::string ProgramPath(const char* variable, const char* builtIn);
+
 // The small C program (bench_floor.c) that does only the file work a job can't avoid:
 // the floor a whole tobrel-cli process is measured against.
 const char* FloorProgram();

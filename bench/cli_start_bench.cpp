@@ -10,7 +10,8 @@ namespace {
 
 using namespace tobrel::bench;
 
-constexpr const char* kCli = TOBREL_CLI_PATH;
+// TOBREL_BENCH_CLI names another tobrel-cli to measure.
+const std::string kCli = ProgramPath("TOBREL_BENCH_CLI", TOBREL_CLI_PATH);
 
 void BM_CliStart(benchmark::State& state, const char* option) {
   AgainstFloor timing;

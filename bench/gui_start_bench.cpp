@@ -24,6 +24,9 @@ using namespace tobrel::bench;
 
 std::string Scratch(const std::string& name) { return (ScratchFolder() / name).string(); }
 
+// TOBREL_BENCH_GUI names another tobrel to measure.
+const std::string kGui = ProgramPath("TOBREL_BENCH_GUI", TOBREL_GUI_PATH);
+
 using Notes = std::map<std::string, std::string>;
 
 // Runs a Qt program with the probe and reads its notes; empty when it failed.
@@ -67,7 +70,7 @@ void BM_GuiStart(benchmark::State& state) {
     ProcessCost bareCost;
     const Notes bare = RunProbed({TOBREL_BARE_WINDOW_PATH}, {}, bareCost);
     ProcessCost cost;
-    const Notes tobrel = RunProbed({TOBREL_GUI_PATH}, {}, cost);
+    const Notes tobrel = RunProbed({kGui}, {}, cost);
     if (bare.count("idle_rss_kib") == 0 || tobrel.count("idle_rss_kib") == 0) {
       state.SkipWithError("a program did not start, or its main window was not shown");
       return;
@@ -102,8 +105,8 @@ void BM_EditorOpens(benchmark::State& state) {
   for (auto _ : state) {
     ProcessCost cost;
     const Notes notes = RunProbed(
-        {TOBREL_GUI_PATH, rom},
-        {"TOBREL_PROBE_OPEN=Enemies", "TOBREL_PROBE_OPENS=" + std::to_string(opens)}, cost);
+        {kGui, rom}, {"TOBREL_PROBE_OPEN=Enemies", "TOBREL_PROBE_OPENS=" + std::to_string(opens)},
+        cost);
     if (Number(notes, "dialogs") != opens) {
       state.SkipWithError("the editor was not opened every time");
       return;

@@ -7,7 +7,9 @@
 //   durable kernel copy ("durable_ms", "durable_ratio");
 // - diff: bench_floor streaming both images; diff --json against diff's text.
 // The images are 6 MiB of random bytes; the patches change 1000 scattered bytes, the
-// report's pair 10 % of them. Run with --benchmark_repetitions=21 for medians.
+// report's pair 10 % of them. Run with --benchmark_repetitions=21 for medians;
+// TOBREL_BENCH_CLI names another tobrel-cli to measure (an earlier build, for before
+// and after).
 #include <string>
 #include <vector>
 
@@ -18,7 +20,8 @@ namespace {
 
 using namespace tobrel::bench;
 
-constexpr const char* kCli = TOBREL_CLI_PATH;
+// TOBREL_BENCH_CLI names another tobrel-cli to measure.
+const std::string kCli = ProgramPath("TOBREL_BENCH_CLI", TOBREL_CLI_PATH);
 constexpr std::size_t kImageSize = 6 * kMiB;
 
 std::string Scratch(const std::string& name) { return (ScratchFolder() / name).string(); }
