@@ -109,7 +109,6 @@ ProcessCost TimeProcess(const std::vector<std::string>& args, const ProcessOptio
     return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
   };
   cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  cost.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   if (waited && WIFEXITED(status)) cost.status = WEXITSTATUS(status);
   return cost;
 }
@@ -139,7 +138,6 @@ bool AgainstFloor::AddWork(benchmark::State& state, const ProcessCost& work, int
   state.SetIterationTime(work.wallSeconds);
   m_workSeconds += work.wallSeconds;
   m_workCpu += work.cpuSeconds;
-  m_peakMiB = work.peakMiB > m_peakMiB ? work.peakMiB : m_peakMiB;
   return true;
 }
 
@@ -150,7 +148,6 @@ void AgainstFloor::SetCounters(benchmark::State& state) const {
   state.counters["floor_cpu_ms"] = Counter(m_floorCpu * 1000, Counter::kAvgIterations);
   state.counters["ratio"] = m_floorSeconds > 0 ? m_workSeconds / m_floorSeconds : 0;
   state.counters["cpu_ratio"] = m_floorCpu > 0 ? m_workCpu / m_floorCpu : 0;
-  state.counters["peak_mib"] = m_peakMiB;
 }
 
 std::vector<std::uint8_t> RandomBytes::Image(std::size_t size) {

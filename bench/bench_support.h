@@ -65,14 +65,14 @@ inline void ChangeScatteredBytes(std::vector<std::uint8_t>& bytes, std::size_t c
 int RunProcess(const std::vector<std::string>& args);
 
 // What a whole process cost: the exit status (-1 as RunProcess), the wall time from
-// before it was started to its end, its processor time (user and system) and its peak
-// memory. `startedAt` is the steady clock's reading just before the start, in
+// before it was started to its end and its processor time (user and system); not its
+// peak memory, which a started child inherits from its parent until it runs its program.
+// `startedAt` is the steady clock's reading just before the start, in
 // nanoseconds since that clock's epoch, for programs that report times of their own.
 struct ProcessCost {
   int status = -1;
   double wallSeconds = 0;
   double cpuSeconds = 0;
-  double peakMiB = 0;
   std::int64_t startedAt = 0;
 };
 
@@ -97,7 +97,7 @@ const char* FloorProgram();
 // Whole processes against their floor, both run in each iteration: the counters
 // "floor_ms", "cpu_ms", "floor_cpu_ms", "ratio" (work over floor, wall time) and
 // "cpu_ratio" (the same in processor time, which other work on a busy machine disturbs
-// less), and "peak_mib" of the work.
+// less).
 class AgainstFloor {
  public:
   // False (with the benchmark stopped and told why) when the process failed.
@@ -112,7 +112,6 @@ class AgainstFloor {
   double m_floorCpu = 0;
   double m_workSeconds = 0;
   double m_workCpu = 0;
-  double m_peakMiB = 0;
 };
 
 // An edited image and its un-edited copy, written into the scratch folder.

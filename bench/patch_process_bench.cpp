@@ -173,7 +173,7 @@ void BM_DiffJsonOverText(benchmark::State& state) {
       return;
     }
     timing.AddFloor(state,
-                    ProcessCost{0, textCost.wallSeconds, textCost.cpuSeconds, textCost.peakMiB, 0});
+                    ProcessCost{0, textCost.wallSeconds, textCost.cpuSeconds, 0});
     if (!timing.AddWork(state, TimeProcess({kCli, "diff", "--json", pair.edited, pair.copy}, json),
                         kDifferent)) {
       return;
