@@ -89,6 +89,11 @@ PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t
     result.ok = true;
     return result;
   }
+  return ApplyBpsInMemory(patch, rom);
+}
+
+PatchedImage ApplyBpsInMemory(const PatchData& patch, const std::vector<std::uint8_t>& rom) {
+  PatchedImage result;
   BpsApplyOutcome outcome = ApplyBpsPatch(patch.bytes, rom, result.bytes);
   if (outcome.status == BpsApplyStatus::Malformed) {
     result.error =

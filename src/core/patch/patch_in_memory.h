@@ -44,6 +44,8 @@ struct PatchedImage {
 
 // Applies a patch to `rom` in memory (an IPS patch changes the moved-in bytes in place).
 PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t> rom);
+// The same for a BPS patch, which builds its result apart and leaves `rom` as it is.
+PatchedImage ApplyBpsInMemory(const PatchData& patch, const std::vector<std::uint8_t>& rom);
 
 // Reads the patch, then the ROM, each once, and applies the patch in memory. Every use
 // of a patch starts here: applying it to a file and reporting what it changes.
