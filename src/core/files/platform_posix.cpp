@@ -105,7 +105,8 @@ KernelCopy CopyInKernel(std::FILE* from, std::FILE* to, std::uint64_t size, std:
   loff_t inOffset = 0;
   while (copied < size) {
     const std::uint64_t left = size - copied;
-    const std::size_t want = left < (std::size_t{1} << 30) ? static_cast<std::size_t>(left) : std::size_t{1} << 30;
+    const std::size_t want =
+        left < (std::size_t{1} << 30) ? static_cast<std::size_t>(left) : std::size_t{1} << 30;
     errno = 0;
     const ssize_t done = ::copy_file_range(in, &inOffset, out, nullptr, want, 0);
     if (done == 0) break;  // the source ended early

@@ -120,7 +120,8 @@ bool LockFile(std::FILE* file, int waitMilliseconds) {
   }
 }
 
-KernelCopy CopyInKernel(std::FILE*, std::FILE*, std::uint64_t, std::uint64_t& copied, std::error_code&) {
+KernelCopy CopyInKernel(std::FILE*, std::FILE*, std::uint64_t, std::uint64_t& copied,
+                        std::error_code&) {
   // CopyFileExW copies between paths, not into a file already open: the caller copies
   // through a buffer.
   copied = 0;

@@ -101,7 +101,8 @@ std::uint64_t ReplacingFile::CopyFrom(std::FILE* source, std::uint64_t size) {
   constexpr std::size_t kPiece = std::size_t{1} << 20;
   std::vector<std::uint8_t> piece(kPiece);
   while (copied < size && m_reason.empty()) {
-    const std::size_t want = size - copied < kPiece ? static_cast<std::size_t>(size - copied) : kPiece;
+    const std::size_t want =
+        size - copied < kPiece ? static_cast<std::size_t>(size - copied) : kPiece;
     errno = 0;
     const std::size_t got = std::fread(piece.data(), 1, want, source);
     if (got < want && std::ferror(source)) Fail(errno);

@@ -83,7 +83,8 @@ bool WalkPatch(const std::vector<std::uint8_t>& patch, IpsPatchShape& end, std::
 
 }  // namespace
 
-bool CheckIpsPatch(const std::vector<std::uint8_t>& patch, IpsPatchShape& shape, std::string& reason) {
+bool CheckIpsPatch(const std::vector<std::uint8_t>& patch, IpsPatchShape& shape,
+                   std::string& reason) {
   shape = IpsPatchShape{};
   auto ignore = [](std::uint32_t, std::uint32_t, std::size_t, bool, std::uint8_t) {};
   return WalkPatch(patch, shape, reason, ignore);

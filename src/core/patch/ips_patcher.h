@@ -14,13 +14,14 @@ inline constexpr std::size_t kIpsMaxFileSize = std::size_t{64} << 20;
 
 // What a whole IPS patch does to an image's length.
 struct IpsPatchShape {
-  std::uint64_t recordsEnd = 0;  // one past the last byte any record writes
+  std::uint64_t recordsEnd = 0;             // one past the last byte any record writes
   std::optional<std::uint32_t> truncateTo;  // the length that may follow "EOF"
 };
 
 // Checks a whole IPS patch (plain and run-length records, and the truncation length that
 // may follow "EOF") without an image. False with `reason` when it is malformed.
-bool CheckIpsPatch(const std::vector<std::uint8_t>& patch, IpsPatchShape& shape, std::string& reason);
+bool CheckIpsPatch(const std::vector<std::uint8_t>& patch, IpsPatchShape& shape,
+                   std::string& reason);
 
 // One record of a patch: `length` bytes at `offset`, the patch's bytes at `data` or, for a
 // run-length record, `length` times `runValue`.

@@ -165,8 +165,9 @@ PatchApplyResult ApplyBpsToCopy(const std::string& romPath, const PatchData& pat
 }
 
 // To a stream: the patched image whole, as nothing can be copied into a stream.
-PatchApplyResult ApplyToStream(const std::string& romPath, const std::string& patchPath, PatchKind kind,
-                               const OutputTarget& output, const OutputGuard& guard) {
+PatchApplyResult ApplyToStream(const std::string& romPath, const std::string& patchPath,
+                               PatchKind kind, const OutputTarget& output,
+                               const OutputGuard& guard) {
   PatchApplyResult result;
   PatchedImage patched = PatchRomInMemory(romPath, patchPath, kind);
   if (!patched.ok) {
@@ -191,7 +192,8 @@ PatchApplyResult ApplyToStream(const std::string& romPath, const std::string& pa
 PatchKind DetectPatchKind(const std::string& patchPath) {
   bool notRegular = false;
   std::error_code error;
-  std::FILE* file = platform::OpenRegularFile(patchPath, platform::OpenMode::Read, notRegular, error);
+  std::FILE* file =
+      platform::OpenRegularFile(patchPath, platform::OpenMode::Read, notRegular, error);
   if (file == nullptr) return PatchKind::Unknown;
   std::uint8_t start[kIpsHeaderSize] = {};
   std::size_t got = std::fread(start, 1, sizeof start, file);
@@ -199,8 +201,9 @@ PatchKind DetectPatchKind(const std::string& patchPath) {
   return PatchKindOf(std::span<const std::uint8_t>(start, got));
 }
 
-PatchApplyResult ApplyPatchFile(const std::string& romPath, const std::string& patchPath, PatchKind kind,
-                                const OutputTarget& output, const OutputGuard& guard) {
+PatchApplyResult ApplyPatchFile(const std::string& romPath, const std::string& patchPath,
+                                PatchKind kind, const OutputTarget& output,
+                                const OutputGuard& guard) {
   OutputGuard outputGuard = guard;
   outputGuard.inputs.push_back(romPath);
   outputGuard.inputs.push_back(patchPath);

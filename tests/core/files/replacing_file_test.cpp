@@ -117,7 +117,7 @@ TEST(ReplacingFile, StartsFromACopyAndChangesOnlyWhatItIsTold) {
   const struct {
     const char* name;
     std::uint64_t copySize;
-    std::uint64_t writeAt;  // 2 bytes written here
+    std::uint64_t writeAt;   // 2 bytes written here
     std::uint64_t resizeTo;  // 0: left alone
   } cases[] = {
       {"a copy of the whole", 300000, 5, 0},
@@ -129,8 +129,10 @@ TEST(ReplacingFile, StartsFromACopyAndChangesOnlyWhatItIsTold) {
   };
   for (const bool throughBuffer : {false, true}) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (throughBuffer ? ", through a buffer" : ", by the kernel"));
-      Bytes expected(source.begin(), source.begin() + std::min<std::uint64_t>(c.copySize, source.size()));
+      SCOPED_TRACE(std::string(c.name) +
+                   (throughBuffer ? ", through a buffer" : ", by the kernel"));
+      Bytes expected(source.begin(),
+                     source.begin() + std::min<std::uint64_t>(c.copySize, source.size()));
       if (expected.size() < c.writeAt + 2) expected.resize(c.writeAt + 2, 0);
       expected[c.writeAt] = 0xAA;
       expected[c.writeAt + 1] = 0xBB;
@@ -141,7 +143,8 @@ TEST(ReplacingFile, StartsFromACopyAndChangesOnlyWhatItIsTold) {
       ASSERT_NE(from, nullptr);
       ReplacingFile file;
       ASSERT_TRUE(file.Open(dir.File("out.bin")));
-      EXPECT_EQ(file.CopyFrom(from, c.copySize), std::min<std::uint64_t>(c.copySize, source.size()));
+      EXPECT_EQ(file.CopyFrom(from, c.copySize),
+                std::min<std::uint64_t>(c.copySize, source.size()));
       const std::uint8_t two[] = {0xAA, 0xBB};
       file.WriteAt(c.writeAt, two, 2);
       if (c.resizeTo != 0) file.Resize(c.resizeTo);
