@@ -90,7 +90,9 @@ std::uint64_t OutputFile::StartFromCopy(std::FILE* source, std::uint64_t size) {
     m_streamFailed = true;
     return 0;
   }
-  return m_file.CopyFrom(source, size);
+  const std::uint64_t copied = m_file.CopyFrom(source, size);
+  m_reason = m_file.Reason();
+  return copied;
 }
 
 void OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {

@@ -62,7 +62,8 @@ class OutputFile {
   // A file target only (not a stream, which takes every byte through Write): the new file
   // starts as a copy of up to `size` bytes from the start of the open file `source`, made
   // in the kernel where the system can; WriteAt and Resize then change only what differs.
-  // The bytes copied (fewer when `source` ended first).
+  // The bytes copied (fewer when `source` ended first); Reason() says why when the copy
+  // failed.
   std::uint64_t StartFromCopy(std::FILE* source, std::uint64_t size);
   void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
   void Resize(std::uint64_t size);
