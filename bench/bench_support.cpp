@@ -4,8 +4,12 @@
 #include <fstream>
 #include <memory>
 
+#include <cstdlib>
+#include <cstring>
+
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +25,9 @@ std::filesystem::path& Folder() {
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
-File OpenToRead(const std::string& path) { return File(std::fopen(path.c_str(), "rb"), &std::fclose); }
+File OpenToRead(const std::string& path) {
+  return File(std::fopen(path.c_str(), "rb"), &std::fclose);
+}
 
 }  // namespace
 
@@ -32,6 +38,16 @@ int RunInScratchFolder(int argc, char** argv, const std::string& name) {
              ("tobrel-" + name + "-bench-" +
               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::filesystem::create_directories(Folder());
+  // Settings, recent lists and backups of the programs run go into the scratch folder,
+  // never the user's.
+  for (const char* variable :
+       {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
+    const std::filesystem::path folder = Folder() / "home" / variable;
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    setenv(variable, folder.c_str(), 1);
+  }
   ::benchmark::Initialize(&argc, argv);
   if (::benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   ::benchmark::RunSpecifiedBenchmarks();
@@ -43,25 +59,95 @@ int RunInScratchFolder(int argc, char** argv, const std::string& name) {
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
-int RunProcess(const std::vector<std::string>& args) {
-  if (args.empty()) return -1;
+int RunProcess(const std::vector<std::string>& args) { return TimeProcess(args).status; }
+
+ProcessCost TimeProcess(const std::vector<std::string>& args, const ProcessOptions& options) {
+  ProcessCost cost;
+  if (args.empty()) return cost;
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
+  // This program's environment, with the options' entries in place of the same names.
+  std::vector<char*> envp;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const char* equals = std::strchr(*entry, '=');
+    const std::size_t nameLength =
+        equals != nullptr ? static_cast<std::size_t>(equals - *entry) : 0;
+    bool replaced = false;
+    for (const std::string& added : options.environment) {
+      replaced = replaced || (added.size() > nameLength && added[nameLength] == '=' &&
+                              added.compare(0, nameLength, *entry, nameLength) == 0);
+    }
+    if (!replaced) envp.push_back(*entry);
+  }
+  for (const std::string& added : options.environment)
+    envp.push_back(const_cast<char*>(added.c_str()));
+  envp.push_back(nullptr);
+
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const char* output = options.output.empty() ? "/dev/null" : options.output.c_str();
+  posix_spawn_file_actions_addopen(&actions, 1, output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const auto start = std::chrono::steady_clock::now();
+  cost.startedAt =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch()).count();
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  if (spawned != 0) return cost;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  rusage usage{};
+  const bool waited = wait4(pid, &status, 0, &usage) == pid;
+  cost.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+  };
+  cost.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  if (waited && WIFEXITED(status)) cost.status = WEXITSTATUS(status);
+  return cost;
+}
+
+std::string ProgramPath(const char* variable, const char* builtIn) {
+  const char* given = std::getenv(variable);
+  return given != nullptr && *given != '\0' ? given : builtIn;
+}
+
+const char* FloorProgram() { return TOBREL_BENCH_FLOOR; }
+
+bool AgainstFloor::AddFloor(benchmark::State& state, const ProcessCost& floor) {
+  if (floor.status != 0) {
+    state.SkipWithError("the floor program failed");
+    return false;
+  }
+  m_floorSeconds += floor.wallSeconds;
+  m_floorCpu += floor.cpuSeconds;
+  return true;
+}
+
+bool AgainstFloor::AddWork(benchmark::State& state, const ProcessCost& work, int expectedStatus) {
+  if (work.status != expectedStatus) {
+    state.SkipWithError(("the process ended with status " + std::to_string(work.status)).c_str());
+    return false;
+  }
+  state.SetIterationTime(work.wallSeconds);
+  m_workSeconds += work.wallSeconds;
+  m_workCpu += work.cpuSeconds;
+  return true;
+}
+
+void AgainstFloor::SetCounters(benchmark::State& state) const {
+  using ::benchmark::Counter;
+  state.counters["floor_ms"] = Counter(m_floorSeconds * 1000, Counter::kAvgIterations);
+  state.counters["cpu_ms"] = Counter(m_workCpu * 1000, Counter::kAvgIterations);
+  state.counters["floor_cpu_ms"] = Counter(m_floorCpu * 1000, Counter::kAvgIterations);
+  state.counters["ratio"] = m_floorSeconds > 0 ? m_workSeconds / m_floorSeconds : 0;
+  state.counters["cpu_ratio"] = m_floorCpu > 0 ? m_workCpu / m_floorCpu : 0;
 }
 
 std::vector<std::uint8_t> RandomBytes::Image(std::size_t size) {

@@ -64,6 +64,56 @@ inline void ChangeScatteredBytes(std::vector<std::uint8_t>& bytes, std::size_t c
 // exit status, or -1 when it could not be started or did not end normally.
 int RunProcess(const std::vector<std::string>& args);
 
+// What a whole process cost: the exit status (-1 as RunProcess), the wall time from
+// before it was started to its end and its processor time (user and system); not its
+// peak memory, which a started child inherits from its parent until it runs its program.
+// `startedAt` is the steady clock's reading just before the start, in
+// nanoseconds since that clock's epoch, for programs that report times of their own.
+struct ProcessCost {
+  int status = -1;
+  double wallSeconds = 0;
+  double cpuSeconds = 0;
+  std::int64_t startedAt = 0;
+};
+
+struct ProcessOptions {
+  // NAME=VALUE entries added to this program's environment (replacing a NAME it has).
+  std::vector<std::string> environment;
+  // Where the standard output goes; thrown away when empty.
+  std::string output;
+};
+
+ProcessCost TimeProcess(const std::vector<std::string>& args, const ProcessOptions& options = {});
+
+// The program a whole-process benchmark runs: `builtIn` (the one just built), or the
+// one the environment variable `variable` names, to measure another build (an earlier
+// one, for before and after) in the same run.
+std::string ProgramPath(const char* variable, const char* builtIn);
+
+// The small C program (bench_floor.c) that does only the file work a job can't avoid:
+// the floor a whole tobrel-cli process is measured against.
+const char* FloorProgram();
+
+// Whole processes against their floor, both run in each iteration: the counters
+// "floor_ms", "cpu_ms", "floor_cpu_ms", "ratio" (work over floor, wall time) and
+// "cpu_ratio" (the same in processor time, which other work on a busy machine disturbs
+// less).
+class AgainstFloor {
+ public:
+  // False (with the benchmark stopped and told why) when the process failed.
+  bool AddFloor(benchmark::State& state, const ProcessCost& floor);
+  // Gives the work's wall time to SetIterationTime as well; false (the benchmark
+  // stopped) when the process did not end with `expectedStatus`.
+  bool AddWork(benchmark::State& state, const ProcessCost& work, int expectedStatus = 0);
+  void SetCounters(benchmark::State& state) const;
+
+ private:
+  double m_floorSeconds = 0;
+  double m_floorCpu = 0;
+  double m_workSeconds = 0;
+  double m_workCpu = 0;
+};
+
 // An edited image and its un-edited copy, written into the scratch folder.
 struct ImagePair {
   std::string edited;

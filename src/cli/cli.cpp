@@ -332,16 +332,34 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
 }
 
 int RunCliCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
+  const std::string version = std::string("tobrel-cli ") + tobrel::kVersion;
+  // The two calls scripts make most, answered as the parser would, without the
+  // exception it answers them with: a program's first exception costs more than all
+  // the rest of its start.
+  if (args.size() == 1 && args.front() == "--version") {
+    out << version << std::endl;
+    return kExitOk;
+  }
+  const bool onlyHelp = args.size() == 1 && (args.front() == "--help" || args.front() == "-h");
+
   CLI::App app{"Tobrel edits EarthBound ROM images in place.", "tobrel-cli"};
   app.footer(kGeneralNotes);
   app.formatter(std::make_shared<HelpFormatter>());
-  app.set_version_flag("--version", std::string("tobrel-cli ") + tobrel::kVersion);
+  app.set_version_flag("--version", version);
   app.require_subcommand(1, 1);
+
+  // Everything after "--" is an operand, even when it looks like an option ("-5",
+  // "--x"); taken aside here because the parser keeps "--" only while a command still
+  // lacks required operands.
+  auto mark = std::find(args.begin(), args.end(), "--");
 
   CommandLine line;
   std::vector<std::pair<CLI::App*, const CommandEntry*>> subcommands;
   for (const CommandEntry& entry : kCommands) {
     CLI::App* sub = app.add_subcommand(entry.name, entry.summary);
+    // Only a command named on the command line can be parsed into; the others are only
+    // listed by name in the help, so their options are left out (a quicker start).
+    if (std::find(args.begin(), mark, entry.name) == mark) continue;
     // The usage line follows from the entry: its operands and the options added here.
     sub->formatter(std::make_shared<HelpFormatter>(entry.operands,
                                                    std::vector<std::string>{kNoBackupOption}));
@@ -366,10 +384,11 @@ int RunCliCommand(const std::vector<std::string>& args, std::istream& in, std::o
     subcommands.emplace_back(sub, &entry);
   }
 
-  // Everything after "--" is an operand, even when it looks like an option ("-5",
-  // "--x"); taken aside here because the parser keeps "--" only while a command still
-  // lacks required operands.
-  auto mark = std::find(args.begin(), args.end(), "--");
+  if (onlyHelp) {
+    out << app.help();
+    return kExitOk;
+  }
+
   std::vector<std::string> trailing(mark == args.end() ? mark : mark + 1, args.end());
   try {
     std::vector<std::string> reversed(std::make_reverse_iterator(mark), args.rend());

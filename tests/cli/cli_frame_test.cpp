@@ -31,6 +31,22 @@ TEST(CliFrame, HelpAndVersionSucceedOnStandardOutput) {
   EXPECT_EQ(help.err, "");
 }
 
+TEST(CliFrame, HelpAndVersionAloneAnswerAsTheParserDoes) {
+  // Alone they are answered before the parser is set up; with a "--" after them the
+  // parser answers. Both must print the same.
+  const std::vector<std::string> alone[] = {{"--version"}, {"--help"}, {"-h"}};
+  for (const std::vector<std::string>& args : alone) {
+    std::vector<std::string> parsed = args;
+    parsed.push_back("--");
+    CliResult quick = RunCliArgs(args);
+    CliResult full = RunCliArgs(parsed);
+    EXPECT_EQ(quick.code, 0) << args[0];
+    EXPECT_EQ(quick.out, full.out) << args[0];
+    EXPECT_EQ(quick.code, full.code) << args[0];
+    EXPECT_EQ(quick.err, full.err) << args[0];
+  }
+}
+
 // The usage of a command, as its help prints it: the lines from "Usage:" to the first
 // blank one.
 std::string UsageOf(const std::string& help) {

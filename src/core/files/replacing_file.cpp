@@ -81,6 +81,50 @@ void ReplacingFile::Write(const void* data, std::size_t size) {
   if (std::fwrite(data, 1, size, m_file) != size) Fail(errno);
 }
 
+std::uint64_t ReplacingFile::CopyFrom(std::FILE* source, std::uint64_t size) {
+  if (m_file == nullptr || !m_reason.empty() || size == 0) return 0;
+  std::uint64_t copied = 0;
+  std::error_code copyError;
+  switch (platform::CopyInKernel(source, m_file, size, copied, copyError)) {
+    case platform::KernelCopy::Copied:
+      return copied;
+    case platform::KernelCopy::Failed:
+      m_reason = copyError.message();
+      return copied;
+    case platform::KernelCopy::Unsupported:
+      break;
+  }
+  if (!platform::SeekFile(source, 0)) {
+    Fail(errno);
+    return 0;
+  }
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  std::vector<std::uint8_t> piece(kPiece);
+  while (copied < size && m_reason.empty()) {
+    const std::size_t want =
+        size - copied < kPiece ? static_cast<std::size_t>(size - copied) : kPiece;
+    errno = 0;
+    const std::size_t got = std::fread(piece.data(), 1, want, source);
+    if (got < want && std::ferror(source)) Fail(errno);
+    Write(piece.data(), got);
+    copied += got;
+    if (got < want) break;
+  }
+  return copied;
+}
+
+void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+  if (m_file == nullptr || !m_reason.empty() || size == 0) return;
+  std::error_code writeError;
+  if (!platform::WriteAt(m_file, offset, data, size, writeError)) m_reason = writeError.message();
+}
+
+void ReplacingFile::Resize(std::uint64_t size) {
+  if (m_file == nullptr || !m_reason.empty()) return;
+  std::error_code resizeError;
+  if (!platform::ResizeFile(m_file, size, resizeError)) m_reason = resizeError.message();
+}
+
 bool ReplacingFile::Commit() {
   // On the disk before the rename, so a crash leaves the old file or the whole new one.
   const bool committed = CloseTemporary(false) && RenameOverTarget(true);
@@ -191,48 +235,72 @@ bool NamesSameFile(const std::string& a, const std::string& b) {
 bool ReadWholeFile(const std::string& path, std::size_t maxSize, std::vector<std::uint8_t>& bytes,
                    std::string& reason) {
   bytes.clear();
+  FileToRead file;
+  return file.Open(path, maxSize, reason) && file.ReadAll(bytes, reason);
+}
+
+FileToRead::~FileToRead() {
+  if (m_file != nullptr) std::fclose(m_file);
+}
+
+bool FileToRead::Open(const std::string& path, std::size_t maxSize, std::string& reason) {
   bool notRegular = false;
   std::error_code openError;
-  std::FILE* file = platform::OpenRegularFile(path, platform::OpenMode::Read, notRegular, openError);
-  if (file == nullptr) {
+  m_file = platform::OpenRegularFile(path, platform::OpenMode::Read, notRegular, openError);
+  if (m_file == nullptr) {
     reason = notRegular ? ShownPath(path) + " is not a regular file." : openError.message();
     return false;
   }
+  m_maxSize = maxSize;
   platform::FileIdentity identity;
-  platform::IdentifyOpenFile(file, identity);
-  auto tooLarge = [&] {
+  platform::IdentifyOpenFile(m_file, identity);
+  m_sizeAtOpen = identity.size;
+  m_modifiedAtOpen = identity.modified;
+  if (identity.size > maxSize) {
     reason = "the file is larger than " + std::to_string(maxSize >> 20) + " MiB";
     return false;
-  };
-  bool ok = identity.size <= maxSize;
-  if (!ok) {
-    tooLarge();
-  } else {
-    // One buffer of the file's length, read at once; a file that grows meanwhile is
-    // read on in pieces.
-    bytes.resize(static_cast<std::size_t>(identity.size));
+  }
+  return true;
+}
+
+bool FileToRead::ReadAll(std::vector<std::uint8_t>& bytes, std::string& reason) {
+  bytes.clear();
+  if (m_file == nullptr || !platform::SeekFile(m_file, 0)) {
+    reason = ReasonFor(EBADF);
+    return false;
+  }
+  // One buffer of the file's length, read at once; a file that grows meanwhile is read
+  // on in pieces, and only then does the buffer grow.
+  bytes.resize(static_cast<std::size_t>(m_sizeAtOpen));
+  errno = 0;
+  std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), m_file);
+  int error = errno;
+  bytes.resize(got);
+  bool ok = true;
+  constexpr std::size_t kChunk = 1 << 16;
+  std::uint8_t piece[kChunk];
+  while (ok && !std::ferror(m_file) && !std::feof(m_file)) {
     errno = 0;
-    std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), file);
-    int error = errno;
-    bytes.resize(got);
-    constexpr std::size_t kChunk = 1 << 16;
-    while (ok && !std::ferror(file) && !std::feof(file)) {
-      std::size_t start = bytes.size();
-      bytes.resize(start + kChunk);
-      errno = 0;
-      got = std::fread(bytes.data() + start, 1, kChunk, file);
-      error = errno;
-      bytes.resize(start + got);
-      if (bytes.size() > maxSize) ok = tooLarge();
-    }
-    if (ok && std::ferror(file)) {
-      reason = ReasonFor(error);
+    got = std::fread(piece, 1, kChunk, m_file);
+    error = errno;
+    bytes.insert(bytes.end(), piece, piece + got);
+    if (bytes.size() > m_maxSize) {
+      reason = "the file is larger than " + std::to_string(m_maxSize >> 20) + " MiB";
       ok = false;
     }
   }
-  std::fclose(file);
+  if (ok && std::ferror(m_file)) {
+    reason = ReasonFor(error);
+    ok = false;
+  }
   if (!ok) bytes.clear();
   return ok;
+}
+
+bool FileToRead::Unchanged() const {
+  platform::FileIdentity identity;
+  return m_file != nullptr && platform::IdentifyOpenFile(m_file, identity) &&
+         identity.size == m_sizeAtOpen && identity.modified == m_modifiedAtOpen;
 }
 
 }  // namespace tobrel

@@ -29,6 +29,14 @@ class ReplacingFile {
   bool OpenNew(const std::string& target, const std::string& permissionsFrom);
   // Appends bytes; the first failure is remembered and later writes do nothing.
   void Write(const void* data, std::size_t size);
+  // Appends a copy of up to `size` bytes from the start of the open file `source`: in the
+  // kernel where the system can, else through a buffer. The bytes copied, fewer when
+  // `source` ended first; a failure is remembered as a write's is.
+  std::uint64_t CopyFrom(std::FILE* source, std::uint64_t size);
+  // Writes bytes at `offset` of the new file (past its end, the gap reads as zeros).
+  void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+  // Cuts the new file to `size` bytes, or lengthens it with zeros.
+  void Resize(std::uint64_t size);
   // Closes the temporary file and renames it over the target. False (with Reason(), the
   // target untouched) when any write, the close or the rename failed.
   bool Commit();
@@ -93,5 +101,31 @@ bool NamesSameFile(const std::string& a, const std::string& b);
 // read or is larger.
 bool ReadWholeFile(const std::string& path, std::size_t maxSize, std::vector<std::uint8_t>& bytes,
                    std::string& reason);
+
+// A file opened to be read as ReadWholeFile reads one, closed with the object.
+class FileToRead {
+ public:
+  FileToRead() = default;
+  ~FileToRead();
+  FileToRead(const FileToRead&) = delete;
+  FileToRead& operator=(const FileToRead&) = delete;
+
+  // Opens a regular file of at most `maxSize` bytes; false with a reason (the same as
+  // ReadWholeFile's) when it can't be opened or is larger.
+  bool Open(const std::string& path, std::size_t maxSize, std::string& reason);
+  // Reads it whole from its start, as ReadWholeFile does.
+  bool ReadAll(std::vector<std::uint8_t>& bytes, std::string& reason);
+  // False when the file was resized or written since it was opened.
+  bool Unchanged() const;
+
+  std::FILE* Handle() const { return m_file; }
+  std::uint64_t SizeAtOpen() const { return m_sizeAtOpen; }
+
+ private:
+  std::FILE* m_file = nullptr;
+  std::size_t m_maxSize = 0;
+  std::uint64_t m_sizeAtOpen = 0;
+  std::int64_t m_modifiedAtOpen = 0;
+};
 
 }  // namespace tobrel

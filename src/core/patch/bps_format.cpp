@@ -72,6 +72,11 @@ std::uint32_t Crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t siz
   return static_cast<std::uint32_t>(value);
 }
 
+std::uint32_t Crc32Combine(std::uint32_t first, std::uint32_t second, std::uint32_t secondSize) {
+  // zlib takes the length as a long, which has 32 bits on Windows.
+  return static_cast<std::uint32_t>(crc32_combine(first, second, static_cast<z_off_t>(secondSize)));
+}
+
 std::string CrcText(std::uint32_t crc) {
   char text[16];
   std::snprintf(text, sizeof text, "$%08X", static_cast<unsigned>(crc));

@@ -25,37 +25,26 @@ BpsApplyOutcome Malformed(std::string reason) {
   return Outcome(BpsApplyStatus::Malformed, std::move(reason));
 }
 
-// A copier header makes a file 512 bytes longer than a whole number of kilobytes.
-bool HasCopierHeader(std::span<const std::uint8_t> image) {
-  return image.size() >= kCopierHeaderSize && image.size() % 1024 == kCopierHeaderSize;
-}
-
 // Where the patch's source starts in `source`: 0, or past a copier header when only the
 // data after it matches. Nothing when the patch was made for another image.
 std::optional<std::size_t> SourceStart(std::span<const std::uint8_t> source,
                                        std::uint64_t sourceSize, std::uint32_t sourceCrc) {
-  if (source.size() == sourceSize && Crc32(0, source.data(), source.size()) == sourceCrc) return 0;
-  if (HasCopierHeader(source) && source.size() - kCopierHeaderSize == sourceSize &&
-      Crc32(0, source.data() + kCopierHeaderSize, source.size() - kCopierHeaderSize) == sourceCrc) {
-    return kCopierHeaderSize;
-  }
+  std::optional<std::size_t> start = BpsSourceStart(source.size(), sourceSize);
+  if (start && Crc32(0, source.data() + *start, source.size() - *start) == sourceCrc) return start;
   return std::nullopt;
 }
 
 }  // namespace
 
-BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
-                              const std::vector<std::uint8_t>& wholeSource,
-                              std::vector<std::uint8_t>& target) {
-  target.clear();
+BpsApplyOutcome ReadBpsHeader(std::span<const std::uint8_t> patch, BpsHeader& header) {
   if (patch.size() < kBpsMagicSize || std::memcmp(patch.data(), kBpsMagic, kBpsMagicSize) != 0) {
     return Malformed("it does not begin with \"BPS1\"");
   }
   if (patch.size() < kBpsMagicSize + 3 + kBpsFooterSize) return Malformed("it is cut short");
   const std::uint8_t* data = patch.data();
   const std::size_t end = patch.size() - kBpsFooterSize;  // where the actions must stop
-  const std::uint32_t sourceCrc = LittleEndian(data + end);
-  const std::uint32_t targetCrc = LittleEndian(data + end + 4);
+  header.sourceCrc = LittleEndian(data + end);
+  header.targetCrc = LittleEndian(data + end + 4);
   const std::uint32_t patchCrc = LittleEndian(data + end + 8);
   std::uint32_t actualPatchCrc = Crc32(0, data, patch.size() - 4);
   if (actualPatchCrc != patchCrc) {
@@ -71,30 +60,67 @@ BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
   if (targetSize) metadataSize = ReadBpsNumber(data, at, end);
   if (!metadataSize) return Malformed("its header is cut short");
   if (*metadataSize > end - at) return Malformed("its metadata runs past its end");
-  at += static_cast<std::size_t>(*metadataSize);
+  header.sourceSize = *sourceSize;
+  header.targetSize = *targetSize;
+  header.actionsAt = at + static_cast<std::size_t>(*metadataSize);
+  header.actionsEnd = end;
+  return Outcome(BpsApplyStatus::Applied, {});
+}
 
-  std::optional<std::size_t> headerSize = SourceStart(wholeSource, *sourceSize, sourceCrc);
-  const std::uint32_t wholeCrc = Crc32(0, wholeSource.data(), wholeSource.size());
-  if (!headerSize && wholeSource.size() != *sourceSize && wholeCrc == sourceCrc) {
-    // The checksums agree, so only the lengths tell what is wrong.
-    return Outcome(BpsApplyStatus::WrongSource, "This patch was made for a ROM of " + std::to_string(*sourceSize) +
-                                                    " bytes; this one is " + std::to_string(wholeSource.size()) +
-                                                    " bytes.");
+std::optional<std::size_t> BpsSourceStart(std::uint64_t imageSize, std::uint64_t sourceSize) {
+  if (imageSize == sourceSize) return 0;
+  const bool headered = imageSize >= kCopierHeaderSize && imageSize % 1024 == kCopierHeaderSize;
+  if (headered && imageSize - kCopierHeaderSize == sourceSize) return kCopierHeaderSize;
+  return std::nullopt;
+}
+
+BpsApplyOutcome WrongSourceOutcome(const BpsHeader& header, std::uint64_t imageSize, std::uint32_t imageCrc) {
+  if (imageSize != header.sourceSize && imageCrc == header.sourceCrc) {
+    return Outcome(BpsApplyStatus::WrongSource, "This patch was made for a ROM of " +
+                                                    std::to_string(header.sourceSize) + " bytes; this one is " +
+                                                    std::to_string(imageSize) + " bytes.");
   }
+  return Outcome(BpsApplyStatus::WrongSource, "This patch was made for a different ROM (CRC32 " +
+                                                  CrcText(header.sourceCrc) + "); this one is " +
+                                                  CrcText(imageCrc) + ".");
+}
+
+BpsApplyOutcome TooLargeOutcome(std::uint64_t resultSize) {
+  return Outcome(BpsApplyStatus::TooLarge,
+                 "The patched ROM would be " + std::to_string(resultSize) +
+                     " bytes long, more than the " + std::to_string(kBpsMaxFileSize >> 20) +
+                     " MiB Tobrel patches.");
+}
+
+BpsApplyOutcome WrongResultOutcome(std::uint32_t resultCrc, std::uint32_t expectedCrc) {
+  return Outcome(BpsApplyStatus::WrongResult, "The patched ROM's CRC32 is " + CrcText(resultCrc) +
+                                                  ", not the " + CrcText(expectedCrc) +
+                                                  " the patch expects; nothing was written.");
+}
+
+BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
+                              const std::vector<std::uint8_t>& wholeSource,
+                              std::vector<std::uint8_t>& target) {
+  target.clear();
+  BpsHeader header;
+  BpsApplyOutcome read = ReadBpsHeader(patch, header);
+  if (read.status != BpsApplyStatus::Applied) return read;
+  const std::uint8_t* data = patch.data();
+  const std::size_t end = header.actionsEnd;
+  std::size_t at = header.actionsAt;
+  const std::uint32_t targetCrc = header.targetCrc;
+
+  std::optional<std::size_t> headerSize =
+      SourceStart(wholeSource, header.sourceSize, header.sourceCrc);
   if (!headerSize) {
-    return Outcome(BpsApplyStatus::WrongSource,
-                   "This patch was made for a different ROM (CRC32 " + CrcText(sourceCrc) +
-                       "); this one is " + CrcText(wholeCrc) + ".");
+    return WrongSourceOutcome(header, wholeSource.size(), Crc32(0, wholeSource.data(), wholeSource.size()));
   }
   const std::span<const std::uint8_t> source = std::span(wholeSource).subspan(*headerSize);
-  if (*targetSize > kBpsMaxFileSize - *headerSize) {
-    return Outcome(BpsApplyStatus::TooLarge,
-                   "The patched ROM would be " + std::to_string(*targetSize + *headerSize) +
-                       " bytes long, more than the " + std::to_string(kBpsMaxFileSize >> 20) +
-                       " MiB Tobrel patches.");
+  if (header.targetSize > kBpsMaxFileSize - *headerSize) {
+    return TooLargeOutcome(header.targetSize + *headerSize);
   }
 
-  const std::size_t outputSize = static_cast<std::size_t>(*targetSize);
+  const std::size_t outputSize = static_cast<std::size_t>(header.targetSize);
   // The result is built after the header it keeps, if any.
   std::vector<std::uint8_t> whole(*headerSize + outputSize);
   std::copy_n(wholeSource.begin(), *headerSize, whole.begin());
@@ -159,11 +185,7 @@ BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
                      std::to_string(outputSize) + " it promises");
   }
   std::uint32_t resultCrc = Crc32(0, output.data(), output.size());
-  if (resultCrc != targetCrc) {
-    return Outcome(BpsApplyStatus::WrongResult, "The patched ROM's CRC32 is " + CrcText(resultCrc) +
-                                                    ", not the " + CrcText(targetCrc) +
-                                                    " the patch expects; nothing was written.");
-  }
+  if (resultCrc != targetCrc) return WrongResultOutcome(resultCrc, targetCrc);
   target = std::move(whole);
   BpsApplyOutcome applied = Outcome(BpsApplyStatus::Applied, {});
   applied.headerKept = *headerSize != 0;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "core/files/replacing_file.h"
@@ -221,8 +222,9 @@ BpsWriteResult BpsWriter(RomStream& edited, RomStream& unedited, const OutputTar
   }
 
   if (chunkSize == 0) chunkSize = kBpsChunkSize;
-  std::vector<std::uint8_t> targetPiece(chunkSize);
-  std::vector<std::uint8_t> sourcePiece(chunkSize);
+  // Not cleared first: every byte used is read into them.
+  auto targetPiece = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize);
+  auto sourcePiece = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize);
   BpsActionSink sink(patch);
   sink.Header(sourceSize, targetSize);
   edited.Seek(0);
@@ -238,14 +240,14 @@ BpsWriteResult BpsWriter(RomStream& edited, RomStream& unedited, const OutputTar
     std::size_t sourceWant = position < sourceSize && sourceSize - position < want
                                  ? static_cast<std::size_t>(sourceSize - position)
                                  : (position < sourceSize ? want : 0);
-    if (!ReadPiece(edited, targetPiece.data(), targetWant, result.error) ||
-        !ReadPiece(unedited, sourcePiece.data(), sourceWant, result.error)) {
+    if (!ReadPiece(edited, targetPiece.get(), targetWant, result.error) ||
+        !ReadPiece(unedited, sourcePiece.get(), sourceWant, result.error)) {
       return result;
     }
-    targetCrc = Crc32(targetCrc, targetPiece.data(), targetWant);
-    sourceCrc = Crc32(sourceCrc, sourcePiece.data(), sourceWant);
+    targetCrc = Crc32(targetCrc, targetPiece.get(), targetWant);
+    sourceCrc = Crc32(sourceCrc, sourcePiece.get(), sourceWant);
     std::size_t both = targetWant < sourceWant ? targetWant : sourceWant;
-    CompareChunk(targetPiece.data(), sourcePiece.data(), both, sink);
+    CompareChunk(targetPiece.get(), sourcePiece.get(), both, sink);
     for (std::size_t i = both; i < targetWant; ++i) sink.Differ(targetPiece[i]);
     position += want;
     progress.bytesDone.store(static_cast<std::int32_t>(position >> shift));

@@ -9,8 +9,9 @@
 
 namespace tobrel {
 
-// How much of each image the writer reads at a time.
-inline constexpr std::size_t kBpsChunkSize = 1 << 20;
+// How much of each image the writer reads at a time: small enough that both
+// pieces stay in the processor's cache between the read and the comparison.
+inline constexpr std::size_t kBpsChunkSize = 1 << 17;
 
 struct BpsWriteResult {
   bool written = false;

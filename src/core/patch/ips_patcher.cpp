@@ -12,11 +12,6 @@
 namespace tobrel {
 namespace {
 
-struct PatchEnd {
-  std::uint64_t recordsEnd = 0;  // one past the last byte any record writes
-  std::optional<std::uint32_t> truncateTo;
-};
-
 std::uint32_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, int count) {
   std::uint32_t value = 0;
   for (int i = 0; i < count; ++i) value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
@@ -27,7 +22,7 @@ std::uint32_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at, 
 // runValue) for each, without keeping them: a patch of a million records costs no
 // memory. False with `reason` at the first fault.
 template <typename Record>
-bool WalkPatch(const std::vector<std::uint8_t>& patch, PatchEnd& end, std::string& reason,
+bool WalkPatch(const std::vector<std::uint8_t>& patch, IpsPatchShape& end, std::string& reason,
                Record record) {
   if (patch.size() < kIpsHeaderSize || std::memcmp(patch.data(), kIpsHeader, kIpsHeaderSize) != 0) {
     reason = "it does not begin with \"PATCH\"";
@@ -88,24 +83,39 @@ bool WalkPatch(const std::vector<std::uint8_t>& patch, PatchEnd& end, std::strin
 
 }  // namespace
 
+bool CheckIpsPatch(const std::vector<std::uint8_t>& patch, IpsPatchShape& shape,
+                   std::string& reason) {
+  shape = IpsPatchShape{};
+  auto ignore = [](std::uint32_t, std::uint32_t, std::size_t, bool, std::uint8_t) {};
+  return WalkPatch(patch, shape, reason, ignore);
+}
+
+void ForEachIpsRecord(const std::vector<std::uint8_t>& patch,
+                      const std::function<void(const IpsRecord&)>& record) {
+  IpsPatchShape shape;
+  std::string reason;
+  WalkPatch(patch, shape, reason,
+            [&](std::uint32_t offset, std::uint32_t length, std::size_t dataAt, bool run,
+                std::uint8_t value) {
+              record(IpsRecord{offset, length, run ? nullptr : patch.data() + dataAt, run, value});
+            });
+}
+
 bool ApplyIpsPatch(const std::vector<std::uint8_t>& patch, std::vector<std::uint8_t>& image,
                    std::string& reason) {
   // First pass: the whole patch is checked before a byte of the image changes.
-  PatchEnd end;
-  auto ignore = [](std::uint32_t, std::uint32_t, std::size_t, bool, std::uint8_t) {};
-  if (!WalkPatch(patch, end, reason, ignore)) return false;
+  IpsPatchShape end;
+  if (!CheckIpsPatch(patch, end, reason)) return false;
   if (end.recordsEnd > image.size()) image.resize(static_cast<std::size_t>(end.recordsEnd), 0);
   // Second pass: every record is in range now.
-  WalkPatch(patch, end, reason,
-            [&](std::uint32_t offset, std::uint32_t length, std::size_t dataAt, bool run,
-                std::uint8_t value) {
-              std::uint8_t* target = image.data() + offset;
-              if (run) {
-                std::memset(target, value, length);
-              } else {
-                std::memcpy(target, patch.data() + dataAt, length);
-              }
-            });
+  ForEachIpsRecord(patch, [&](const IpsRecord& r) {
+    std::uint8_t* target = image.data() + r.offset;
+    if (r.run) {
+      std::memset(target, r.runValue, r.length);
+    } else {
+      std::memcpy(target, r.data, r.length);
+    }
+  });
   if (end.truncateTo && *end.truncateTo < image.size()) image.resize(*end.truncateTo);
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,9 +12,33 @@ namespace tobrel {
 // Files larger than this are refused rather than read into memory.
 inline constexpr std::size_t kIpsMaxFileSize = std::size_t{64} << 20;
 
-// Applies an IPS patch (plain and run-length records, and the truncation length that may
-// follow "EOF") to `image`. Records past the end lengthen the image with 0 bytes. A
-// malformed patch is refused as a whole: false with `reason`, and `image` unchanged.
+// What a whole IPS patch does to an image's length.
+struct IpsPatchShape {
+  std::uint64_t recordsEnd = 0;             // one past the last byte any record writes
+  std::optional<std::uint32_t> truncateTo;  // the length that may follow "EOF"
+};
+
+// Checks a whole IPS patch (plain and run-length records, and the truncation length that
+// may follow "EOF") without an image. False with `reason` when it is malformed.
+bool CheckIpsPatch(const std::vector<std::uint8_t>& patch, IpsPatchShape& shape,
+                   std::string& reason);
+
+// One record of a patch: `length` bytes at `offset`, the patch's bytes at `data` or, for a
+// run-length record, `length` times `runValue`.
+struct IpsRecord {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+  const std::uint8_t* data = nullptr;
+  bool run = false;
+  std::uint8_t runValue = 0;
+};
+
+// Calls `record` for every record of a patch CheckIpsPatch accepted, in order.
+void ForEachIpsRecord(const std::vector<std::uint8_t>& patch,
+                      const std::function<void(const IpsRecord&)>& record);
+
+// Applies an IPS patch to `image`. Records past the end lengthen the image with 0 bytes.
+// A malformed patch is refused as a whole: false with `reason`, and `image` unchanged.
 bool ApplyIpsPatch(const std::vector<std::uint8_t>& patch, std::vector<std::uint8_t>& image,
                    std::string& reason);
 

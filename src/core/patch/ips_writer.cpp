@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/patch/ips_format.h"
@@ -157,8 +158,9 @@ IpsWriteResult IpsWriter(RomStream& edited, RomStream& unedited, const OutputTar
   }
 
   if (chunkSize == 0) chunkSize = kIpsChunkSize;
-  std::vector<std::uint8_t> editedPiece(chunkSize);
-  std::vector<std::uint8_t> uneditedPiece(chunkSize);
+  // Not cleared first: every byte compared is read into them.
+  auto editedPiece = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize);
+  auto uneditedPiece = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize);
   RecordSink sink(patch);
   edited.Seek(0);
   unedited.Seek(0);
@@ -167,16 +169,16 @@ IpsWriteResult IpsWriter(RomStream& edited, RomStream& unedited, const OutputTar
   while (position < size) {
     std::size_t want = size - position < chunkSize ? size - position : chunkSize;
     errno = 0;
-    if (std::fread(editedPiece.data(), 1, want, edited.Handle()) != want) {
+    if (std::fread(editedPiece.get(), 1, want, edited.Handle()) != want) {
       result.error = ReadFailure(edited, std::ferror(edited.Handle()) ? errno : 0);
       return result;
     }
     errno = 0;
-    if (std::fread(uneditedPiece.data(), 1, want, unedited.Handle()) != want) {
+    if (std::fread(uneditedPiece.get(), 1, want, unedited.Handle()) != want) {
       result.error = ReadFailure(unedited, std::ferror(unedited.Handle()) ? errno : 0);
       return result;
     }
-    ComparePiece(editedPiece.data(), uneditedPiece.data(), want, position, editedBefore, sink);
+    ComparePiece(editedPiece.get(), uneditedPiece.get(), want, position, editedBefore, sink);
     editedBefore = editedPiece[want - 1];
     position += static_cast<std::uint32_t>(want);
     bytesDone.store(static_cast<std::int32_t>(position));

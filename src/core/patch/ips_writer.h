@@ -12,8 +12,9 @@ namespace tobrel {
 
 inline constexpr const char* kDifferentSizeText = "The two ROM are of different size";
 
-// How much of each image the comparison reads at a time.
-inline constexpr std::size_t kIpsChunkSize = 1 << 20;
+// How much of each image the comparison reads at a time: small enough that both
+// pieces stay in the processor's cache between the read and the comparison.
+inline constexpr std::size_t kIpsChunkSize = 1 << 17;
 
 struct IpsWriteResult {
   bool written = false;

@@ -91,16 +91,27 @@ PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t
     result.ok = true;
     return result;
   }
+  return ApplyBpsInMemory(patch, rom);
+}
+
+PatchedImage ApplyBpsInMemory(const PatchData& patch, const std::vector<std::uint8_t>& rom) {
+  PatchedImage result;
   BpsApplyOutcome outcome = ApplyBpsPatch(patch.bytes, rom, result.bytes);
-  if (outcome.status == BpsApplyStatus::Malformed) {
-    result.error =
-        "\"" + ShownPath(patch.path) + "\" is not a valid BPS patch: " + outcome.reason + ".";
-  } else if (outcome.status != BpsApplyStatus::Applied) {
-    result.error = outcome.reason;
-  }
+  result.error = BpsOutcomeText(patch, outcome);
   result.ok = outcome.status == BpsApplyStatus::Applied;
   result.headerKept = outcome.headerKept;
   return result;
+}
+
+std::string BpsOutcomeText(const PatchData& patch, const BpsApplyOutcome& outcome) {
+  switch (outcome.status) {
+    case BpsApplyStatus::Applied:
+      return {};
+    case BpsApplyStatus::Malformed:
+      return "\"" + ShownPath(patch.path) + "\" is not a valid BPS patch: " + outcome.reason + ".";
+    default:
+      return outcome.reason;
+  }
 }
 
 PatchedImage PatchRomInMemory(const std::string& romPath, const std::string& patchPath,

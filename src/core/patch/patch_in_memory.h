@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/patch/bps_patcher.h"
+
 namespace tobrel {
 
 enum class PatchKind { Unknown, Ips, Bps };
@@ -44,6 +46,10 @@ struct PatchedImage {
 
 // Applies a patch to `rom` in memory (an IPS patch changes the moved-in bytes in place).
 PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t> rom);
+// The same for a BPS patch, which builds its result apart and leaves `rom` as it is.
+PatchedImage ApplyBpsInMemory(const PatchData& patch, const std::vector<std::uint8_t>& rom);
+// The message for a BPS patch that was refused, empty when it was applied.
+std::string BpsOutcomeText(const PatchData& patch, const BpsApplyOutcome& outcome);
 
 // Reads the patch, then the ROM, each once, and applies the patch in memory. Every use
 // of a patch starts here: applying it to a file and reporting what it changes.

@@ -130,6 +130,32 @@ inline std::vector<PatchCase> BpsPatchCases() {
             source, source);
   }
 
+  {
+    // Copies within the result: repeats of the patch's own bytes (as Tobrel's writer makes
+    // them), a copy of bytes the source gave there, and a result shorter than the source.
+    const PatchBytes source = {1, 2, 3, 4, 5, 6, 7, 8};
+    const PatchBytes repeated = {1, 2, 7, 7, 7, 7, 7, 8, 9, 8, 9, 8, 9};
+    applies("repeats of the patch's bytes",
+            BpsPatch(8, 13,
+                     Join({{0x80},
+                           act(A::SourceRead, 2),
+                           act(A::TargetRead, 1),
+                           {7},
+                           act(A::TargetCopy, 4),
+                           {0x80 | 4},  // +2: the 7 repeated
+                           act(A::TargetRead, 2),
+                           {8, 9},
+                           act(A::TargetCopy, 4),
+                           {0x80 | 2}}),  // +1 from 6: 8 9 8 9
+                     CrcOf(source), CrcOf(repeated)),
+            source, repeated);
+    const PatchBytes moved = {1, 2, 3, 1, 2};
+    applies("a copy of what the source gave the result",
+            BpsPatch(8, 5, Join({{0x80}, act(A::SourceRead, 3), act(A::TargetCopy, 2), {0x80}}),
+                     CrcOf(source), CrcOf(moved)),
+            source, moved);
+  }
+
   const PatchBytes source = {1, 2, 3, 4};
   const PatchBytes target = {1, 2, 9, 4};
   const std::uint32_t s = CrcOf(source);
