@@ -27,7 +27,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Sprite 7 shows picture 0 (32 x 48 at 0x110200, palette 0), sprite 41 picture 18
 // (64 x 80, palette 2), sprite 0 picture 104 with eight other sprites.
-constexpr int kTall = 7;
 constexpr std::uint32_t kTallOffset = 0x110200;
 constexpr std::size_t kTallBytes = 32 * 4 * 6;
 

@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::atomic<std::int32_t> done{0};
   std::string patchPath = (Folder() / "patch.ips").string();
-  if (!tobrel::IpsWriter(a, b, patchPath, done, 4096).written) std::abort();
+  if (!tobrel::IpsWriter(a, b, patchPath, tobrel::OutputGuard{}, done, 4096).written) std::abort();
   Bytes patch;
   std::string reason;
   if (!tobrel::ReadWholeFile(patchPath, 1 << 24, patch, reason)) std::abort();
