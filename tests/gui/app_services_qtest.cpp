@@ -28,6 +28,7 @@
 #include "gui/patch/ips_progress_window.h"
 #include "core/patch/patch_job.h"
 #include "gui/sound_player.h"
+#include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -360,5 +361,5 @@ void AppServicesTest::ProgramFontsFitTheirCellsAndButtons() {
   QVERIFY2(apply.sizeHint().width() <= 100, qPrintable(QString::number(apply.sizeHint().width())));
 }
 
-QTEST_MAIN(AppServicesTest)
+TOBREL_QTEST_MAIN(AppServicesTest)
 #include "app_services_qtest.moc"

@@ -18,6 +18,7 @@
 #include "core/items/item_table.h"
 #include "gui/changes_window.h"
 #include "gui/main_window.h"
+#include "support/qt_test_registry.h"
 #include "support/qt_test_helpers.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
@@ -237,5 +238,5 @@ void ChangesWindowTest::CompareOpensTheWindowAndADoubleClickOpensTheRecord() {
   QVERIFY(!main.CompareAction()->isEnabled());
 }
 
-QTEST_MAIN(ChangesWindowTest)
+TOBREL_QTEST_MAIN(ChangesWindowTest)
 #include "changes_window_qtest.moc"

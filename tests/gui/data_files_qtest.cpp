@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "gui/data_files.h"
+#include "support/qt_test_registry.h"
 
 using namespace tobrel::gui;
 
@@ -54,5 +55,5 @@ class DataFilesTest : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(DataFilesTest)
+TOBREL_QTEST_GUILESS_MAIN(DataFilesTest)
 #include "data_files_qtest.moc"

@@ -11,6 +11,7 @@
 
 #include "core/session/rom_session.h"
 #include "core/session/workspace.h"
+#include "support/qt_test_registry.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
 
@@ -55,5 +56,5 @@ class JapaneseTextTest : public QObject {
   }
 };
 
-QTEST_MAIN(JapaneseTextTest)
+TOBREL_QTEST_MAIN(JapaneseTextTest)
 #include "japanese_text_qtest.moc"

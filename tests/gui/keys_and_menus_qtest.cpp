@@ -32,6 +32,7 @@
 #include "gui/patch/apply_patch_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
 #include "gui/table/table_window.h"
+#include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -221,5 +222,5 @@ class KeysAndMenusTest : public QObject {
   }
 };
 
-QTEST_MAIN(KeysAndMenusTest)
+TOBREL_QTEST_MAIN(KeysAndMenusTest)
 #include "keys_and_menus_qtest.moc"

@@ -30,6 +30,7 @@
 #include "core/session/possession.h"
 #include "core/version.h"
 #include "gui/splash_screen.h"
+#include "support/qt_test_registry.h"
 #include "support/qt_test_helpers.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
@@ -899,5 +900,5 @@ void MainWindowTest::SavesScreenshots() {
   about.done(5);
 }
 
-QTEST_MAIN(MainWindowTest)
+TOBREL_QTEST_MAIN(MainWindowTest)
 #include "main_window_qtest.moc"

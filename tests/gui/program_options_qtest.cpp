@@ -7,6 +7,7 @@
 
 #include "gui/program_options.h"
 #include "core/version.h"
+#include "support/qt_test_registry.h"
 
 using namespace tobrel::gui;
 using tobrel::kVersion;
@@ -109,5 +110,5 @@ void ProgramOptionsTest::TheProgramAnswersWithoutADisplay() {
   if (exitCode != 0) QVERIFY(standardOut.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(ProgramOptionsTest)
+TOBREL_QTEST_GUILESS_MAIN(ProgramOptionsTest)
 #include "program_options_qtest.moc"

@@ -18,6 +18,7 @@
 #include "gui/main_window.h"
 #include "core/misc/psi_names_form.h"
 #include "core/session/rom_session.h"
+#include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -147,5 +148,5 @@ void RomReloadTest::ChangedOnDiskOffersReload() {
   QCOMPARE(ReadFileBytes(path) != replacement.Bytes(), reload);
 }
 
-QTEST_MAIN(RomReloadTest)
+TOBREL_QTEST_MAIN(RomReloadTest)
 #include "rom_reload_qtest.moc"

@@ -12,6 +12,7 @@
 #include "core/session/settings_file.h"
 #include "gui/main_window.h"
 #include "gui/settings_locations.h"
+#include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -124,5 +125,5 @@ void SettingsTest::TheUsersFolderFollowsXdgConfigHome() {
                                                QStringLiteral("/usr/bin/tobrel.ini")}));
 }
 
-QTEST_MAIN(SettingsTest)
+TOBREL_QTEST_MAIN(SettingsTest)
 #include "settings_qtest.moc"

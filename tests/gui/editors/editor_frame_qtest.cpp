@@ -23,6 +23,7 @@
 #include "gui/editors/editor_window.h"
 #include "gui/editors/search_dialog.h"
 #include "gui/help_window.h"
+#include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -381,5 +382,5 @@ class EditorFrameTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditorFrameTest)
+TOBREL_QTEST_MAIN(EditorFrameTest)
 #include "editor_frame_qtest.moc"

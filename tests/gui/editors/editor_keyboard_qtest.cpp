@@ -27,6 +27,7 @@
 #include "gui/editors/psi_names_editor.h"
 #include "gui/editors/teleport_editor.h"
 #include "gui/widgets/sprite_list_delegate.h"
+#include "support/qt_test_registry.h"
 #include "support/editor_fixture.h"
 #include "support/rom_fixture.h"
 
@@ -292,5 +293,5 @@ class EditorKeyboardTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditorKeyboardTest)
+TOBREL_QTEST_MAIN(EditorKeyboardTest)
 #include "editor_keyboard_qtest.moc"

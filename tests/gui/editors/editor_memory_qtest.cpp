@@ -12,6 +12,7 @@
 #include "core/session/rom_session.h"
 #include "gui/editors/editor_menus.h"
 #include "gui/editors/teleport_editor.h"
+#include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -69,5 +70,5 @@ class EditorMemoryTest : public QObject {
   }
 };
 
-QTEST_MAIN(EditorMemoryTest)
+TOBREL_QTEST_MAIN(EditorMemoryTest)
 #include "editor_memory_qtest.moc"

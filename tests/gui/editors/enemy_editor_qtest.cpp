@@ -31,6 +31,7 @@
 #include "core/enemies/enemy_table.h"
 #include "core/items/item_table.h"
 #include "gui/widgets/sprite_list_delegate.h"
+#include "support/qt_test_registry.h"
 #include "support/editor_fixture.h"
 #include "support/gui_recorders.h"
 #include "support/message_boxes.h"
@@ -694,5 +695,5 @@ class EnemyEditorTest : public QObject {
   }
 };
 
-QTEST_MAIN(EnemyEditorTest)
+TOBREL_QTEST_MAIN(EnemyEditorTest)
 #include "enemy_editor_qtest.moc"

@@ -29,6 +29,7 @@
 #include "core/items/item_list_order.h"
 #include "core/items/item_table.h"
 #include "gui/editors/search_dialog.h"
+#include "support/qt_test_registry.h"
 #include "support/editor_fixture.h"
 #include "support/gui_recorders.h"
 #include "support/message_boxes.h"
@@ -561,5 +562,5 @@ class ItemEditorTest : public QObject {
   }
 };
 
-QTEST_MAIN(ItemEditorTest)
+TOBREL_QTEST_MAIN(ItemEditorTest)
 #include "item_editor_qtest.moc"

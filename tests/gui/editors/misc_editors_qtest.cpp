@@ -28,6 +28,7 @@
 #include "gui/editors/psi_names_editor.h"
 #include "gui/editors/teleport_editor.h"
 #include "core/misc/teleports.h"
+#include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/message_boxes.h"
 #include "support/rom_fixture.h"
@@ -516,5 +517,5 @@ class MiscEditorsTest : public QObject {
   }
 };
 
-QTEST_MAIN(MiscEditorsTest)
+TOBREL_QTEST_MAIN(MiscEditorsTest)
 #include "misc_editors_qtest.moc"

@@ -15,6 +15,7 @@
 #include "gui/editors/enemy_editor.h"
 #include "gui/widgets/sprite_list_delegate.h"
 #include "png/png_file.h"
+#include "support/qt_test_registry.h"
 #include "support/editor_fixture.h"
 
 using namespace tobrel;
@@ -167,5 +168,5 @@ class SpritePicturesTest : public QObject {
   }
 };
 
-QTEST_MAIN(SpritePicturesTest)
+TOBREL_QTEST_MAIN(SpritePicturesTest)
 #include "sprite_pictures_qtest.moc"

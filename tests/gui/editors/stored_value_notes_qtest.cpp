@@ -13,6 +13,7 @@
 #include "gui/editors/misc_text_editor.h"
 #include "gui/editors/psi_names_editor.h"
 #include "gui/editors/teleport_editor.h"
+#include "support/qt_test_registry.h"
 #include "support/editor_fixture.h"
 
 using namespace tobrel;
@@ -93,5 +94,5 @@ class StoredValueNotesTest : public QObject {
   }
 };
 
-QTEST_MAIN(StoredValueNotesTest)
+TOBREL_QTEST_MAIN(StoredValueNotesTest)
 #include "stored_value_notes_qtest.moc"

@@ -20,6 +20,7 @@
 #include "gui/editors/editor_menus.h"
 #include "gui/editors/item_editor.h"
 #include "gui/editors/misc_text_editor.h"
+#include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -133,5 +134,5 @@ class TableCsvTest : public QObject {
   }
 };
 
-QTEST_MAIN(TableCsvTest)
+TOBREL_QTEST_MAIN(TableCsvTest)
 #include "table_csv_qtest.moc"

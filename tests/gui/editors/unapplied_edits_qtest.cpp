@@ -27,6 +27,7 @@
 #include "gui/editors/teleport_editor.h"
 #include "gui/editors/search_dialog.h"
 #include "gui/table/table_window.h"
+#include "support/qt_test_registry.h"
 #include "support/editor_fixture.h"
 
 using namespace tobrel;
@@ -420,5 +421,5 @@ class UnappliedEditsTest : public QObject {
   }
 };
 
-QTEST_MAIN(UnappliedEditsTest)
+TOBREL_QTEST_MAIN(UnappliedEditsTest)
 #include "unapplied_edits_qtest.moc"

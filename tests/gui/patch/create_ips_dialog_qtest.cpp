@@ -13,6 +13,7 @@
 #include "core/session/rom_session.h"
 #include "gui/patch/create_ips_dialog.h"
 #include "gui/patch/ips_progress_window.h"
+#include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -327,5 +328,5 @@ void CreateIpsDialogTest::SavesScreenshots() {
   QTRY_VERIFY(!window.isVisible());
 }
 
-QTEST_MAIN(CreateIpsDialogTest)
+TOBREL_QTEST_MAIN(CreateIpsDialogTest)
 #include "create_ips_dialog_qtest.moc"

@@ -25,6 +25,7 @@
 #include "gui/main_window.h"
 #include "gui/patch/apply_patch_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
+#include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -292,5 +293,5 @@ class OutputFilesTest : public QObject {
   }
 };
 
-QTEST_MAIN(OutputFilesTest)
+TOBREL_QTEST_MAIN(OutputFilesTest)
 #include "output_files_qtest.moc"

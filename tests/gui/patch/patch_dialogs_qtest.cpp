@@ -14,6 +14,7 @@
 #include "gui/patch/apply_patch_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
 #include "gui/patch/ips_progress_window.h"
+#include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
 
@@ -245,5 +246,5 @@ void PatchDialogsTest::ApplyPatchRefusesAndWritesNothing() {
   QVERIFY(after == before);
 }
 
-QTEST_MAIN(PatchDialogsTest)
+TOBREL_QTEST_MAIN(PatchDialogsTest)
 #include "patch_dialogs_qtest.moc"

@@ -23,6 +23,7 @@
 #include "gui/conflicts_window.h"
 #include "gui/main_window.h"
 #include "gui/patch/apply_patch_dialog.h"
+#include "support/qt_test_registry.h"
 #include "support/qt_test_helpers.h"
 #include "support/gui_recorders.h"
 #include "support/patch_builders.h"
@@ -291,5 +292,5 @@ void PatchReportTest::ConflictsWindowNeedsTwoPatchesAndNamesTrouble() {
   QCOMPARE(ReadFileBytes(h.rom), Harness::Rom().Bytes());
 }
 
-QTEST_MAIN(PatchReportTest)
+TOBREL_QTEST_MAIN(PatchReportTest)
 #include "patch_report_qtest.moc"

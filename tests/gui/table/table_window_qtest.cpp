@@ -29,6 +29,7 @@
 #include "gui/main_window.h"
 #include "gui/table/table_model.h"
 #include "gui/table/table_window.h"
+#include "support/qt_test_registry.h"
 #include "support/editor_fixture.h"
 #include "support/gui_recorders.h"
 #include "support/message_boxes.h"
@@ -456,5 +457,5 @@ class TableWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(TableWindowTest)
+TOBREL_QTEST_MAIN(TableWindowTest)
 #include "table_window_qtest.moc"

@@ -20,6 +20,7 @@
 #include "gui/editors/misc_text_editor.h"
 #include "gui/widgets/choice_style.h"
 #include "gui/widgets/sprite_list_delegate.h"
+#include "support/qt_test_registry.h"
 #include "support/editor_fixture.h"
 
 using namespace tobrel;
@@ -140,5 +141,5 @@ class ChoiceBoxesTest : public QObject {
   }
 };
 
-QTEST_MAIN(ChoiceBoxesTest)
+TOBREL_QTEST_MAIN(ChoiceBoxesTest)
 #include "choice_boxes_qtest.moc"

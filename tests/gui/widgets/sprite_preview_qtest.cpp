@@ -10,6 +10,7 @@
 #include "core/gfx/sprite_render.h"
 #include "core/gfx/sprite_table.h"
 #include "core/gfx/tile_encoder.h"
+#include "support/qt_test_registry.h"
 #include "support/rom_fixture.h"
 
 using namespace tobrel;
@@ -166,5 +167,5 @@ class SpritePreviewTest : public QObject {
   }
 };
 
-QTEST_MAIN(SpritePreviewTest)
+TOBREL_QTEST_MAIN(SpritePreviewTest)
 #include "sprite_preview_qtest.moc"
