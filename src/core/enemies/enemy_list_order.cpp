@@ -32,14 +32,11 @@ void SwapEnemyRecords(EnemyTable& table, int a, int b) {
 }
 
 void SortEnemiesByName(EnemyTable& table) {
-  SortRecordsWithoutTies(table, [](const EnemyRecord& j, const EnemyRecord& m) {
-    int order = CompareNamesUpperCased(j.name, m.name);
-    return order < 0 || (order == 0 && j.index < m.index);
-  });
+  SortRecordsWithoutTies(table, [](const EnemyRecord& enemy) { return std::pair(UpperCasedName(enemy.name), enemy.index); });
 }
 
 void SortEnemiesByIndex(EnemyTable& table) {
-  SortRecordsWithoutTies(table, [](const EnemyRecord& j, const EnemyRecord& m) { return j.index < m.index; });
+  SortRecordsWithoutTies(table, [](const EnemyRecord& enemy) { return enemy.index; });
 }
 
 void SortEnemiesByGameOrder(EnemyTable& table) {

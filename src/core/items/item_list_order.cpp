@@ -1,6 +1,7 @@
 #include "core/items/item_list_order.h"
 
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "core/text/name_order.h"
@@ -8,28 +9,17 @@
 namespace tobrel {
 namespace {
 
-bool NameBefore(const ItemRecord& j, const ItemRecord& m) {
-  int order = CompareNamesUpperCased(j.name, m.name);
-  return order < 0 || (order == 0 && j.index < m.index);
-}
-
-bool TypeBefore(const ItemRecord& j, const ItemRecord& m) {
-  return j.type < m.type || (j.type == m.type && CompareNamesUpperCased(j.name, m.name) < 0);
-}
-
-bool IndexBefore(const ItemRecord& j, const ItemRecord& m) { return j.index < m.index; }
-
-template <typename Before>
-void SelectionSort(ItemTable& table, Before before) {
-  SelectionSortRecords(table, before, SwapItems);
-}
+// The orders' keys: upper-cased names compare as the lists compare names.
+std::pair<std::string, int> NameKey(const ItemRecord& item) { return {UpperCasedName(item.name), item.index}; }
+std::pair<int, std::string> TypeKey(const ItemRecord& item) { return {item.type, UpperCasedName(item.name)}; }
+int IndexKey(const ItemRecord& item) { return item.index; }
 
 }  // namespace
 
-void SortItemsByName(ItemTable& table) { SortRecordsWithoutTies(table, NameBefore); }
+void SortItemsByName(ItemTable& table) { SortRecordsWithoutTies(table, NameKey); }
 // Items of one type and name keep the places the selection sort's course gives them.
-void SortItemsByType(ItemTable& table) { SelectionSort(table, TypeBefore); }
-void SortItemsByIndex(ItemTable& table) { SortRecordsWithoutTies(table, IndexBefore); }
+void SortItemsByType(ItemTable& table) { SelectionSortRecords(table, TypeKey, SwapItems); }
+void SortItemsByIndex(ItemTable& table) { SortRecordsWithoutTies(table, IndexKey); }
 
 void SwapItems(ItemTable& table, int a, int b) {
   std::swap(table[static_cast<std::size_t>(a)], table[static_cast<std::size_t>(b)]);

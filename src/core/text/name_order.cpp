@@ -23,4 +23,10 @@ int CompareNamesUpperCased(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+std::string UpperCasedName(std::string_view name) {
+  std::string upper(name.size(), '\0');
+  std::transform(name.begin(), name.end(), upper.begin(), [](char c) { return static_cast<char>(UpperAscii(c)); });
+  return upper;
+}
+
 }  // namespace tobrel

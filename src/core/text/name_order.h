@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,21 +14,33 @@ namespace tobrel {
 // sorts before, with or after `b`.
 int CompareNamesUpperCased(std::string_view a, std::string_view b);
 
-// The selection sort the list orders with ties use: for each position in turn, the
-// first record that `before` puts first among the rest is swapped into it. Orders whose
-// ties depend on this exact course (the item type order) rely on it staying as it is.
-// `before` is asked n log n times, for each record's rank; the course itself then
-// compares ranks.
-template <typename Table, typename Before, typename Swap>
-void SelectionSortRecords(Table& table, Before before, Swap swap) {
+// `name` with a-z upper-cased: two such keys compare as std::string does exactly as
+// CompareNamesUpperCased compares the names, so a sort can work the names out once.
+std::string UpperCasedName(std::string_view name);
+
+// Each record's key, worked out once, beside the record's place.
+template <typename Table, typename KeyOf>
+auto KeysOf(const Table& table, KeyOf keyOf) {
+  std::vector<std::pair<decltype(keyOf(table[0])), std::size_t>> keyed;
+  keyed.reserve(table.size());
+  for (std::size_t k = 0; k < table.size(); ++k) keyed.emplace_back(keyOf(table[k]), k);
+  return keyed;
+}
+
+// The selection sort the list orders with ties use, with records ordered by their keys:
+// for each position in turn, the first record of the smallest key among the rest is
+// swapped into it. Orders whose ties depend on this exact course (the item type order)
+// rely on it staying as it is. The keys are sorted once, for each record's rank; the
+// course itself then compares ranks.
+template <typename Table, typename KeyOf, typename Swap>
+void SelectionSortRecords(Table& table, KeyOf keyOf, Swap swap) {
   const std::size_t count = table.size();
-  std::vector<std::size_t> order(count);
-  for (std::size_t k = 0; k < count; ++k) order[k] = k;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return before(table[a], table[b]); });
+  auto keyed = KeysOf(table, keyOf);
+  std::sort(keyed.begin(), keyed.end());
   std::vector<std::size_t> rank(count);
   for (std::size_t k = 0; k < count; ++k) {
-    const bool tie = k > 0 && !before(table[order[k - 1]], table[order[k]]);
-    rank[order[k]] = tie ? rank[order[k - 1]] : k;
+    const bool tie = k > 0 && keyed[k - 1].first == keyed[k].first;
+    rank[keyed[k].second] = tie ? rank[keyed[k - 1].second] : k;
   }
   for (std::size_t i = 0; i + 1 < count; ++i) {
     std::size_t m = i;
@@ -41,11 +54,17 @@ void SelectionSortRecords(Table& table, Before before, Swap swap) {
   }
 }
 
-// An order in which every record has a place of its own (its index breaks every tie)
-// comes out the same from any sort; this one needs n log n comparisons, not n².
-template <typename Table, typename Before>
-void SortRecordsWithoutTies(Table& table, Before before) {
-  std::sort(table.begin(), table.end(), before);
+// An order in which every record has a key of its own (its index breaks every tie)
+// comes out the same from any sort; this one works each key out once, sorts the keys
+// and moves each record once.
+template <typename Table, typename KeyOf>
+void SortRecordsWithoutTies(Table& table, KeyOf keyOf) {
+  auto keyed = KeysOf(table, keyOf);
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<typename Table::value_type> sorted;
+  sorted.reserve(table.size());
+  for (const auto& entry : keyed) sorted.push_back(std::move(table[entry.second]));
+  std::move(sorted.begin(), sorted.end(), table.begin());
 }
 
 }  // namespace tobrel
