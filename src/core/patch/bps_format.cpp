@@ -83,4 +83,19 @@ std::string CrcText(std::uint32_t crc) {
   return text;
 }
 
+bool ReadBpsOffset(const std::uint8_t* data, std::size_t& at, std::size_t end, std::uint64_t& relative,
+                   std::uint64_t limit) {
+  std::optional<std::uint64_t> number = ReadBpsNumber(data, at, end);
+  if (!number) return false;
+  const std::uint64_t magnitude = *number >> 1;
+  if (*number & 1) {
+    if (magnitude > relative) return false;
+    relative -= magnitude;
+  } else {
+    if (magnitude > limit - relative) return false;
+    relative += magnitude;
+  }
+  return true;
+}
+
 }  // namespace tobrel

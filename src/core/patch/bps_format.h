@@ -34,6 +34,12 @@ std::size_t BpsNumberSize(std::uint64_t value);
 std::optional<std::uint64_t> ReadBpsNumber(const std::uint8_t* data, std::size_t& at,
                                            std::size_t end);
 
+// Reads a relative offset (a number whose lowest bit is its sign) at `at` and moves
+// `relative` by it. False when the number is cut short or would take `relative` below
+// 0 or above `limit`.
+bool ReadBpsOffset(const std::uint8_t* data, std::size_t& at, std::size_t end, std::uint64_t& relative,
+                   std::uint64_t limit);
+
 std::uint64_t BpsActionNumber(BpsAction action, std::uint64_t length);
 std::uint64_t BpsOffsetNumber(std::int64_t delta);
 

@@ -128,19 +128,6 @@ BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
   std::size_t written = 0;
   std::uint64_t sourceRelative = 0;
   std::uint64_t targetRelative = 0;
-  auto readOffset = [&](std::uint64_t& relative, std::uint64_t limit) -> bool {
-    std::optional<std::uint64_t> number = ReadBpsNumber(data, at, end);
-    if (!number) return false;
-    std::uint64_t magnitude = *number >> 1;
-    if (*number & 1) {
-      if (magnitude > relative) return false;
-      relative -= magnitude;
-    } else {
-      if (magnitude > limit - relative) return false;
-      relative += magnitude;
-    }
-    return true;
-  };
   while (at < end) {
     std::size_t actionAt = at;
     std::optional<std::uint64_t> number = ReadBpsNumber(data, at, end);
@@ -163,7 +150,7 @@ BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
         at += count;
         break;
       case BpsAction::SourceCopy:
-        if (!readOffset(sourceRelative, source.size()) || count > source.size() - sourceRelative) {
+        if (!ReadBpsOffset(data, at, end, sourceRelative, source.size()) || count > source.size() - sourceRelative) {
           return Malformed(where + " copies from outside the source");
         }
         std::memcpy(output.data() + written, source.data() + sourceRelative, count);
@@ -171,7 +158,7 @@ BpsApplyOutcome ApplyBpsPatch(const std::vector<std::uint8_t>& patch,
         break;
       case BpsAction::TargetCopy:
         // The copy may overlap what it writes (a repeat), so it goes a byte at a time.
-        if (!readOffset(targetRelative, written) || targetRelative >= written) {
+        if (!ReadBpsOffset(data, at, end, targetRelative, written) || targetRelative >= written) {
           return Malformed(where + " copies from outside what the result has so far");
         }
         for (std::size_t i = 0; i < count; ++i) output[written + i] = output[targetRelative + i];

@@ -61,20 +61,6 @@ BpsPlanStatus PlanBpsPatch(std::span<const std::uint8_t> patch, const BpsHeader&
     reason = std::move(text);
     return BpsPlanStatus::Malformed;
   };
-  // The same reading of relative offsets as ApplyBpsPatch's.
-  auto readOffset = [&](std::uint64_t& relative, std::uint64_t limit) -> bool {
-    std::optional<std::uint64_t> number = ReadBpsNumber(data, at, end);
-    if (!number) return false;
-    std::uint64_t magnitude = *number >> 1;
-    if (*number & 1) {
-      if (magnitude > relative) return false;
-      relative -= magnitude;
-    } else {
-      if (magnitude > limit - relative) return false;
-      relative += magnitude;
-    }
-    return true;
-  };
   std::uint64_t written = 0;
   std::uint64_t sourceRelative = 0;
   std::uint64_t targetRelative = 0;
@@ -99,12 +85,12 @@ BpsPlanStatus PlanBpsPatch(std::span<const std::uint8_t> patch, const BpsHeader&
         at += static_cast<std::size_t>(length);
         break;
       case BpsAction::SourceCopy:
-        if (!readOffset(sourceRelative, sourceSize) || length > sourceSize - sourceRelative) {
+        if (!ReadBpsOffset(data, at, end, sourceRelative, sourceSize) || length > sourceSize - sourceRelative) {
           return malformed(where + " copies from outside the source");
         }
         return BpsPlanStatus::NoPlan;
       case BpsAction::TargetCopy:
-        if (!readOffset(targetRelative, written) || targetRelative >= written) {
+        if (!ReadBpsOffset(data, at, end, targetRelative, written) || targetRelative >= written) {
           return malformed(where + " copies from outside what the result has so far");
         }
         piece.fromCopies = true;
