@@ -84,7 +84,7 @@ struct StoredValueNote {
   bool text = false;   // game text, shown in quotes
 };
 // The fields of `specs` whose typed text and stored text stand for different values, in
-// the specs' order. `typed` and `stored` hold one text per spec, as the Shown...Fields
+// the order of `specs`. `typed` and `stored` hold one text per field, as the Shown...Fields
 // functions give them (a field nobody typed into has its stored text in `typed`).
 std::vector<StoredValueNote> StoredValueNotes(std::span<const FieldSpec> specs,
                                               const std::vector<std::string>& typed,
