@@ -14,11 +14,6 @@
 namespace tobrel {
 namespace {
 
-std::string CouldNotWrite(const OutputFile& file, const OutputTarget& output) {
-  return file.Refused() ? file.Reason()
-                        : "Could not write \"" + ShownPath(output.Path()) + "\": " + file.Reason();
-}
-
 PatchApplyResult ApplyIpsToCopy(const std::string& romPath, const PatchData& patch,
                                 const OutputTarget& output, const OutputGuard& guard) {
   PatchApplyResult result;
@@ -68,7 +63,7 @@ PatchApplyResult ApplyToStream(const std::string& romPath, const std::string& pa
       return result;
     }
   }
-  result.error = CouldNotWrite(file, output);
+  result.error = CouldNotWriteText(file, output);
   return result;
 }
 

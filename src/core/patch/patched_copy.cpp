@@ -5,14 +5,11 @@
 #include "core/files/shown_path.h"
 
 namespace tobrel {
-namespace {
 
-std::string CouldNotWrite(const OutputFile& file, const OutputTarget& output) {
+std::string CouldNotWriteText(const OutputFile& file, const OutputTarget& output) {
   return file.Refused() ? file.Reason()
                         : "Could not write \"" + ShownPath(output.Path()) + "\": " + file.Reason();
 }
-
-}  // namespace
 
 std::string CouldNotReadRomText(const std::string& romPath, const std::string& reason) {
   return "Could not read the ROM \"" + ShownPath(romPath) + "\": " + reason;
@@ -20,12 +17,12 @@ std::string CouldNotReadRomText(const std::string& romPath, const std::string& r
 
 bool PatchedCopy::Start(const OutputGuard& guard, std::uint64_t size, std::string& error) {
   if (!m_file.Open(m_output, guard)) {
-    error = CouldNotWrite(m_file, m_output);
+    error = CouldNotWriteText(m_file, m_output);
     return false;
   }
   m_length = m_file.StartFromCopy(m_rom.Handle(), size);
   if (!m_file.Reason().empty()) {
-    error = CouldNotWrite(m_file, m_output);
+    error = CouldNotWriteText(m_file, m_output);
     return false;
   }
   if (m_length != size) return RomChanged(error);
@@ -45,7 +42,7 @@ void PatchedCopy::Resize(std::uint64_t size) {
 bool PatchedCopy::Commit(std::string& error) {
   if (!m_rom.Unchanged()) return RomChanged(error);
   if (m_file.Commit()) return true;
-  error = CouldNotWrite(m_file, m_output);
+  error = CouldNotWriteText(m_file, m_output);
   return false;
 }
 

@@ -10,6 +10,9 @@
 namespace tobrel {
 
 // "Could not read the ROM "PATH": REASON"
+// Why the output `file` was not written: the guard's refusal as it stands, or "Could
+// not write "PATH": reason".
+std::string CouldNotWriteText(const OutputFile& file, const OutputTarget& output);
 std::string CouldNotReadRomText(const std::string& romPath, const std::string& reason);
 
 // The patched image written to a file: it starts as a copy of the ROM the kernel makes,
