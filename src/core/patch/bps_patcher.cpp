@@ -6,11 +6,10 @@
 #include <span>
 
 #include "core/patch/bps_format.h"
+#include "core/rom/rom_image.h"
 
 namespace tobrel {
 namespace {
-
-constexpr std::size_t kCopierHeaderSize = 512;
 
 std::uint32_t LittleEndian(const std::uint8_t* bytes) {
   return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
