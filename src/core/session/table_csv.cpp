@@ -43,31 +43,11 @@ std::string At(int line, std::string_view key) {
   return "line " + std::to_string(line) + ", column " + std::string(key) + ": ";
 }
 
-std::vector<std::string> ShownFields(const Workspace& w, CsvTable table, int index) {
-  switch (table) {
-    case CsvTable::Enemies:
-      return ShownEnemyFields(w.enemies, w.items, FindEnemyPosition(w.enemies, index));
-    case CsvTable::Items:
-      return ShownItemFields(w.items, ItemPositionOfIndex(w.items, index));
-    case CsvTable::Psi:
-      return ShownPsiNameFields(w.psiNames, index);
-    case CsvTable::Teleports:
-      return ShownTeleportFields(w.teleports, index);
-    case CsvTable::Phone:
-      return ShownPhoneFields(w.phoneList, index);
-    case CsvTable::Ailments:
-      return ShownAilmentFields(w.ailmentNames, index);
-    case CsvTable::BattleMenu:
-      return ShownBattleMenuFields(w.battleMenu, index);
-  }
-  return {};
-}
-
 // The row's values that differ from what the record shows now: only those are set,
 // as a user types only into the fields they change.
 FieldAssignments ChangedAssignments(const Workspace& w, CsvTable table, const CsvImportRow& row) {
   const std::span<const FieldSpec> specs = CsvFieldSpecs(table);
-  const std::vector<std::string> shown = ShownFields(w, table, row.index);
+  const std::vector<std::string> shown = ShownRecordFields(w, table, row.index);
   FieldAssignments changed;
   for (const auto& [key, value] : row.assignments) {
     for (std::size_t k = 0; k < specs.size(); ++k) {
@@ -147,6 +127,26 @@ struct ApplyForm {
 
 }  // namespace
 
+std::vector<std::string> ShownRecordFields(const Workspace& w, CsvTable table, int index) {
+  switch (table) {
+    case CsvTable::Enemies:
+      return ShownEnemyFields(w.enemies, w.items, FindEnemyPosition(w.enemies, index));
+    case CsvTable::Items:
+      return ShownItemFields(w.items, ItemPositionOfIndex(w.items, index));
+    case CsvTable::Psi:
+      return ShownPsiNameFields(w.psiNames, index);
+    case CsvTable::Teleports:
+      return ShownTeleportFields(w.teleports, index);
+    case CsvTable::Phone:
+      return ShownPhoneFields(w.phoneList, index);
+    case CsvTable::Ailments:
+      return ShownAilmentFields(w.ailmentNames, index);
+    case CsvTable::BattleMenu:
+      return ShownBattleMenuFields(w.battleMenu, index);
+  }
+  return {};
+}
+
 std::optional<CsvTable> CsvTableNamed(std::string_view name) {
   for (const TableName& entry : kTableNames) {
     if (entry.name == name) return entry.table;
@@ -212,7 +212,7 @@ std::string ExportTableCsv(const Workspace& workspace, CsvTable table) {
   std::string text = CsvLine(header);
   for (int index = 0; index < CsvRecordCount(table); ++index) {
     std::vector<std::string> row = {std::to_string(index)};
-    for (std::string& value : ShownFields(workspace, table, index)) row.push_back(std::move(value));
+    for (std::string& value : ShownRecordFields(workspace, table, index)) row.push_back(std::move(value));
     text += CsvLine(row);
   }
   return text;

@@ -23,6 +23,8 @@ std::string_view CsvTableName(CsvTable table);
 std::string CsvTableNames();
 int CsvRecordCount(CsvTable table);
 std::span<const FieldSpec> CsvFieldSpecs(CsvTable table);
+// One record's values as `show` prints them, in the table's column order.
+std::vector<std::string> ShownRecordFields(const Workspace& workspace, CsvTable table, int index);
 
 // A header row `index,KEY,...` with the keys `show` prints, then one row per record
 // in index order, each value as `show` prints it.

@@ -170,12 +170,6 @@ std::vector<GridCell> ItemRow(const Workspace& w, int index) {
   return cells;
 }
 
-std::vector<std::string> ShownFields(const Workspace& w, CsvTable table, int index) {
-  if (table == CsvTable::Enemies)
-    return ShownEnemyFields(w.enemies, w.items, EnemyPosition(w, index));
-  return ShownItemFields(w.items, ItemPosition(w, index));
-}
-
 }  // namespace
 
 std::vector<GridCell> GridRow(const Workspace& workspace, CsvTable table, int index) {
@@ -246,7 +240,7 @@ GridEditOutcome EditGridRecords(Workspace& workspace, CsvTable table,
 
   const std::span<const FieldSpec> specs = CsvFieldSpecs(table);
   for (const CsvImportRow& row : rows) {
-    const std::vector<std::string> stored = ShownFields(workspace, table, row.index);
+    const std::vector<std::string> stored = ShownRecordFields(workspace, table, row.index);
     std::vector<std::string> typed = stored;
     for (const auto& [key, value] : row.assignments) {
       for (std::size_t k = 0; k < specs.size(); ++k) {
