@@ -10,23 +10,19 @@
 #include "core/items/item_table.h"
 #include "support/patch_builders.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
 
 using testing::BpsPatchBetween;
+using testing::EnemyEntryAt;
 using testing::IpsPatch;
+using testing::ItemEntryAt;
 using testing::RomFixture;
 using testing::TempDir;
 using testing::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t EnemyAt(int index) {
-  return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
-}
-std::uint32_t ItemAt(int index) {
-  return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index);
-}
 
 Bytes Le16(std::uint16_t value) {
   return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
@@ -35,10 +31,10 @@ Bytes Le16(std::uint16_t value) {
 RomFixture Rom() {
   RomFixture rom;
   rom.EarthBound()
-      .PutGameString(EnemyAt(5) + 1, "Spiteful Crow", kEnemyNameWidth)
-      .Put16(EnemyAt(5) + 33, 20)
-      .PutGameString(ItemAt(17), "Cracked Bat", kItemNameWidth)
-      .Put16(ItemAt(17) + kItemCostField, 18);
+      .PutGameString(EnemyEntryAt(5) + 1, "Spiteful Crow", kEnemyNameWidth)
+      .Put16(EnemyEntryAt(5) + 33, 20)
+      .PutGameString(ItemEntryAt(17), "Cracked Bat", kItemNameWidth)
+      .Put16(ItemEntryAt(17) + kItemCostField, 18);
   return rom;
 }
 
@@ -55,19 +51,19 @@ TEST(FindPatchConflicts, FindsFieldsAndBytesMoreThanOnePatchChanges) {
   const std::string rom = Rom().WriteTo(dir.File("rom.smc"));
   const std::uint32_t end = static_cast<std::uint32_t>(testing::kFixtureRomSize);
   // a.ips: HP 999, 16 bytes 0x11 at 0x2F0000, and 4 bytes 0xAA past the end (0 before).
-  WriteFileBytes(dir.File("a.ips"), IpsPatch({{EnemyAt(5) + 33, Le16(999)},
+  WriteFileBytes(dir.File("a.ips"), IpsPatch({{EnemyEntryAt(5) + 33, Le16(999)},
                                               {0x2F0000, Bytes(16, 0x11)},
                                               {end + 16, Bytes(4, 0xAA)}}));
   // b.bps: renamed, HP 1200, cost 40, and 32 bytes 0xAA past the end.
   RomFixture b = Rom();
-  b.PutGameString(EnemyAt(5) + 1, "Spiteful Cow", kEnemyNameWidth)
-      .Put16(EnemyAt(5) + 33, 1200)
-      .Put16(ItemAt(17) + kItemCostField, 40);
+  b.PutGameString(EnemyEntryAt(5) + 1, "Spiteful Cow", kEnemyNameWidth)
+      .Put16(EnemyEntryAt(5) + 33, 1200)
+      .Put16(ItemEntryAt(17) + kItemCostField, 40);
   b.Bytes().resize(end + 32, 0xAA);
   WriteFileBytes(dir.File("b.bps"), BpsPatchBetween(Rom().Bytes(), b.Bytes()));
   // c.ips: cost 40 too, and 16 bytes 0x22 at 0x2F0008.
   WriteFileBytes(dir.File("c.ips"),
-                 IpsPatch({{ItemAt(17) + kItemCostField, Le16(40)}, {0x2F0008, Bytes(16, 0x22)}}));
+                 IpsPatch({{ItemEntryAt(17) + kItemCostField, Le16(40)}, {0x2F0008, Bytes(16, 0x22)}}));
 
   ConflictReport report =
       FindPatchConflicts(rom, {dir.File("a.ips"), dir.File("b.bps"), dir.File("c.ips")});

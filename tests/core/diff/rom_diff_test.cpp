@@ -15,10 +15,13 @@
 #include "core/rom/rom_image.h"
 #include "core/session/possession.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
 
+using testing::EnemyEntryAt;
+using testing::ItemEntryAt;
 using testing::RomFixture;
 using testing::TempDir;
 
@@ -26,8 +29,6 @@ constexpr std::uint32_t kChecksumAt = kTitleOffset + 30;
 // A file offset far from every table; its cartridge offset is 512 lower.
 constexpr std::uint32_t kFreeAt = 0x2FF000;
 
-std::uint32_t EnemyAt(int index) { return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index); }
-std::uint32_t ItemAt(int index) { return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index); }
 std::uint32_t TeleportAt(int n) { return kTeleportsOffset + kTeleportEntrySize * static_cast<std::uint32_t>(n); }
 std::uint32_t PhoneAt(int n) { return kPhoneListOffset + kPhoneEntrySize * static_cast<std::uint32_t>(n); }
 
@@ -35,10 +36,10 @@ std::uint32_t PhoneAt(int n) { return kPhoneListOffset + kPhoneEntrySize * stati
 RomFixture Unedited() {
   RomFixture rom;
   rom.EarthBound()
-      .PutGameString(EnemyAt(5) + 1, "Spiteful Crow", kEnemyNameWidth)
-      .Put16(EnemyAt(5) + 33, 20)
-      .PutGameString(ItemAt(17), "Cracked Bat", kItemNameWidth)
-      .Put16(ItemAt(17) + kItemCostField, 18)
+      .PutGameString(EnemyEntryAt(5) + 1, "Spiteful Crow", kEnemyNameWidth)
+      .Put16(EnemyEntryAt(5) + 33, 20)
+      .PutGameString(ItemEntryAt(17), "Cracked Bat", kItemNameWidth)
+      .Put16(ItemEntryAt(17) + kItemCostField, 18)
       .PutGameString(kPsiNamesOffset + 3 * 25, "Rockin", kPsiNameWidth)
       .PutGameString(TeleportAt(2), "Onett", kTeleportNameWidth)
       .Put16(TeleportAt(2) + kTeleportXField, 100)
@@ -68,23 +69,23 @@ RomDiff Compare(const RomFixture& edited, const RomFixture& unedited, const Temp
 
 TEST(RomDiff, EachEditGivesExactlyItsLine) {
   const std::vector<EditCase> cases = {
-      {"a number", [](RomFixture& r) { r.Put16(EnemyAt(5) + 33, 900); },
+      {"a number", [](RomFixture& r) { r.Put16(EnemyEntryAt(5) + 33, 900); },
        {"enemy 5 \"Spiteful Crow\": hp 20 -> 900"}},
       {"a name, named as in the edited image",
-       [](RomFixture& r) { r.PutGameString(EnemyAt(5) + 1, "Spiteful Cow", kEnemyNameWidth); },
+       [](RomFixture& r) { r.PutGameString(EnemyEntryAt(5) + 1, "Spiteful Cow", kEnemyNameWidth); },
        {"enemy 5 \"Spiteful Cow\": name \"Spiteful Crow\" -> \"Spiteful Cow\""}},
-      {"a choice", [](RomFixture& r) { r.Put8(EnemyAt(5) + 27, 2); },
+      {"a choice", [](RomFixture& r) { r.Put8(EnemyEntryAt(5) + 27, 2); },
        {"enemy 5 \"Spiteful Crow\": type 0 -> 2"}},
-      {"an address", [](RomFixture& r) { r.Put32(EnemyAt(5) + 45, 0xC7A1B2); },
+      {"an address", [](RomFixture& r) { r.Put32(EnemyEntryAt(5) + 45, 0xC7A1B2); },
        {"enemy 5 \"Spiteful Crow\": startText $0 -> $C7A1B2"}},
-      {"bytes after a name's end", [](RomFixture& r) { r.Put8(EnemyAt(5) + 1 + 20, 0x41); },
+      {"bytes after a name's end", [](RomFixture& r) { r.Put8(EnemyEntryAt(5) + 1 + 20, 0x41); },
        {"enemy 5 \"Spiteful Crow\": name \"Spiteful Crow\" -> \"Spiteful Crow\" (bytes differ)"}},
       {"a control character, escaped as show escapes it",
-       [](RomFixture& r) { r.Put8(EnemyAt(5) + 1 + 13, 48 + 1); },
+       [](RomFixture& r) { r.Put8(EnemyEntryAt(5) + 1 + 13, 48 + 1); },
        {"enemy 5 \"Spiteful Crow\\x01\": name \"Spiteful Crow\" -> \"Spiteful Crow\\x01\""}},
-      {"an item number", [](RomFixture& r) { r.Put16(ItemAt(17) + kItemCostField, 40); },
+      {"an item number", [](RomFixture& r) { r.Put16(ItemEntryAt(17) + kItemCostField, 40); },
        {"item 17 \"Cracked Bat\": cost 18 -> 40"}},
-      {"a check box", [](RomFixture& r) { r.Put8(ItemAt(17) + kItemOwnershipField, kOwnerNess); },
+      {"a check box", [](RomFixture& r) { r.Put8(ItemEntryAt(17) + kItemOwnershipField, kOwnerNess); },
        {"item 17 \"Cracked Bat\": ness 0 -> 1"}},
       {"a PSI name",
        [](RomFixture& r) { r.PutGameString(kPsiNamesOffset + 3 * 25, "Boom", kPsiNameWidth); },
@@ -114,7 +115,7 @@ TEST(RomDiff, EachEditGivesExactlyItsLine) {
       {"runs 15 equal bytes apart merge, 16 apart do not",
        [](RomFixture& r) { r.Put8(kFreeAt, 1).Put8(kFreeAt + 16, 1).Put8(kFreeAt + 33, 1); },
        {"bytes $2FEE00-$2FEE10: 2 differ", "bytes $2FEE21-$2FEE21: 1 differ"}},
-      {"an unnamed byte inside an enemy entry", [](RomFixture& r) { r.Put8(EnemyAt(5) + 86, 1); },
+      {"an unnamed byte inside an enemy entry", [](RomFixture& r) { r.Put8(EnemyEntryAt(5) + 86, 1); },
        {"bytes $159813-$159813: 1 differ"}},
       {"a longer image",
        [](RomFixture& r) { r.Bytes().resize(r.Bytes().size() + 0x100000, 0xAA); },
@@ -135,9 +136,9 @@ TEST(RomDiff, ReportsInTableOrderAndCountsTheLines) {
   TempDir dir;
   RomFixture edited = Unedited();
   edited.Put16(kChecksumAt, 0x5678)
-      .Put16(ItemAt(17) + kItemCostField, 40)
-      .Put16(EnemyAt(5) + 33, 900)
-      .Put8(EnemyAt(5) + 60, 7);
+      .Put16(ItemEntryAt(17) + kItemCostField, 40)
+      .Put16(EnemyEntryAt(5) + 33, 900)
+      .Put8(EnemyEntryAt(5) + 60, 7);
   RomDiff diff = Compare(edited, Unedited(), dir);
   ASSERT_TRUE(diff.ok) << diff.error;
   EXPECT_EQ(DiffReportText(diff.differences),
@@ -172,7 +173,7 @@ TEST(RomDiff, IdenticalImagesHaveNoDifferences) {
 TEST(RomDiff, HeaderedAndHeaderlessCopiesCompareEqual) {
   TempDir dir;
   RomFixture headered = Unedited();
-  headered.Put16(EnemyAt(5) + 33, 900);
+  headered.Put16(EnemyEntryAt(5) + 33, 900);
   std::vector<std::uint8_t> bytes(headered.Bytes().begin() + 512, headered.Bytes().end());
   testing::WriteFileBytes(dir.File("headerless.sfc"), bytes);
   RomDiff same = DiffRomFiles(dir.File("headerless.sfc"), headered.WriteTo(dir.File("a.smc")));

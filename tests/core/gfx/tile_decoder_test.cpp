@@ -7,15 +7,14 @@
 
 #include "core/gfx/tile_encoder.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
 
+using testing::kSpriteRomSize;
 using testing::RomFixture;
 using testing::TempDir;
-
-// Large enough for every sprite picture (the last one ends at 0x1547C0).
-constexpr std::size_t kSpriteRomSize = 0x154800;
 
 // A tile whose 64 pixels all have `colour` (0..15).
 std::vector<std::uint8_t> SolidTile(int colour) {

@@ -10,15 +10,15 @@
 #include "core/gfx/tile_decoder.h"
 #include "support/rom_fixture.h"
 #include "support/test_step.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
 
+using testing::kSpriteRomSize;
 using testing::ReadFileBytes;
 using testing::RomFixture;
 using testing::TempDir;
-
-constexpr std::size_t kSpriteRomSize = 0x154800;
 
 // A random picture over the entry's area in the entry's palette, as DecodeSprite gives
 // it: 0 for transparent, palette * 16 + colour otherwise, 0 outside the picture.

@@ -10,20 +10,19 @@
 #include "core/session/workspace.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
 
+using testing::ItemEntryAt;
+using testing::kItemTableEnd;
 using testing::ReadFileBytes;
 using testing::RecordingFeedback;
 using testing::RomFixture;
 using testing::TempDir;
 using testing::WritesFail;
 using testing::ZeroRom;
-
-constexpr std::uint32_t kTableEnd = kItemTableOffset + kItemEntrySize * kItemCount;
-
-std::uint32_t EntryOffset(int index) { return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index); }
 
 // A workspace over an image holding the item table, opened and read as a load does.
 class ItemFormTest : public ::testing::Test {
@@ -40,7 +39,7 @@ class ItemFormTest : public ::testing::Test {
   std::vector<std::uint8_t> Entry(int index) {
     workspace.rom.stream.Flush();
     std::vector<std::uint8_t> bytes = ReadFileBytes(m_path);
-    auto begin = bytes.begin() + EntryOffset(index);
+    auto begin = bytes.begin() + ItemEntryAt(index);
     return {begin, begin + kItemEntrySize};
   }
 
@@ -50,11 +49,11 @@ class ItemFormTest : public ::testing::Test {
   RecordingFeedback feedback;
 };
 
-RomFixture ItemRom() { return RomFixture(kTableEnd); }
+RomFixture ItemTableRom() { return RomFixture(kItemTableEnd); }
 
 TEST_F(ItemFormTest, ShowItemGivesTheFieldTexts) {
-  RomFixture rom = ItemRom();
-  std::uint32_t at = EntryOffset(4);
+  RomFixture rom = ItemTableRom();
+  std::uint32_t at = ItemEntryAt(4);
   rom.PutGameString(at, "Cookie", 25)
       .Put8(at + 25, 32)
       .Put16(at + 26, 65535)
@@ -64,7 +63,7 @@ TEST_F(ItemFormTest, ShowItemGivesTheFieldTexts) {
       .Put8(at + 33, 0xC8)
       .Put8(at + 34, 3)
       .Put32(at + 35, 0xC7A1B2)
-      .Put16(EntryOffset(5) + 29, 319);
+      .Put16(ItemEntryAt(5) + 29, 319);
   Open(rom);
 
   ItemForm form = ShowItem(workspace.items, 4);
@@ -98,8 +97,8 @@ TEST_F(ItemFormTest, ShowItemChecksTheBoxesFromTheOwnershipBits) {
       {0x7F, {true, true, true, true, true, true, true}},
       {0x95, {false, false, true, false, true, false, true}},
   };
-  RomFixture rom = ItemRom();
-  for (int i = 0; i < 6; ++i) rom.Put8(EntryOffset(i) + 28, cases[i].ownership);
+  RomFixture rom = ItemTableRom();
+  for (int i = 0; i < 6; ++i) rom.Put8(ItemEntryAt(i) + 28, cases[i].ownership);
   Open(rom);
   for (int i = 0; i < 6; ++i) {
     ItemForm f = ShowItem(workspace.items, i);
@@ -137,8 +136,8 @@ TEST_F(ItemFormTest, ApplyReadsEachNumberWithinItsLimits) {
        [](auto& f) { return f.descAddress; }, "$12C"},
       {"effect 5", [](ItemForm& f) { f.effect = 5; }, 29, {0x05, 0x00}, [](auto& f) { return std::to_string(f.effect); }, "5"},
   };
-  RomFixture rom = ItemRom();
-  rom.PutGameString(EntryOffset(0), "Bread", 25).Put16(EntryOffset(0) + 29, 17);
+  RomFixture rom = ItemTableRom();
+  rom.PutGameString(ItemEntryAt(0), "Bread", 25).Put16(ItemEntryAt(0) + 29, 17);
   Open(rom);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -160,8 +159,8 @@ TEST_F(ItemFormTest, ApplyReadsEachNumberWithinItsLimits) {
 }
 
 TEST_F(ItemFormTest, ApplyBuildsOwnershipFromTheBoxesOnly) {
-  RomFixture rom = ItemRom();
-  rom.Put8(EntryOffset(0) + 28, 0x20).Put8(EntryOffset(1) + 28, 0x80).Put8(EntryOffset(2) + 28, 0x00);
+  RomFixture rom = ItemTableRom();
+  rom.Put8(ItemEntryAt(0) + 28, 0x20).Put8(ItemEntryAt(1) + 28, 0x80).Put8(ItemEntryAt(2) + 28, 0x00);
   Open(rom);
   // A lone permanent bit comes back as both bits.
   ApplyItemEdit(workspace, 0, ShowItem(workspace.items, 0), feedback);
@@ -178,8 +177,8 @@ TEST_F(ItemFormTest, ApplyBuildsOwnershipFromTheBoxesOnly) {
 }
 
 TEST_F(ItemFormTest, ApplyLeavesAnEffectTheChoiceCannotShow) {
-  RomFixture rom = ItemRom();
-  rom.Put16(EntryOffset(0) + 29, 400).Put16(EntryOffset(1) + 29, 400);
+  RomFixture rom = ItemTableRom();
+  rom.Put16(ItemEntryAt(0) + 29, 400).Put16(ItemEntryAt(1) + 29, 400);
   Open(rom);
   ItemForm form = ShowItem(workspace.items, 0);
   ASSERT_EQ(form.effect, -1);
@@ -198,9 +197,9 @@ TEST_F(ItemFormTest, ApplyLeavesAnEffectTheChoiceCannotShow) {
 }
 
 TEST_F(ItemFormTest, ApplyKeepsTwentyFourNameCharactersAndEveryGameByte) {
-  RomFixture rom = ItemRom();
-  rom.PutGameString(EntryOffset(0), std::string(25, 'N'), 25);
-  rom.PutGameString(EntryOffset(1), "A\xC8\x01\xFF", 25);
+  RomFixture rom = ItemTableRom();
+  rom.PutGameString(ItemEntryAt(0), std::string(25, 'N'), 25);
+  rom.PutGameString(ItemEntryAt(1), "A\xC8\x01\xFF", 25);
   Open(rom);
 
   ItemForm full = ShowItem(workspace.items, 0);
@@ -218,8 +217,8 @@ TEST_F(ItemFormTest, ApplyKeepsTwentyFourNameCharactersAndEveryGameByte) {
 }
 
 TEST_F(ItemFormTest, ApplySortsAgainAndReturnsTheItemsNewPosition) {
-  RomFixture rom = ItemRom();
-  for (int i = 0; i < kItemCount; ++i) rom.PutGameString(EntryOffset(i), "M" + std::to_string(i + 100), 25);
+  RomFixture rom = ItemTableRom();
+  for (int i = 0; i < kItemCount; ++i) rom.PutGameString(ItemEntryAt(i), "M" + std::to_string(i + 100), 25);
   Open(rom, ListOrder::ByName);
   int position = ItemPositionOfIndex(workspace.items, 70);
   ASSERT_GT(position, 0);
@@ -254,7 +253,7 @@ TEST_F(ItemFormTest, ApplyReportsAFailedWriteAndKeepsWhatTheFileHolds) {
 }
 
 TEST_F(ItemFormTest, AnOutOfTablePositionOrAClosedImageWritesNothing) {
-  Open(ItemRom());
+  Open(ItemTableRom());
   std::vector<std::uint8_t> before = ReadFileBytes(m_path);
   ItemForm form;
   form.cost = "5";

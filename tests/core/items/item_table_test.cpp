@@ -8,10 +8,13 @@
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
 #include "support/test_step.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
 
+using testing::ItemEntryAt;
+using testing::kItemTableEnd;
 using testing::ReadFileBytes;
 using testing::RecordingFeedback;
 using testing::RomFixture;
@@ -19,12 +22,8 @@ using testing::TempDir;
 using testing::WritesFail;
 using testing::ZeroRom;
 
-constexpr std::uint32_t kTableEnd = kItemTableOffset + kItemEntrySize * kItemCount;
-
-std::uint32_t EntryOffset(int index) { return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index); }
-
 // An image that ends right after the item table.
-RomFixture ItemRom() { return RomFixture(kTableEnd); }
+RomFixture ItemTableRom() { return RomFixture(kItemTableEnd); }
 
 ItemTable ReadTable(const std::string& path) {
   RomImage image;
@@ -37,8 +36,8 @@ ItemTable ReadTable(const std::string& path) {
 
 TEST(ReadItemTable, ReadsEveryFieldOfAnEntry) {
   TempDir dir;
-  RomFixture rom = ItemRom();
-  std::uint32_t at = EntryOffset(5);
+  RomFixture rom = ItemTableRom();
+  std::uint32_t at = ItemEntryAt(5);
   rom.PutGameString(at, "Cookie", 25)
       .Put8(at + 25, 3)
       .Put16(at + 26, 0x1234)
@@ -49,7 +48,7 @@ TEST(ReadItemTable, ReadsEveryFieldOfAnEntry) {
       .Put8(at + 33, 0xC8)
       .Put8(at + 34, 9)
       .Put32(at + 35, 0x00C7A1B2)
-      .Put32(EntryOffset(255) + 35, 0xC8000001);
+      .Put32(ItemEntryAt(255) + 35, 0xC8000001);
   ItemTable table = ReadTable(rom.WriteTo(dir.File("rom.smc")));
 
   const ItemRecord& r = table[5];
@@ -66,7 +65,7 @@ TEST(ReadItemTable, ReadsEveryFieldOfAnEntry) {
 
   for (int i = 0; i < kItemCount; ++i) {
     EXPECT_EQ(table[static_cast<std::size_t>(i)].index, i);
-    EXPECT_EQ(table[static_cast<std::size_t>(i)].romOffset, EntryOffset(i));
+    EXPECT_EQ(table[static_cast<std::size_t>(i)].romOffset, ItemEntryAt(i));
   }
   EXPECT_EQ(table[255].romOffset, 1407193u);
   EXPECT_EQ(table[255].descAddress, 0xC8000001u);
@@ -84,8 +83,8 @@ TEST(ReadItemTable, DecodesNamesUpToTheFirstZeroCharacter) {
       {{250, 47}, "\xCA\xFF"},  // every byte decodes on its own, mod 256
   };
   TempDir dir;
-  RomFixture rom = ItemRom();
-  for (std::size_t i = 0; i < cases.size(); ++i) rom.PutBytes(EntryOffset(static_cast<int>(i)), cases[i].stored);
+  RomFixture rom = ItemTableRom();
+  for (std::size_t i = 0; i < cases.size(); ++i) rom.PutBytes(ItemEntryAt(static_cast<int>(i)), cases[i].stored);
   ItemTable table = ReadTable(rom.WriteTo(dir.File("rom.smc")));
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(table[i].name, cases[i].name) << i;
 }
@@ -93,8 +92,8 @@ TEST(ReadItemTable, DecodesNamesUpToTheFirstZeroCharacter) {
 TEST(ReadItemTable, AShortImageReadsTheMissingBytesAs255) {
   TempDir dir;
   // The image stops in the middle of entry 1's cost.
-  RomFixture rom(EntryOffset(1) + 27);
-  rom.PutGameString(EntryOffset(1), "Bat", 25).Put8(EntryOffset(1) + 26, 0x10);
+  RomFixture rom(ItemEntryAt(1) + 27);
+  rom.PutGameString(ItemEntryAt(1), "Bat", 25).Put8(ItemEntryAt(1) + 26, 0x10);
   ItemTable table = ReadTable(rom.WriteTo(dir.File("short.smc")));
   EXPECT_EQ(table[1].name, "Bat");
   EXPECT_EQ(table[1].cost, 0xFF10);
@@ -140,11 +139,11 @@ TEST(ItemFieldWriters, WriteOnlyTheirBytesLowByteFirstAndKeepWhatTheFileHolds) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     // Entries 9 to 11 filled with 0xAA, so any stray byte shows.
-    RomFixture rom = ItemRom();
-    rom.PutBytes(EntryOffset(9), std::vector<std::uint8_t>(3 * kItemEntrySize, 0xAA));
+    RomFixture rom = ItemTableRom();
+    rom.PutBytes(ItemEntryAt(9), std::vector<std::uint8_t>(3 * kItemEntrySize, 0xAA));
     std::string path = rom.WriteTo(dir.File("rom.smc"));
     std::vector<std::uint8_t> expected = rom.Bytes();
-    for (std::size_t i = 0; i < c.bytes.size(); ++i) expected[EntryOffset(10) + c.field + i] = c.bytes[i];
+    for (std::size_t i = 0; i < c.bytes.size(); ++i) expected[ItemEntryAt(10) + c.field + i] = c.bytes[i];
 
     RomImage image;
 
@@ -178,11 +177,11 @@ TEST(WriteItemName, WritesTheWholeFieldAndKeepsWhatTheFileHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TempDir dir;
-    RomFixture rom = ItemRom();
-    rom.PutBytes(EntryOffset(3), std::vector<std::uint8_t>(kItemEntrySize, 0xAA));
+    RomFixture rom = ItemTableRom();
+    rom.PutBytes(ItemEntryAt(3), std::vector<std::uint8_t>(kItemEntrySize, 0xAA));
     std::string path = rom.WriteTo(dir.File("rom.smc"));
     std::vector<std::uint8_t> expected = rom.Bytes();
-    for (std::uint32_t i = 0; i < 25; ++i) expected[EntryOffset(3) + i] = i < c.bytes.size() ? c.bytes[i] : 0;
+    for (std::uint32_t i = 0; i < 25; ++i) expected[ItemEntryAt(3) + i] = i < c.bytes.size() ? c.bytes[i] : 0;
 
     RomImage image;
 
@@ -234,11 +233,11 @@ TEST(ItemChoiceText, IsTheNameThenTheItemNumberInBrackets) {
 
 TEST(LoadRom, ReadsTheItemTableIntoTheCurrentItemOrder) {
   TempDir dir;
-  RomFixture rom = ItemRom();
+  RomFixture rom = ItemTableRom();
   rom.EarthBound();
-  for (int i = 0; i < kItemCount; ++i) rom.PutGameString(EntryOffset(i), "Item", 25).Put8(EntryOffset(i) + 25, 1);
-  rom.PutGameString(EntryOffset(40), "Zebra", 25).Put8(EntryOffset(40) + 25, 0);
-  rom.PutGameString(EntryOffset(41), "Apple", 25).Put8(EntryOffset(41) + 25, 2);
+  for (int i = 0; i < kItemCount; ++i) rom.PutGameString(ItemEntryAt(i), "Item", 25).Put8(ItemEntryAt(i) + 25, 1);
+  rom.PutGameString(ItemEntryAt(40), "Zebra", 25).Put8(ItemEntryAt(40) + 25, 0);
+  rom.PutGameString(ItemEntryAt(41), "Apple", 25).Put8(ItemEntryAt(41) + 25, 2);
   std::string path = rom.WriteTo(dir.File("rom.smc"));
 
   Workspace workspace;

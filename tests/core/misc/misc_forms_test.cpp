@@ -9,32 +9,24 @@
 #include "core/misc/teleports_form.h"
 #include "core/rom/game_string.h"
 #include "support/recording_feedback.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
 
+using testing::AilmentNameAt;
+using testing::BattleMenuTextAt;
 using testing::ChangedOffsets;
+using testing::PhoneEntryAt;
+using testing::PsiNameAt;
 using testing::ReadFileBytes;
 using testing::RecordingFeedback;
 using testing::RomFixture;
 using testing::StoredText;
+using testing::TeleportAt;
 using testing::TempDir;
 using testing::WritesFail;
 using testing::ZeroRom;
-
-constexpr std::uint32_t Psi(int i) { return kPsiNamesOffset + 25u * static_cast<std::uint32_t>(i); }
-constexpr std::uint32_t Teleport(int i) {
-  return kTeleportsOffset + 31u * static_cast<std::uint32_t>(i);
-}
-constexpr std::uint32_t Phone(int i) {
-  return kPhoneListOffset + 31u * static_cast<std::uint32_t>(i);
-}
-constexpr std::uint32_t Ailment(int i) {
-  return kAilmentNamesOffset + 16u * static_cast<std::uint32_t>(i);
-}
-constexpr std::uint32_t Menu(int i) {
-  return kBattleMenuOffset + 16u * static_cast<std::uint32_t>(i);
-}
 
 std::vector<std::uint8_t> Slice(const std::vector<std::uint8_t>& bytes, std::uint32_t offset,
                                 std::size_t count) {
@@ -68,15 +60,15 @@ class MiscForms : public ::testing::Test {
 
 TEST_F(MiscForms, LoadRomFillsTheFiveTables) {
   RomFixture fixture;
-  fixture.PutGameString(Psi(0), "Rockin", 25)
-      .PutGameString(Psi(15), "Thunder", 25)
-      .PutGameString(Teleport(3), "Threed", 25)
-      .Put16(Teleport(3) + 27, 500)
-      .Put16(Teleport(3) + 29, 600)
-      .PutGameString(Phone(2), "Mom", 25)
-      .Put32(Phone(2) + 27, 0xC0FFEE)
-      .PutGameString(Ailment(1), "Diamondized", 16)
-      .PutGameString(Menu(10), "Goods", 16);
+  fixture.PutGameString(PsiNameAt(0), "Rockin", 25)
+      .PutGameString(PsiNameAt(15), "Thunder", 25)
+      .PutGameString(TeleportAt(3), "Threed", 25)
+      .Put16(TeleportAt(3) + 27, 500)
+      .Put16(TeleportAt(3) + 29, 600)
+      .PutGameString(PhoneEntryAt(2), "Mom", 25)
+      .Put32(PhoneEntryAt(2) + 27, 0xC0FFEE)
+      .PutGameString(AilmentNameAt(1), "Diamondized", 16)
+      .PutGameString(BattleMenuTextAt(10), "Goods", 16);
   Load(fixture);
   EXPECT_EQ(GameText(workspace.psiNames[0].name), "Rockin");
   EXPECT_EQ(GameText(workspace.psiNames[15].name), "Thunder");
@@ -101,11 +93,11 @@ TEST_F(MiscForms, AShortImageLoadsWithTheBytesPastItsEnd) {
 TEST_F(MiscForms, PsiNamesApplyCutsTo24AndClearsTheRestOfEveryEntry) {
   RomFixture fixture;
   fixture
-      .PutGameString(Psi(0), std::string(25, 'L'), 25)  // a full-width name
-      .PutGameString(Psi(1), "Freeze", 25)
-      .Put8(Psi(1) + 20, 0x99)  // a leftover byte after the end of the name
-      .PutGameString(Psi(2), "Flash", 25)
-      .PutGameString(Psi(3), "Starstorm", 25);
+      .PutGameString(PsiNameAt(0), std::string(25, 'L'), 25)  // a full-width name
+      .PutGameString(PsiNameAt(1), "Freeze", 25)
+      .Put8(PsiNameAt(1) + 20, 0x99)  // a leftover byte after the end of the name
+      .PutGameString(PsiNameAt(2), "Flash", 25)
+      .PutGameString(PsiNameAt(3), "Starstorm", 25);
   Load(fixture);
 
   PsiNamesForm form = ShowPsiNames(workspace.psiNames);
@@ -119,12 +111,12 @@ TEST_F(MiscForms, PsiNamesApplyCutsTo24AndClearsTheRestOfEveryEntry) {
 
   std::vector<std::uint8_t> ab = {0x71, 0x92};
   ab.resize(25, 0);
-  EXPECT_EQ(Now(Psi(0), 25), StoredText(std::string(24, 'L'), 25));
-  EXPECT_EQ(Now(Psi(1), 25), StoredText("Freeze", 25));
-  EXPECT_EQ(Now(Psi(2), 25), std::vector<std::uint8_t>(25, 0));
-  EXPECT_EQ(Now(Psi(3), 25), ab);
-  EXPECT_EQ(Now(Psi(4), 25), StoredText(std::string(24, 'x'), 25));
-  EXPECT_EQ(Now(Psi(5), 25), StoredText("Caf\xE9 ?", 25));
+  EXPECT_EQ(Now(PsiNameAt(0), 25), StoredText(std::string(24, 'L'), 25));
+  EXPECT_EQ(Now(PsiNameAt(1), 25), StoredText("Freeze", 25));
+  EXPECT_EQ(Now(PsiNameAt(2), 25), std::vector<std::uint8_t>(25, 0));
+  EXPECT_EQ(Now(PsiNameAt(3), 25), ab);
+  EXPECT_EQ(Now(PsiNameAt(4), 25), StoredText(std::string(24, 'x'), 25));
+  EXPECT_EQ(Now(PsiNameAt(5), 25), StoredText("Caf\xE9 ?", 25));
   EXPECT_TRUE(feedback.warnings.empty());
 
   PsiNamesForm shown = ShowPsiNames(workspace.psiNames);
@@ -137,16 +129,16 @@ TEST_F(MiscForms, PsiNamesApplyCutsTo24AndClearsTheRestOfEveryEntry) {
   EXPECT_EQ(Now(), once);
   // Nothing outside the table changed.
   for (std::uint32_t offset : ChangedOffsets(Before(), once)) {
-    EXPECT_TRUE(offset >= Psi(0) && offset < Psi(16)) << offset;
+    EXPECT_TRUE(offset >= PsiNameAt(0) && offset < PsiNameAt(16)) << offset;
   }
 }
 
 TEST_F(MiscForms, TeleportsApplyReadsCoordinatesUpTo65535) {
   RomFixture fixture;
   for (int i = 0; i < kTeleportCount; ++i) {
-    fixture.PutBytes(Teleport(i) + 25, {0xAB, 0xCD}).Put16(Teleport(i) + 27, 1234);
+    fixture.PutBytes(TeleportAt(i) + 25, {0xAB, 0xCD}).Put16(TeleportAt(i) + 27, 1234);
   }
-  fixture.PutGameString(Teleport(0), "Onett", 25);
+  fixture.PutGameString(TeleportAt(0), "Onett", 25);
   Load(fixture);
 
   struct Case {
@@ -178,38 +170,38 @@ TEST_F(MiscForms, TeleportsApplyReadsCoordinatesUpTo65535) {
   TeleportsForm shown = ShowTeleports(workspace.teleports);
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    auto entry = Teleport(static_cast<int>(i));
+    auto entry = TeleportAt(static_cast<int>(i));
     EXPECT_EQ(Now(entry + 27, 4), (std::vector<std::uint8_t>{c.low, c.high, c.low, c.high}))
         << c.text;
     EXPECT_EQ(shown.rows[i].x, c.shownAfter);
     EXPECT_EQ(shown.rows[i].y, c.shownAfter);
   }
-  EXPECT_EQ(Now(Teleport(5), 25), StoredText(std::string(24, 'n'), 25));
-  EXPECT_EQ(Now(Teleport(6), 25), std::vector<std::uint8_t>(25, 0));
-  EXPECT_EQ(Now(Teleport(0), 25), StoredText("Onett", 25));
-  EXPECT_EQ(Now(Teleport(7) + 27, 4), (std::vector<std::uint8_t>{0x01, 0x02, 0x07, 0x00}));
+  EXPECT_EQ(Now(TeleportAt(5), 25), StoredText(std::string(24, 'n'), 25));
+  EXPECT_EQ(Now(TeleportAt(6), 25), std::vector<std::uint8_t>(25, 0));
+  EXPECT_EQ(Now(TeleportAt(0), 25), StoredText("Onett", 25));
+  EXPECT_EQ(Now(TeleportAt(7) + 27, 4), (std::vector<std::uint8_t>{0x01, 0x02, 0x07, 0x00}));
   EXPECT_EQ(shown.rows[7].x, "513");
   EXPECT_EQ(shown.rows[7].y, "7");
 
   ApplyTeleportsEdit(workspace, shown, feedback);
   std::vector<std::uint8_t> after = Now();
   for (int i = 0; i < kTeleportCount; ++i) {
-    EXPECT_EQ(Slice(after, Teleport(i) + 25, 2), (std::vector<std::uint8_t>{0xAB, 0xCD})) << i;
+    EXPECT_EQ(Slice(after, TeleportAt(i) + 25, 2), (std::vector<std::uint8_t>{0xAB, 0xCD})) << i;
   }
   for (std::uint32_t offset : ChangedOffsets(Before(), after)) {
-    EXPECT_TRUE(offset >= Teleport(0) && offset < Teleport(16)) << offset;
+    EXPECT_TRUE(offset >= TeleportAt(0) && offset < TeleportAt(16)) << offset;
   }
   EXPECT_TRUE(feedback.warnings.empty());
 }
 
 TEST_F(MiscForms, MiscTextShowsTheSelectedEntries) {
   RomFixture fixture;
-  fixture.PutGameString(Phone(0), "Dad", 25)
-      .Put32(Phone(0) + 27, 0x1A2B)
-      .PutGameString(Phone(3), std::string(25, 'P'), 25)
-      .PutGameString(Ailment(0), "Cold", 16)
-      .PutGameString(Ailment(4), "SixteenCharsLong", 16)
-      .PutGameString(Menu(2), "Goods", 16);
+  fixture.PutGameString(PhoneEntryAt(0), "Dad", 25)
+      .Put32(PhoneEntryAt(0) + 27, 0x1A2B)
+      .PutGameString(PhoneEntryAt(3), std::string(25, 'P'), 25)
+      .PutGameString(AilmentNameAt(0), "Cold", 16)
+      .PutGameString(AilmentNameAt(4), "SixteenCharsLong", 16)
+      .PutGameString(BattleMenuTextAt(2), "Goods", 16);
   Load(fixture);
 
   MiscTextForm form = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 0, 0, 0);
@@ -256,19 +248,19 @@ TEST_F(MiscForms, MiscTextPointerFieldIsReadAsAnAddress) {
     MiscTextForm form = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 1, 0, 0);
     form.pointer = c.text;
     ApplyMiscTextEdit(workspace, form, feedback);
-    EXPECT_EQ(Now(Phone(1) + 27, 4), c.bytes) << c.text;
+    EXPECT_EQ(Now(PhoneEntryAt(1) + 27, 4), c.bytes) << c.text;
     EXPECT_EQ(ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 1, 0, 0).pointer, c.shownAfter) << c.text;
   }
 }
 
 TEST_F(MiscForms, MiscTextApplyWritesOnlyTheSelectedEntries) {
   RomFixture fixture;
-  fixture.PutGameString(Phone(2), std::string(25, 'P'), 25)
-      .PutBytes(Phone(2) + 25, {0xAB, 0xCD})
-      .Put32(Phone(2) + 27, 0x12345678)
-      .PutGameString(Ailment(3), "Old", 16)
-      .PutGameString(Menu(7), "Old", 16);
-  for (int i = 0; i < kAilmentNameCount; ++i) fixture.Put8(Ailment(i) + 15, 0x99);
+  fixture.PutGameString(PhoneEntryAt(2), std::string(25, 'P'), 25)
+      .PutBytes(PhoneEntryAt(2) + 25, {0xAB, 0xCD})
+      .Put32(PhoneEntryAt(2) + 27, 0x12345678)
+      .PutGameString(AilmentNameAt(3), "Old", 16)
+      .PutGameString(BattleMenuTextAt(7), "Old", 16);
+  for (int i = 0; i < kAilmentNameCount; ++i) fixture.Put8(AilmentNameAt(i) + 15, 0x99);
   Load(fixture);
 
   MiscTextForm form = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 2, 3, 7);
@@ -277,17 +269,17 @@ TEST_F(MiscForms, MiscTextApplyWritesOnlyTheSelectedEntries) {
   ApplyMiscTextEdit(workspace, form, feedback);
 
   // The unedited 25-character phone name keeps 24 characters and a 0.
-  EXPECT_EQ(Now(Phone(2), 31), [] {
+  EXPECT_EQ(Now(PhoneEntryAt(2), 31), [] {
     std::vector<std::uint8_t> bytes = StoredText(std::string(24, 'P'), 25);
     bytes.insert(bytes.end(), {0xAB, 0xCD, 0x78, 0x56, 0x34, 0x12});
     return bytes;
   }());
-  EXPECT_EQ(Now(Ailment(3), 16), StoredText("Twenty character", 16));  // no 0 after it
-  EXPECT_EQ(Now(Menu(7), 16), StoredText("Bash", 16));
+  EXPECT_EQ(Now(AilmentNameAt(3), 16), StoredText("Twenty character", 16));  // no 0 after it
+  EXPECT_EQ(Now(BattleMenuTextAt(7), 16), StoredText("Bash", 16));
   for (std::uint32_t offset : ChangedOffsets(Before(), Now())) {
-    bool inPhone = offset >= Phone(2) && offset < Phone(2) + 25;
-    bool inAilment = offset >= Ailment(3) && offset < Ailment(4);
-    bool inMenu = offset >= Menu(7) && offset < Menu(8);
+    bool inPhone = offset >= PhoneEntryAt(2) && offset < PhoneEntryAt(2) + 25;
+    bool inAilment = offset >= AilmentNameAt(3) && offset < AilmentNameAt(4);
+    bool inMenu = offset >= BattleMenuTextAt(7) && offset < BattleMenuTextAt(8);
     EXPECT_TRUE(inPhone || inAilment || inMenu) << offset;
   }
 
@@ -306,9 +298,9 @@ TEST_F(MiscForms, MiscTextApplyWritesOnlyTheSelectedEntries) {
   std::vector<std::uint8_t> before = Now();
   ApplyMiscTextEdit(workspace, shown, feedback);
   for (std::uint32_t offset : ChangedOffsets(before, Now())) {
-    EXPECT_TRUE(offset >= Ailment(3) && offset < Ailment(4)) << offset;
+    EXPECT_TRUE(offset >= AilmentNameAt(3) && offset < AilmentNameAt(4)) << offset;
   }
-  EXPECT_EQ(Now(Ailment(3), 16), StoredText("Hot", 16));
+  EXPECT_EQ(Now(AilmentNameAt(3), 16), StoredText("Hot", 16));
   EXPECT_TRUE(feedback.warnings.empty());
 }
 

@@ -4,38 +4,32 @@
 
 #include "core/misc/misc_test_support.h"
 #include "core/rom/game_string.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
 
+using testing::AilmentNameAt;
+using testing::BattleMenuTextAt;
 using testing::OpenFixture;
+using testing::PhoneEntryAt;
 using testing::RomFixture;
+using testing::StoredText;
 using testing::TempDir;
 using testing::WritesFail;
 using testing::ZeroRom;
-using testing::StoredText;
-
-constexpr std::uint32_t Phone(int i) {
-  return kPhoneListOffset + 31u * static_cast<std::uint32_t>(i);
-}
-constexpr std::uint32_t Ailment(int i) {
-  return kAilmentNamesOffset + 16u * static_cast<std::uint32_t>(i);
-}
-constexpr std::uint32_t Menu(int i) {
-  return kBattleMenuOffset + 16u * static_cast<std::uint32_t>(i);
-}
 
 TEST(MiscText, ReadersFillTheThreeTables) {
   RomFixture fixture(0);
-  fixture.PutGameString(Phone(0), "Dad", 25)
-      .PutBytes(Phone(0) + 25, {0xAA, 0xBB})
-      .Put32(Phone(0) + 27, 0xC5F0A012)
-      .PutGameString(Phone(4), "Escargo Express", 25)
-      .Put32(Phone(4) + 27, 7)
-      .PutGameString(Ailment(0), "Unconscious", 16)
-      .PutGameString(Ailment(9), "SixteenCharsLong", 16)
-      .PutGameString(Menu(0), "Bash", 16)
-      .PutGameString(Menu(10), "Run Away", 16);
+  fixture.PutGameString(PhoneEntryAt(0), "Dad", 25)
+      .PutBytes(PhoneEntryAt(0) + 25, {0xAA, 0xBB})
+      .Put32(PhoneEntryAt(0) + 27, 0xC5F0A012)
+      .PutGameString(PhoneEntryAt(4), "Escargo Express", 25)
+      .Put32(PhoneEntryAt(4) + 27, 7)
+      .PutGameString(AilmentNameAt(0), "Unconscious", 16)
+      .PutGameString(AilmentNameAt(9), "SixteenCharsLong", 16)
+      .PutGameString(BattleMenuTextAt(0), "Bash", 16)
+      .PutGameString(BattleMenuTextAt(10), "Run Away", 16);
   OpenFixture rom(fixture);
   PhoneList phones;
   AilmentNames ailments;
@@ -45,11 +39,11 @@ TEST(MiscText, ReadersFillTheThreeTables) {
   ReadBattleMenu(rom.Image(), menu);
 
   for (int i = 0; i < kPhoneEntryCount; ++i)
-    EXPECT_EQ(phones[static_cast<std::size_t>(i)].fileOffset, Phone(i));
+    EXPECT_EQ(phones[static_cast<std::size_t>(i)].fileOffset, PhoneEntryAt(i));
   for (int i = 0; i < kAilmentNameCount; ++i)
-    EXPECT_EQ(ailments[static_cast<std::size_t>(i)].fileOffset, Ailment(i));
+    EXPECT_EQ(ailments[static_cast<std::size_t>(i)].fileOffset, AilmentNameAt(i));
   for (int i = 0; i < kBattleMenuCount; ++i)
-    EXPECT_EQ(menu[static_cast<std::size_t>(i)].fileOffset, Menu(i));
+    EXPECT_EQ(menu[static_cast<std::size_t>(i)].fileOffset, BattleMenuTextAt(i));
   EXPECT_EQ(GameText(phones[0].name), "Dad");
   EXPECT_EQ(phones[0].pointer, 0xC5F0A012u);
   EXPECT_EQ(GameText(phones[4].name), "Escargo Express");
@@ -61,7 +55,7 @@ TEST(MiscText, ReadersFillTheThreeTables) {
 }
 
 TEST(MiscText, WritersStoreExactBytesAndLeaveNeighboursAlone) {
-  RomFixture fixture(Phone(5), 0xEE);  // the phone list lies furthest in
+  RomFixture fixture(PhoneEntryAt(5), 0xEE);  // the phone list lies furthest in
   OpenFixture rom(fixture);
   PhoneList phones;
   AilmentNames ailments;
@@ -75,10 +69,10 @@ TEST(MiscText, WritersStoreExactBytesAndLeaveNeighboursAlone) {
   WriteAilmentName(ailments[2], rom.Stream(), "Twenty characters!!!");
   WriteBattleMenuText(menu[3], rom.Stream(), "PSI");
 
-  EXPECT_EQ(rom.Now(Phone(1), 25), StoredText("Mom", 25));
-  EXPECT_EQ(rom.Now(Phone(1) + 25, 6), (std::vector<std::uint8_t>{0xEE, 0xEE, 0x2B, 0x1A, 0, 0}));
-  EXPECT_EQ(rom.Now(Ailment(2), 16), StoredText("Twenty character", 16));
-  EXPECT_EQ(rom.Now(Menu(3), 16), StoredText("PSI", 16));
+  EXPECT_EQ(rom.Now(PhoneEntryAt(1), 25), StoredText("Mom", 25));
+  EXPECT_EQ(rom.Now(PhoneEntryAt(1) + 25, 6), (std::vector<std::uint8_t>{0xEE, 0xEE, 0x2B, 0x1A, 0, 0}));
+  EXPECT_EQ(rom.Now(AilmentNameAt(2), 16), StoredText("Twenty character", 16));
+  EXPECT_EQ(rom.Now(BattleMenuTextAt(3), 16), StoredText("PSI", 16));
   EXPECT_EQ(GameText(phones[1].name), "Mom");
   EXPECT_EQ(phones[1].pointer, 0x1A2Bu);
   EXPECT_EQ(GameText(ailments[2].text), "Twenty character");
@@ -86,10 +80,10 @@ TEST(MiscText, WritersStoreExactBytesAndLeaveNeighboursAlone) {
 
   std::vector<std::uint8_t> after = rom.Now();
   for (std::uint32_t offset : testing::ChangedOffsets(rom.Before(), after)) {
-    bool inPhone = offset >= Phone(1) && offset < Phone(2) && offset != Phone(1) + 25 &&
-                   offset != Phone(1) + 26;
-    bool inAilment = offset >= Ailment(2) && offset < Ailment(3);
-    bool inMenu = offset >= Menu(3) && offset < Menu(4);
+    bool inPhone = offset >= PhoneEntryAt(1) && offset < PhoneEntryAt(2) && offset != PhoneEntryAt(1) + 25 &&
+                   offset != PhoneEntryAt(1) + 26;
+    bool inAilment = offset >= AilmentNameAt(2) && offset < AilmentNameAt(3);
+    bool inMenu = offset >= BattleMenuTextAt(3) && offset < BattleMenuTextAt(4);
     EXPECT_TRUE(inPhone || inAilment || inMenu) << offset;
   }
 }

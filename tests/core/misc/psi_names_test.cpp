@@ -4,34 +4,32 @@
 
 #include "core/misc/misc_test_support.h"
 #include "core/rom/game_string.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
 
 using testing::OpenFixture;
+using testing::PsiNameAt;
 using testing::RomFixture;
+using testing::StoredText;
 using testing::TempDir;
 using testing::WritesFail;
 using testing::ZeroRom;
-using testing::StoredText;
-
-constexpr std::uint32_t Entry(int i) {
-  return kPsiNamesOffset + 25u * static_cast<std::uint32_t>(i);
-}
 
 TEST(PsiNames, ReadsAll25DecodedCharactersOfEveryEntry) {
   RomFixture fixture(0);
-  fixture.PutGameString(Entry(0), "Rockin", 25)
-      .Put8(Entry(0) + 10, 0x99)  // a leftover byte after the name's end
-      .PutGameString(Entry(1), "Fire", 25)
-      .Put8(Entry(1) + 2, 48)  // 48 decodes to 0 and ends the name
-      .PutGameString(Entry(15), std::string(25, 'Z'), 25);
+  fixture.PutGameString(PsiNameAt(0), "Rockin", 25)
+      .Put8(PsiNameAt(0) + 10, 0x99)  // a leftover byte after the name's end
+      .PutGameString(PsiNameAt(1), "Fire", 25)
+      .Put8(PsiNameAt(1) + 2, 48)  // 48 decodes to 0 and ends the name
+      .PutGameString(PsiNameAt(15), std::string(25, 'Z'), 25);
   OpenFixture rom(fixture);
   PsiNameTable table;
   ReadPsiNames(rom.Image(), table);
 
   for (int i = 0; i < kPsiNameCount; ++i)
-    EXPECT_EQ(table[static_cast<std::size_t>(i)].fileOffset, Entry(i));
+    EXPECT_EQ(table[static_cast<std::size_t>(i)].fileOffset, PsiNameAt(i));
   EXPECT_EQ(table[0].name.size(), 25u);
   EXPECT_EQ(GameText(table[0].name), "Rockin");
   EXPECT_EQ(table[0].name[10], static_cast<char>(0x99 - 48));
@@ -41,29 +39,29 @@ TEST(PsiNames, ReadsAll25DecodedCharactersOfEveryEntry) {
 }
 
 TEST(PsiNames, WriterStoresTheTextPaddedAndTouchesNothingElse) {
-  OpenFixture rom(RomFixture(Entry(17), 0xEE));
+  OpenFixture rom(RomFixture(PsiNameAt(17), 0xEE));
   PsiNameTable table;
   ReadPsiNames(rom.Image(), table);
 
   WritePsiName(table[3], rom.Stream(), "Ab");
   std::vector<std::uint8_t> expected = {0x71, 0x92};
   expected.resize(25, 0);
-  EXPECT_EQ(rom.Now(Entry(3), 25), expected);
+  EXPECT_EQ(rom.Now(PsiNameAt(3), 25), expected);
   EXPECT_EQ(table[3].name, std::string("Ab") + std::string(23, '\0'));
   std::vector<std::uint32_t> changed = testing::ChangedOffsets(rom.Before(), rom.Now());
   ASSERT_FALSE(changed.empty());
-  EXPECT_GE(changed.front(), Entry(3));
-  EXPECT_LT(changed.back(), Entry(4));
+  EXPECT_GE(changed.front(), PsiNameAt(3));
+  EXPECT_LT(changed.back(), PsiNameAt(4));
 
   // The writer keeps at most the field's 25 characters.
   WritePsiName(table[4], rom.Stream(), std::string(30, 'q'));
-  EXPECT_EQ(rom.Now(Entry(4), 25), StoredText(std::string(25, 'q'), 25));
-  EXPECT_EQ(rom.Now(Entry(5), 1), std::vector<std::uint8_t>{0xEE});
+  EXPECT_EQ(rom.Now(PsiNameAt(4), 25), StoredText(std::string(25, 'q'), 25));
+  EXPECT_EQ(rom.Now(PsiNameAt(5), 1), std::vector<std::uint8_t>{0xEE});
   EXPECT_EQ(table[4].name, std::string(25, 'q'));
 }
 
 TEST(PsiNames, RecordKeepsWhatTheFileHolds) {
-  OpenFixture rom(RomFixture(0).PutGameString(Entry(0), "Old", 25));
+  OpenFixture rom(RomFixture(0).PutGameString(PsiNameAt(0), "Old", 25));
   PsiNameTable table;
   ReadPsiNames(rom.Image(), table);
 
@@ -71,7 +69,7 @@ TEST(PsiNames, RecordKeepsWhatTheFileHolds) {
   WritePsiName(table[0], rom.Stream(),
                "ab\xD0"
                "cd");
-  EXPECT_EQ(rom.Now(Entry(0), 5), (std::vector<std::uint8_t>{0x91, 0x92, 0x00, 0x93, 0x94}));
+  EXPECT_EQ(rom.Now(PsiNameAt(0), 5), (std::vector<std::uint8_t>{0x91, 0x92, 0x00, 0x93, 0x94}));
   EXPECT_EQ(GameText(table[0].name), "ab");
   PsiNameTable again;
   ReadPsiNames(rom.Image(), again);

@@ -4,35 +4,33 @@
 
 #include "core/misc/misc_test_support.h"
 #include "core/rom/game_string.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
 
 using testing::OpenFixture;
 using testing::RomFixture;
+using testing::TeleportAt;
 using testing::TempDir;
 using testing::WritesFail;
 using testing::ZeroRom;
 
-constexpr std::uint32_t Entry(int i) {
-  return kTeleportsOffset + 31u * static_cast<std::uint32_t>(i);
-}
-
 TEST(Teleports, ReadsNameAndCoordinatesAndSkipsTheTwoBytesBetween) {
   RomFixture fixture(0);
-  fixture.PutGameString(Entry(0), "Onett", 25)
-      .PutBytes(Entry(0) + 25, {0xAA, 0xBB})
-      .Put16(Entry(0) + 27, 0x1234)
-      .Put16(Entry(0) + 29, 0xFEDC)
-      .PutGameString(Entry(15), std::string(25, 'W'), 25)
-      .Put16(Entry(15) + 27, 1)
-      .Put16(Entry(15) + 29, 65535);
+  fixture.PutGameString(TeleportAt(0), "Onett", 25)
+      .PutBytes(TeleportAt(0) + 25, {0xAA, 0xBB})
+      .Put16(TeleportAt(0) + 27, 0x1234)
+      .Put16(TeleportAt(0) + 29, 0xFEDC)
+      .PutGameString(TeleportAt(15), std::string(25, 'W'), 25)
+      .Put16(TeleportAt(15) + 27, 1)
+      .Put16(TeleportAt(15) + 29, 65535);
   OpenFixture rom(fixture);
   TeleportTable table;
   ReadTeleports(rom.Image(), table);
 
   for (int i = 0; i < kTeleportCount; ++i) {
-    EXPECT_EQ(table[static_cast<std::size_t>(i)].fileOffset, Entry(i));
+    EXPECT_EQ(table[static_cast<std::size_t>(i)].fileOffset, TeleportAt(i));
   }
   EXPECT_EQ(GameText(table[0].name), "Onett");
   EXPECT_EQ(table[0].x, 0x1234);
@@ -53,31 +51,31 @@ TEST(Teleports, CoordinateWritersStoreTheLow16Bits) {
       {258, 0x02, 0x01, 258},    {65535, 0xFF, 0xFF, 65535}, {-1, 0xFF, 0xFF, 65535},
       {70000, 0x70, 0x11, 4464}, {0, 0x00, 0x00, 0},
   };
-  OpenFixture rom(RomFixture(Entry(16), 0xEE));
+  OpenFixture rom(RomFixture(TeleportAt(16), 0xEE));
   TeleportTable table;
   ReadTeleports(rom.Image(), table);
   for (const Case& c : cases) {
     WriteTeleportX(table[2], rom.Stream(), c.value);
     WriteTeleportY(table[2], rom.Stream(), c.value);
-    EXPECT_EQ(rom.Now(Entry(2) + 27, 4), (std::vector<std::uint8_t>{c.low, c.high, c.low, c.high}))
+    EXPECT_EQ(rom.Now(TeleportAt(2) + 27, 4), (std::vector<std::uint8_t>{c.low, c.high, c.low, c.high}))
         << c.value;
     EXPECT_EQ(table[2].x, c.kept);
     EXPECT_EQ(table[2].y, c.kept);
   }
   WriteTeleportName(table[2], rom.Stream(), "Twoson");
   EXPECT_EQ(GameText(table[2].name), "Twoson");
-  EXPECT_EQ(rom.Now(Entry(2), 25), testing::StoredText("Twoson", 25));
+  EXPECT_EQ(rom.Now(TeleportAt(2), 25), testing::StoredText("Twoson", 25));
 
   // Only entry 2's name and coordinates changed; its bytes 25 and 26 did not.
   for (std::uint32_t offset : testing::ChangedOffsets(rom.Before(), rom.Now())) {
-    std::uint32_t inEntry = offset - Entry(2);
-    EXPECT_TRUE(offset >= Entry(2) && inEntry < 31 && inEntry != 25 && inEntry != 26) << offset;
+    std::uint32_t inEntry = offset - TeleportAt(2);
+    EXPECT_TRUE(offset >= TeleportAt(2) && inEntry < 31 && inEntry != 25 && inEntry != 26) << offset;
   }
 }
 
 TEST(Teleports, ARefusedWriteLeavesWhatTheFileGivesBack) {
   TeleportRecord record;
-  record.fileOffset = Entry(0);
+  record.fileOffset = TeleportAt(0);
   record.x = 7;
   TempDir dir;
   std::string path = ZeroRom(dir);

@@ -12,22 +12,17 @@
 
 #include "patch_cases.h"
 #include "support/rom_fixture.h"
+#include "support/patch_builders.h"
 
 namespace tobrel {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::Join;
 using testing::ReadFileBytes;
 using testing::TempDir;
+using testing::TextBytes;
 using testing::WriteFileBytes;
-
-Bytes Join(std::initializer_list<Bytes> parts) {
-  Bytes joined;
-  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
-  return joined;
-}
-
-Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 TEST(ApplyIpsPatch, AppliesPlainRunAndTruncationRecords) {
   for (const testing::PatchCase& c : testing::IpsPatchCases()) {
@@ -76,7 +71,7 @@ TEST(ApplyIpsFile, PatchesInPlaceOrIntoAnotherFile) {
   const Bytes rom = {1, 2, 3, 4};
   const Bytes patched = {1, 0x99, 3, 4};
   WriteFileBytes(dir.File("rom.smc"), rom);
-  WriteFileBytes(dir.File("fix.ips"), Join({Text("PATCH"), {0, 0, 1, 0, 1, 0x99}, Text("EOF")}));
+  WriteFileBytes(dir.File("fix.ips"), Join({TextBytes("PATCH"), {0, 0, 1, 0, 1, 0x99}, TextBytes("EOF")}));
   WriteFileBytes(dir.File("old.smc"), Bytes(100, 0xCC));
 
   PatchApplyResult toOutput = ApplyIpsFile(dir.File("rom.smc"), dir.File("fix.ips"), dir.File("old.smc"), OutputGuard{});
@@ -94,7 +89,7 @@ TEST(ApplyIpsFile, NamesTheFileItCannotReadOrWrite) {
   TempDir dir;
   const Bytes rom = {1, 2, 3, 4};
   WriteFileBytes(dir.File("rom.smc"), rom);
-  WriteFileBytes(dir.File("fix.ips"), Text("PATCHEOF"));
+  WriteFileBytes(dir.File("fix.ips"), TextBytes("PATCHEOF"));
   std::filesystem::create_directory(dir.File("folder"));
   struct Case {
     std::string rom;

@@ -11,6 +11,7 @@
 #include "core/patch/ips_format.h"
 #include "core/patch/ips_patcher.h"
 #include "support/rom_fixture.h"
+#include "support/patch_builders.h"
 
 namespace tobrel {
 namespace {
@@ -18,9 +19,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using testing::ReadFileBytes;
 using testing::TempDir;
+using testing::TextBytes;
 using testing::WriteFileBytes;
-
-Bytes Text(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 Bytes Record(std::uint32_t offset, const Bytes& data) {
   Bytes record = {static_cast<std::uint8_t>(offset >> 16), static_cast<std::uint8_t>(offset >> 8),
@@ -31,9 +31,9 @@ Bytes Record(std::uint32_t offset, const Bytes& data) {
 }
 
 Bytes Patch(const std::vector<Bytes>& records) {
-  Bytes patch = Text("PATCH");
+  Bytes patch = TextBytes("PATCH");
   for (const Bytes& record : records) patch.insert(patch.end(), record.begin(), record.end());
-  Bytes footer = Text("EOF");
+  Bytes footer = TextBytes("EOF");
   patch.insert(patch.end(), footer.begin(), footer.end());
   return patch;
 }
@@ -80,7 +80,7 @@ TEST(IpsWriter, WritesOneRecordPerDifferingByte) {
     Bytes expected;
   };
   const std::vector<Case> cases = {
-      {"identical", {}, Text("PATCHEOF")},
+      {"identical", {}, TextBytes("PATCHEOF")},
       {"Boo! mark",
        {{66000, 'B'}, {66001, 'o'}, {66002, 'o'}, {66003, '!'}},
        Patch({{0x01, 0x01, 0xD0, 0x00, 0x01, 0x42},

@@ -196,8 +196,8 @@ TEST(UserDataFolder, FollowsTheXdgRuleAndNeedsNoHome) {
 }
 
 // A loaded fixture whose backups go to `data`.
-struct Loaded {
-  Loaded(const TempDir& dir, BackupMode mode, const fs::path& data)
+struct BackedUpRom {
+  BackedUpRom(const TempDir& dir, BackupMode mode, const fs::path& data)
       : path(RomFixture().EarthBound().WriteTo(dir.File("rom.smc"))) {
     workspace.door.Backups().Configure(mode, data.string());
     if (!LoadRom(workspace, path, feedback)) ADD_FAILURE() << "fixture did not load";
@@ -219,7 +219,7 @@ struct Loaded {
 TEST(BackupGuard, OneBackupPerLoadOfTheFileAsItWas) {
   TempDir dir;
   const fs::path data = dir.Path() / "data";
-  Loaded rom(dir, BackupMode::Ask, data);
+  BackedUpRom rom(dir, BackupMode::Ask, data);
   EXPECT_TRUE(ListRomBackups(data.string(), rom.path).empty());  // loading alone writes nothing
   rom.SetHp("100");
   rom.SetHp("200");
@@ -237,7 +237,7 @@ TEST(BackupGuard, OneBackupPerLoadOfTheFileAsItWas) {
 TEST(BackupGuard, AFailedBackupBlocksTheWriteUnlessTheUserSaysYes) {
   TempDir dir;
   const fs::path data = RomFixture(10).WriteTo(dir.File("not-a-folder"));
-  Loaded rom(dir, BackupMode::Ask, data);
+  BackedUpRom rom(dir, BackupMode::Ask, data);
   rom.feedback.answers = {false, true};
   EXPECT_EQ(rom.SetHp("100"), -1);
   EXPECT_EQ(ReadFileBytes(rom.path), rom.original);
@@ -262,14 +262,14 @@ TEST(BackupGuard, RefuseModeSaysWhyAndOffModeMakesNoBackup) {
   TempDir dir;
   const fs::path data = RomFixture(10).WriteTo(dir.File("not-a-folder"));
   {
-    Loaded rom(dir, BackupMode::Refuse, data);
+    BackedUpRom rom(dir, BackupMode::Refuse, data);
     EXPECT_EQ(rom.SetHp("100"), -1);
     EXPECT_EQ(ReadFileBytes(rom.path), rom.original);
     ASSERT_EQ(rom.feedback.warnings.size(), 1u);
     EXPECT_EQ(rom.feedback.warnings[0].text.rfind("could not back up the ROM before this change (", 0), 0u);
   }
   {
-    Loaded rom(dir, BackupMode::Off, data);
+    BackedUpRom rom(dir, BackupMode::Off, data);
     EXPECT_GE(rom.SetHp("100"), 0);
     EXPECT_NE(ReadFileBytes(rom.path), rom.original);
     EXPECT_TRUE(rom.feedback.warnings.empty());

@@ -43,8 +43,8 @@ std::string WriteRom(const TempDir& dir) {
   return rom.WriteTo(dir.File("rom.smc"));
 }
 
-struct Loaded {
-  explicit Loaded(const TempDir& dir) : path(WriteRom(dir)) {
+struct EditedRom {
+  explicit EditedRom(const TempDir& dir) : path(WriteRom(dir)) {
     if (!LoadRom(workspace, path, feedback)) ADD_FAILURE() << "fixture did not load";
   }
   const EnemyRecord& Enemy(int index) const {
@@ -127,7 +127,7 @@ TEST(EditHistory, UndoAndRedoOfEveryEditRestoreTheExactBytes) {
   for (const EditCase& edit : kEditCases) {
     SCOPED_TRACE(edit.name);
     TempDir dir;
-    Loaded rom(dir);
+    EditedRom rom(dir);
     const std::vector<std::uint8_t> before = rom.Bytes();
     const std::string shownBefore = edit.shown(rom.workspace);
     edit.edit(rom.workspace, rom.feedback);
@@ -163,7 +163,7 @@ TEST(EditHistory, UndoAndRedoOfEveryEditRestoreTheExactBytes) {
 
 TEST(EditHistory, UndoKeepsTheListOrderAndTheRecordsIndex) {
   TempDir dir;
-  Loaded rom(dir);
+  EditedRom rom(dir);
   // By name, "Spiteful Crow" → "Aardvark" moves the enemy ahead of "Mole"; Undo moves
   // it back.
   int position = FindEnemyPosition(rom.workspace.enemies, 5);
@@ -180,7 +180,7 @@ TEST(EditHistory, AnOutsideChangeMakesUndoAndRedoRefuseAndClearsTheHistory) {
   for (bool redo : {false, true}) {
     SCOPED_TRACE(redo ? "redo" : "undo");
     TempDir dir;
-    Loaded rom(dir);
+    EditedRom rom(dir);
     rom.SetEnemyHp(5, "1000");  // 30 → 1000: both bytes change
     if (redo) {
       ASSERT_TRUE(UndoEdit(rom.workspace, rom.feedback));
@@ -209,7 +209,7 @@ TEST(EditHistory, AnOutsideChangeMakesUndoAndRedoRefuseAndClearsTheHistory) {
 
 TEST(EditHistory, ANewEditDropsTheStepsThatCouldBeRedone) {
   TempDir dir;
-  Loaded rom(dir);
+  EditedRom rom(dir);
   rom.SetEnemyHp(5, "100");
   rom.SetEnemyHp(5, "200");
   ASSERT_TRUE(UndoEdit(rom.workspace, rom.feedback));
@@ -226,7 +226,7 @@ TEST(EditHistory, ANewEditDropsTheStepsThatCouldBeRedone) {
 
 TEST(EditHistory, AnApplyThatChangesNothingIsNoStep) {
   TempDir dir;
-  Loaded rom(dir);
+  EditedRom rom(dir);
   rom.SetEnemyHp(5, "100");
   ASSERT_TRUE(UndoEdit(rom.workspace, rom.feedback));
   rom.SetEnemyHp(5, "30");  // what the file already holds
@@ -236,7 +236,7 @@ TEST(EditHistory, AnApplyThatChangesNothingIsNoStep) {
 
 TEST(EditHistory, AFailedWriteLeavesTheStepWhereItWas) {
   TempDir dir;
-  Loaded rom(dir);
+  EditedRom rom(dir);
   rom.SetEnemyHp(5, "1000");
   const std::vector<std::uint8_t> after = rom.Bytes();
   // The stream's descriptor made read-only: reads still work, writes fail.
@@ -262,7 +262,7 @@ TEST(EditHistory, AFailedWriteLeavesTheStepWhereItWas) {
 
 TEST(EditHistory, ALoadOrACloseClearsTheHistory) {
   TempDir dir;
-  Loaded rom(dir);
+  EditedRom rom(dir);
   rom.SetEnemyHp(5, "100");
   ASSERT_TRUE(LoadRom(rom.workspace, rom.path, rom.feedback));
   EXPECT_FALSE(rom.workspace.door.History().CanUndo());

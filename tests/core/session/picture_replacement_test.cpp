@@ -54,8 +54,8 @@ PictureFile DiagonalPicture() {
   return file;
 }
 
-struct Loaded {
-  explicit Loaded(const RomFixture& rom, const std::string& name = "rom.smc")
+struct PictureRom {
+  explicit PictureRom(const RomFixture& rom, const std::string& name = "rom.smc")
       : path(rom.WriteTo(dir.File(name))) {
     if (!LoadRom(workspace, path, feedback)) ADD_FAILURE() << "fixture did not load";
   }
@@ -74,7 +74,7 @@ TEST(ReplaceSpritePicture, WritesOnlyThePicturesBytesAsOneStepThatUndoTakesBack)
     RomFixture rom = SpriteRom();
     if (headerless) rom.Bytes().erase(rom.Bytes().begin(), rom.Bytes().begin() + 512);
     const std::uint32_t offset = headerless ? kOffset - 512 : kOffset;
-    Loaded loaded(rom);
+    PictureRom loaded(rom);
 
     const PictureReplaceResult result = loaded.Replace(DiagonalPicture());
     EXPECT_EQ(result.outcome, PictureReplaceOutcome::Replaced);
@@ -101,7 +101,7 @@ TEST(ReplaceSpritePicture, WritesOnlyThePicturesBytesAsOneStepThatUndoTakesBack)
 }
 
 TEST(ReplaceSpritePicture, ARefusedOrUnchangedPictureWritesNothing) {
-  Loaded loaded(SpriteRom());
+  PictureRom loaded(SpriteRom());
   PictureFile unchanged = DiagonalPicture();
   for (std::uint8_t& index : unchanged.indexes) index = 1;
   PictureFile wrongSize = DiagonalPicture();
@@ -125,7 +125,7 @@ TEST(ReplaceSpritePicture, ARefusedOrUnchangedPictureWritesNothing) {
 TEST(ReplaceSpritePicture, AnImageTooShortForThePictureIsToldSoAndKept) {
   RomFixture rom = SpriteRom();
   rom.Bytes().resize(kOffset + kBytes - 1);
-  Loaded loaded(rom);
+  PictureRom loaded(rom);
   const PictureReplaceResult result = loaded.Replace(DiagonalPicture());
   EXPECT_EQ(result.outcome, PictureReplaceOutcome::Failed);
   ASSERT_EQ(loaded.feedback.warnings.size(), 1u);
