@@ -1,5 +1,6 @@
 #include "gui/app_icons.h"
 
+#include <QImageReader>
 #include <QString>
 
 namespace tobrel::gui {
@@ -13,11 +14,19 @@ constexpr std::array<int, 18> kImageListIcons = {1,  2,  3,  4,  5,  6,  7,  8, 
 
 AppIcons::AppIcons() {
   for (std::size_t i = 0; i < m_icons.size(); ++i) {
-    m_icons[i] = QIcon(QStringLiteral(":/icons/%1.png").arg(i + 1));
+    m_icons[i] = QIcon(PngResource(QStringLiteral(":/icons/%1.png").arg(i + 1)));
   }
   for (std::size_t i = 0; i < m_bitmaps.size(); ++i) {
-    m_bitmaps[i] = QIcon(QStringLiteral(":/bitmaps/%1.png").arg(kFirstBitmap + static_cast<int>(i)));
+    m_bitmaps[i] =
+        QIcon(PngResource(QStringLiteral(":/bitmaps/%1.png").arg(kFirstBitmap + static_cast<int>(i))));
   }
+}
+
+QPixmap PngResource(const QString& path) {
+  QImageReader reader(path, "PNG");
+  // Left on, it asks every image format plugin about the file even with the format named.
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
 }
 
 const QIcon& AppIcons::Icon(int number) const {

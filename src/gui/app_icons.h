@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QIcon>
+#include <QPixmap>
+#include <QString>
 
 #include <array>
 
@@ -29,5 +31,10 @@ class AppIcons {
   std::array<QIcon, 12> m_bitmaps;
   QIcon m_none;
 };
+
+// The program's picture resource `path` (":/bitmaps/99.png"), read as the PNG it is:
+// left to guess the format, Qt would load every image format plugin it has to ask
+// them about the file first.
+QPixmap PngResource(const QString& path);
 
 }  // namespace tobrel::gui

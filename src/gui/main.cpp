@@ -10,6 +10,7 @@
 #include "gui/app_context.h"
 #include "gui/app_fonts.h"
 #include "gui/app_icons.h"
+#include "gui/app_style.h"
 #include "gui/data_files.h"
 #include "gui/file_dialogs.h"
 #include "gui/gui_feedback.h"
@@ -47,6 +48,13 @@ int main(int argc, char** argv) {
   // The ffmpeg media backend crashes on machines without an audio device.
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QApplication app(argc, argv);
+  // Before the first widget, which would make the desktop's style the application's.
+  auto* style = new AppStyle;
+  if (style->ReadsExtensionArrows()) {
+    QApplication::setStyle(style);
+  } else {
+    delete style;
+  }
   QApplication::setApplicationName(QStringLiteral("Tobrel"));
   QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
   QGuiApplication::setDesktopFileName(QStringLiteral(TOBREL_APP_ID));

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -27,6 +28,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <utility>
 
 #include "gui/about_box.h"
 #include "gui/app_icons.h"
@@ -65,21 +67,22 @@ namespace {
 constexpr int kNodeRole = Qt::UserRole;
 constexpr int kCommandRole = Qt::UserRole;
 
-// Paints the client area from the prepared tiled background.
+// Paints the client area with the background tile, laid from its top left corner
+// over the window's own colour. Drawn straight from the 16 x 16 tile: a prepared
+// 640 x 480 picture of it would take a megabyte for as long as the program runs.
 class BackgroundArea final : public QWidget {
  public:
-  BackgroundArea(const QPixmap& background, QWidget* parent)
-      : QWidget(parent), m_background(background) {}
+  BackgroundArea(QPixmap tile, QWidget* parent) : QWidget(parent), m_tile(std::move(tile)) {}
 
  protected:
   void paintEvent(QPaintEvent* event) override {
-    // The background repeats past its 640 x 480 when the window is made larger.
     QPainter painter(this);
-    painter.drawTiledPixmap(event->rect(), m_background, event->rect().topLeft());
+    painter.fillRect(event->rect(), palette().color(QPalette::Window));
+    painter.drawTiledPixmap(event->rect(), m_tile, event->rect().topLeft());
   }
 
  private:
-  const QPixmap& m_background;
+  QPixmap m_tile;
 };
 
 struct NodeSpec {
@@ -144,7 +147,6 @@ MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget*
   m_editorLaunchers[TreeNode::Text] = RunMiscTextEditor;
 
   CreateMenus();
-  BuildBackground();
   CreateControls();
   FillToolbar();
   FillTree();
@@ -216,18 +218,8 @@ void MainWindow::CreateMenus() {
   AddCommand(m_helpMenu, tr("&About"), MainCommand::About);
 }
 
-void MainWindow::BuildBackground() {
-  QPixmap tile(QStringLiteral(":/bitmaps/99.png"));
-  m_background = QPixmap(640, 480);
-  m_background.fill(palette().color(QPalette::Window));
-  QPainter painter(&m_background);
-  for (int row = 0; row < 30; ++row) {
-    for (int column = 0; column < 40; ++column) painter.drawPixmap(16 * column, 16 * row, tile);
-  }
-}
-
 void MainWindow::CreateControls() {
-  auto* client = new BackgroundArea(m_background, this);
+  auto* client = new BackgroundArea(PngResource(QStringLiteral(":/bitmaps/99.png")), this);
   client->setMinimumSize(kClientWidth, kClientHeight - kStatusBarHeight);
   client->resize(kClientWidth, kClientHeight - kStatusBarHeight);
   setCentralWidget(client);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPixmap>
 #include <QPointer>
 #include <QString>
 
@@ -114,7 +113,6 @@ class MainWindow final : public QMainWindow {
   // The folder File > "Open Backup Folder" shows.
   QString BackupFolderPath() const;
   QAction* RecentEntry(int i) const { return m_recentEntries.at(static_cast<std::size_t>(i - 1)); }
-  const QPixmap& Background() const { return m_background; }
 
  signals:
   // The exit operation has run; the program should end.
@@ -131,7 +129,6 @@ class MainWindow final : public QMainWindow {
   void CreateControls();
   void FillToolbar();
   void FillTree();
-  void BuildBackground();
   QAction* AddCommand(QMenu* menu, const QString& text, MainCommand command);
   void ExitOperation();
   void RunPrank();
@@ -183,7 +180,6 @@ class MainWindow final : public QMainWindow {
   ElidedLabel* m_statusLine = nullptr;
   // The node whose text the status line shows.
   TreeNode m_selectedNode = TreeNode::None;
-  QPixmap m_background;
   std::map<TreeNode, EditorLauncher> m_editorLaunchers;
   // Windows of their own, so that an editor, modal to this window, leaves them usable.
   std::array<QPointer<TableWindow>, 2> m_tableWindows;

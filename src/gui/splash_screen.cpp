@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "core/version.h"
+#include "gui/app_icons.h"
 #include "gui/screen_layout.h"
 
 namespace tobrel::gui {
@@ -20,7 +21,7 @@ constexpr int kVersionBaseline = 238;
 SplashScreen::SplashScreen(SoundPlayer& sounds, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
       m_sounds(sounds),
-      m_picture(QStringLiteral(":/bitmaps/100.png")) {
+      m_picture(PngResource(QStringLiteral(":/bitmaps/100.png"))) {
   setModal(true);
   setFixedSize(500, 250);
   move(CentredTopLeft(250, 125));
