@@ -49,6 +49,15 @@ struct CommandEntry {
   bool answersLikeCmp = false;
 };
 
+// The program's name, description and its own two options: the parser and the help
+// printed without it say the same.
+constexpr const char* kProgramName = "tobrel-cli";
+constexpr const char* kProgramDescription = "Tobrel edits EarthBound ROM images in place.";
+constexpr const char* kHelpOption = "-h,--help";
+constexpr const char* kHelpOptionHelp = "Print this help message and exit";
+constexpr const char* kVersionOption = "--version";
+constexpr const char* kVersionOptionHelp = "Display program version information and exit";
+
 // Within 80 columns; a line that starts a paragraph starts at the margin, and the lines
 // that go on with it are indented (the man page joins them).
 constexpr const char* kGeneralNotes =
@@ -301,6 +310,16 @@ std::string OperandCountText(const CommandEntry& entry) {
   return std::string(entry.name) + " expects " + entry.operands;
 }
 
+// The program's help made from the command table alone, as the parser would print it:
+// setting up the parser for every command would add a fifth to the start.
+std::string ProgramHelpFromTable() {
+  std::vector<HelpRow> commands;
+  for (const CommandEntry& entry : kCommands) commands.push_back({entry.name, entry.summary});
+  return ProgramHelp(kProgramName, kProgramDescription,
+                     {{kHelpOption, kHelpOptionHelp}, {kVersionOption, kVersionOptionHelp}},
+                     commands, kGeneralNotes);
+}
+
 }  // namespace
 
 int RunCliCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
@@ -332,20 +351,24 @@ int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream&
 }
 
 int RunCliCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  const std::string version = std::string("tobrel-cli ") + tobrel::kVersion;
-  // The two calls scripts make most, answered as the parser would, without the
-  // exception it answers them with: a program's first exception costs more than all
-  // the rest of its start.
-  if (args.size() == 1 && args.front() == "--version") {
+  const std::string version = std::string(kProgramName) + " " + tobrel::kVersion;
+  // The two calls scripts make most, answered as the parser would, without building it
+  // or the exception it answers them with: a program's first exception costs more than
+  // all the rest of its start.
+  if (args.size() == 1 && args.front() == kVersionOption) {
     out << version << std::endl;
     return kExitOk;
   }
-  const bool onlyHelp = args.size() == 1 && (args.front() == "--help" || args.front() == "-h");
+  if (args.size() == 1 && (args.front() == "--help" || args.front() == "-h")) {
+    out << ProgramHelpFromTable();
+    return kExitOk;
+  }
 
-  CLI::App app{"Tobrel edits EarthBound ROM images in place.", "tobrel-cli"};
+  CLI::App app{kProgramDescription, kProgramName};
   app.footer(kGeneralNotes);
   app.formatter(std::make_shared<HelpFormatter>());
-  app.set_version_flag("--version", version);
+  app.set_help_flag(kHelpOption, kHelpOptionHelp);
+  app.set_version_flag(kVersionOption, version, kVersionOptionHelp);
   app.require_subcommand(1, 1);
 
   // Everything after "--" is an operand, even when it looks like an option ("-5",
@@ -382,11 +405,6 @@ int RunCliCommand(const std::vector<std::string>& args, std::istream& in, std::o
     if (entry.flag != nullptr) sub->add_flag(entry.flag, line.*entry.flagField, entry.flagHelp);
     if (entry.footer != nullptr) sub->footer(entry.footer);
     subcommands.emplace_back(sub, &entry);
-  }
-
-  if (onlyHelp) {
-    out << app.help();
-    return kExitOk;
   }
 
   std::vector<std::string> trailing(mark == args.end() ? mark : mark + 1, args.end());

@@ -1,16 +1,21 @@
 #include "cli/help_format.h"
 
 #include <algorithm>
-#include <sstream>
 #include <utility>
 
 namespace tobrel::cli {
 namespace {
 
+// The words of a text, split at blanks and line ends (without a string stream: the help
+// is printed at start, where every piece of code run for the first time costs).
 std::vector<std::string> Words(std::string_view text) {
+  constexpr std::string_view kBlanks = " \t\n\v\f\r";
   std::vector<std::string> words;
-  std::istringstream stream{std::string(text)};
-  for (std::string word; stream >> word;) words.push_back(word);
+  for (std::size_t start = text.find_first_not_of(kBlanks); start != std::string_view::npos;) {
+    const std::size_t end = text.find_first_of(kBlanks, start);
+    words.emplace_back(text.substr(start, end - start));
+    start = text.find_first_not_of(kBlanks, end);
+  }
   return words;
 }
 
@@ -56,8 +61,44 @@ std::string FillWords(const std::vector<std::string>& words, std::string_view fi
   return text + '\n';
 }
 
+std::string TwoColumns(std::string_view name, std::string_view description, std::size_t column) {
+  const std::string indent(column, ' ');
+  std::string nameLine = "  " + std::string(name);
+  std::vector<std::string> words = Words(description);
+  if (words.empty()) return nameLine + "\n";
+  // A name that reaches the description's column has a line of its own.
+  if (nameLine.size() + 1 > indent.size())
+    return nameLine + "\n" + FillWords(words, indent, indent);
+  nameLine.resize(indent.size(), ' ');
+  return FillWords(words, nameLine, indent);
+}
+
+std::string ProgramUsage(std::string_view name) {
+  const std::string program(name);
+  return "Usage: " + program + " COMMAND [OPTIONS] OPERANDS...\n   or: " + program + " --version\n";
+}
+
+std::string ProgramHelp(std::string_view name, std::string_view description,
+                        const std::vector<HelpRow>& options, const std::vector<HelpRow>& commands,
+                        std::string_view notes) {
+  std::string help = description.empty() ? std::string() : FillWords(Words(description), "", "");
+  help += ProgramUsage(name);
+  auto addList = [&help](std::string_view title, const std::vector<HelpRow>& rows) {
+    if (rows.empty()) return;
+    help += "\n" + std::string(title) + ":\n";
+    for (const HelpRow& row : rows) help += TwoColumns(row.name, row.description);
+  };
+  addList("Options", options);
+  addList("Subcommands", commands);
+  help += '\n';
+  if (!notes.empty()) help += std::string(notes) + '\n';
+  return help;
+}
+
 HelpFormatter::HelpFormatter(std::string operands, std::vector<std::string> sharedOptions)
-    : m_operands(std::move(operands)), m_sharedOptions(std::move(sharedOptions)) {}
+    : m_operands(std::move(operands)), m_sharedOptions(std::move(sharedOptions)) {
+  column_width(kHelpColumn);
+}
 
 std::string HelpFormatter::make_description(const CLI::App* app) const {
   const std::string& description = app->get_description();
@@ -65,9 +106,7 @@ std::string HelpFormatter::make_description(const CLI::App* app) const {
 }
 
 std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) const {
-  if (m_operands.empty()) {
-    return "Usage: " + name + " COMMAND [OPTIONS] OPERANDS...\n   or: " + name + " --version\n";
-  }
+  if (m_operands.empty()) return ProgramUsage(name);
   // The options every command that changes the ROM shares (--no-backup) are listed
   // under Options only; the usage line names what is the command's own.
   std::vector<std::string> ownOptions;
@@ -90,24 +129,11 @@ std::string HelpFormatter::make_usage(const CLI::App* app, std::string name) con
 
 std::string HelpFormatter::make_option(const CLI::Option* option, bool positional) const {
   return TwoColumns(make_option_name(option, positional) + make_option_opts(option),
-                    make_option_desc(option));
+                    make_option_desc(option), get_column_width());
 }
 
 std::string HelpFormatter::make_subcommand(const CLI::App* command) const {
-  return TwoColumns(command->get_display_name(), command->get_description());
-}
-
-std::string HelpFormatter::TwoColumns(const std::string& name,
-                                      const std::string& description) const {
-  const std::string indent(get_column_width(), ' ');
-  std::string nameLine = "  " + name;
-  std::vector<std::string> words = Words(description);
-  if (words.empty()) return nameLine + "\n";
-  // A name that reaches the description's column has a line of its own.
-  if (nameLine.size() + 1 > indent.size())
-    return nameLine + "\n" + FillWords(words, indent, indent);
-  nameLine.resize(indent.size(), ' ');
-  return FillWords(words, nameLine, indent);
+  return TwoColumns(command->get_display_name(), command->get_description(), get_column_width());
 }
 
 }  // namespace tobrel::cli
