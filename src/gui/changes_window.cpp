@@ -19,6 +19,7 @@
 #include "gui/status_notes.h"
 #include "gui/main_window.h"
 #include "gui/output_names.h"
+#include "gui/widgets/form_widgets.h"
 
 namespace tobrel::gui {
 namespace {
@@ -26,10 +27,8 @@ namespace {
 // Which difference a tree row stands for: its place in the report.
 constexpr int kDifferenceRole = Qt::UserRole;
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
 QString Quoted(const Difference& d, const std::string& text) {
-  return d.gameText ? Text("\"" + text + "\"") : Text(text);
+  return d.gameText ? FromUtf8("\"" + text + "\"") : FromUtf8(text);
 }
 
 // The places in the report of the rows at and below `item`: its own for a row of one
@@ -61,7 +60,7 @@ QString ChangeGroupTitle(const std::string& table) {
       {"bytes", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Other bytes")},
   };
   auto found = titles.find(table);
-  return found == titles.end() ? Text(table)
+  return found == titles.end() ? FromUtf8(table)
                                : ChangesWindow::tr(found->second);
 }
 
@@ -118,7 +117,7 @@ void ChangesWindow::Refresh() {
   if (!diff.ok) m_context.feedback.Warn(diff.error, "Warning");
   m_differences = std::move(diff.differences);
   setWindowTitle(m_fixedTitle.isEmpty()
-                     ? tr("Changes (%1)").arg(Text(DifferenceCountText(m_differences.size())))
+                     ? tr("Changes (%1)").arg(FromUtf8(DifferenceCountText(m_differences.size())))
                      : m_fixedTitle);
 
   m_tree->clear();
@@ -139,12 +138,12 @@ void ChangesWindow::Refresh() {
       case DifferenceKind::Field: {
         if (record == nullptr || d.index != recordIndex) {
           QString title = QString::number(d.index);
-          if (!d.field.empty()) title += " \"" + Text(d.name) + "\"";
+          if (!d.field.empty()) title += " \"" + FromUtf8(d.name) + "\"";
           record = new QTreeWidgetItem(group, {title});
           record->setData(0, kDifferenceRole, static_cast<int>(i));
           recordIndex = d.index;
         }
-        QString field = d.field.empty() ? tr("name") : Text(d.field);
+        QString field = d.field.empty() ? tr("name") : FromUtf8(d.field);
         if (d.bytesOnly) field += tr(" (bytes differ)");
         auto* row = new QTreeWidgetItem(record, {field, Quoted(d, d.oldText), Quoted(d, d.newText)});
         row->setData(0, kDifferenceRole, static_cast<int>(i));
@@ -157,12 +156,12 @@ void ChangesWindow::Refresh() {
         columns = {d.markAdded ? tr("added") : tr("removed")};
         break;
       case DifferenceKind::Checksum:
-        columns = {tr("checksum"), Text(d.oldText), Text(d.newText)};
+        columns = {tr("checksum"), FromUtf8(d.oldText), FromUtf8(d.newText)};
         break;
       case DifferenceKind::Bytes:
       case DifferenceKind::OnlyInOne: {
         // The report line after "bytes ": the offsets, then what differs.
-        QString line = Text(DifferenceLine(d)).mid(6);
+        QString line = FromUtf8(DifferenceLine(d)).mid(6);
         int colon = line.indexOf(": ");
         columns = {line.left(colon), QString(), line.mid(colon + 2)};
         break;
@@ -180,7 +179,7 @@ QString ChangesWindow::SelectedLines() const {
   for (const QTreeWidgetItem* item : m_tree->selectedItems()) CollectDifferences(item, places);
   QString lines;
   for (std::size_t place : places) {
-    if (place < m_differences.size()) lines += Text(DifferenceLine(m_differences[place])) + '\n';
+    if (place < m_differences.size()) lines += FromUtf8(DifferenceLine(m_differences[place])) + '\n';
   }
   return lines;
 }

@@ -21,24 +21,23 @@
 #include "gui/changes_window.h"
 #include "gui/main_window.h"
 #include "gui/output_names.h"
+#include "gui/widgets/form_widgets.h"
 
 namespace tobrel::gui {
 namespace {
 
 constexpr const char* kWarningTitle = "Warning";
 
-QString Text(const std::string& text) { return QString::fromStdString(text); }
-
 // The row a conflict hangs from below its table's row: its record for fields, itself
 // for a run of bytes; none for the mark and the checksum, whose patches hang from the
 // table's row.
 QString RecordTitle(const Conflict& c) {
   if (c.kind == DifferenceKind::Bytes) {
-    QString line = Text(ConflictLine(c)).mid(6);  // after "bytes "
+    QString line = FromUtf8(ConflictLine(c)).mid(6);  // after "bytes "
     return line.left(line.indexOf(": "));
   }
   QString title = QString::number(c.index);
-  if (c.kind == DifferenceKind::Field && !c.field.empty()) title += " \"" + Text(c.name) + "\"";
+  if (c.kind == DifferenceKind::Field && !c.field.empty()) title += " \"" + FromUtf8(c.name) + "\"";
   return title;
 }
 
@@ -170,19 +169,19 @@ void ConflictsWindow::ShowReport() {
     if (c.kind == DifferenceKind::Bytes) {
       record->setText(0, recordTitle + same);
     } else if (c.kind == DifferenceKind::Field || c.kind == DifferenceKind::Sprite) {
-      QString field = c.field.empty() ? tr("name") : Text(c.field);
+      QString field = c.field.empty() ? tr("name") : FromUtf8(c.field);
       parent = new QTreeWidgetItem(record, {field + same});
     } else if (c.sameValue) {
       group->setText(0, group->text(0) + same);
     }
     for (const PatchValue& value : c.values) {
-      QString shown = c.gameText ? Text("\"" + value.value + "\"") : Text(value.value);
-      new QTreeWidgetItem(parent, {Text(value.patch), shown});
+      QString shown = c.gameText ? FromUtf8("\"" + value.value + "\"") : FromUtf8(value.value);
+      new QTreeWidgetItem(parent, {FromUtf8(value.patch), shown});
     }
   }
   m_tree->expandAll();
-  QStringList summary = {Text(ConflictCountText(m_report.Count()))};
-  for (const std::string& notice : m_report.notices) summary << Text(notice);
+  QStringList summary = {FromUtf8(ConflictCountText(m_report.Count()))};
+  for (const std::string& notice : m_report.notices) summary << FromUtf8(notice);
   m_summary->setText(summary.join('\n'));
   m_saveButton->setEnabled(true);
 }

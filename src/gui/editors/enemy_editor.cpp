@@ -39,11 +39,8 @@ namespace tobrel::gui {
 namespace {
 
 // The editor's names of its fields, shared with the table window's headers.
-QString KeyLabel(std::string_view key) { return FieldLabel(CsvTable::Enemies, key); }
-QString KeyLabelText(std::string_view key) { return FieldLabelText(CsvTable::Enemies, key); }
-
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
-std::string ToUtf8(const QString& text) { return text.toStdString(); }
+QString EnemyLabel(std::string_view key) { return FieldLabel(CsvTable::Enemies, key); }
+QString EnemyLabelText(std::string_view key) { return FieldLabelText(CsvTable::Enemies, key); }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, QRect rect) {
   auto* label = new QLabel(text, parent);
@@ -125,32 +122,32 @@ void EnemyEditor::CreateWidgets() {
   QGroupBox* stats = m_pages[0] = new QGroupBox(tr("Enemy Stats:"), tab);
   stats->setGeometry(5, 32, 605, 370);
   MakeLabel(stats, tr("Enemy:"), {5, 19, 90, 19});
-  m_name = AddEdit(stats, KeyLabelText("name"), {5, 46, 90, 19}, {100, 45, 200, 20});
+  m_name = AddEdit(stats, EnemyLabelText("name"), {5, 46, 90, 19}, {100, 45, 200, 20});
   const std::array<std::pair<QString, QLineEdit**>, 11> numbers = {{
-      {KeyLabelText("hp"), &m_hp},
-      {KeyLabelText("pp"), &m_pp},
-      {KeyLabelText("experience"), &m_experience},
-      {KeyLabelText("money"), &m_money},
-      {KeyLabelText("speed"), &m_speed},
-      {KeyLabelText("offense"), &m_offense},
-      {KeyLabelText("defense"), &m_defense},
-      {KeyLabelText("status"), &m_status},
-      {KeyLabelText("level"), &m_level},
-      {KeyLabelText("guts"), &m_guts},
-      {KeyLabelText("iq"), &m_iq},
+      {EnemyLabelText("hp"), &m_hp},
+      {EnemyLabelText("pp"), &m_pp},
+      {EnemyLabelText("experience"), &m_experience},
+      {EnemyLabelText("money"), &m_money},
+      {EnemyLabelText("speed"), &m_speed},
+      {EnemyLabelText("offense"), &m_offense},
+      {EnemyLabelText("defense"), &m_defense},
+      {EnemyLabelText("status"), &m_status},
+      {EnemyLabelText("level"), &m_level},
+      {EnemyLabelText("guts"), &m_guts},
+      {EnemyLabelText("iq"), &m_iq},
   }};
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const int y = 67 + 21 * static_cast<int>(i);
     *numbers[i].second = AddEdit(stats, numbers[i].first, {5, y, 90, 19}, {100, y, 100, 19});
   }
-  m_theFlag = new QCheckBox(KeyLabel("theFlag"), stats);
+  m_theFlag = new QCheckBox(EnemyLabel("theFlag"), stats);
   m_theFlag->setGeometry(310, 45, std::max(75, m_theFlag->sizeHint().width()), 21);
   m_labelledFields.emplace_back(m_theFlag->text(), m_theFlag);
-  m_item = AddChoice(stats, KeyLabelText("item"), {255, 130, 90, 19}, {349, 130}, 175, 150);
+  m_item = AddChoice(stats, EnemyLabelText("item"), {255, 130, 90, 19}, {349, 130}, 175, 150);
   m_itemFrequency =
-      AddChoice(stats, KeyLabelText("itemFrequency"), {255, 152, 90, 19}, {349, 152}, 175, 150);
-  m_missRate = AddEdit(stats, KeyLabelText("missRate"), {255, 180, 90, 19}, {350, 180, 100, 19});
-  m_type = AddChoice(stats, KeyLabelText("type"), {255, 200, 90, 19}, {349, 200}, 102, 90);
+      AddChoice(stats, EnemyLabelText("itemFrequency"), {255, 152, 90, 19}, {349, 152}, 175, 150);
+  m_missRate = AddEdit(stats, EnemyLabelText("missRate"), {255, 180, 90, 19}, {350, 180, 100, 19});
+  m_type = AddChoice(stats, EnemyLabelText("type"), {255, 200, 90, 19}, {349, 200}, 102, 90);
 
   // Page 1: actions. The action boxes belong to the window, not to the page.
   QGroupBox* actions = m_pages[1] = new QGroupBox(tr("Enemy Actions:"), tab);
@@ -162,33 +159,33 @@ void EnemyEditor::CreateWidgets() {
     const int y = 45 + 23 * slot;
     m_actionBoxes[s] = MakeChoice(client, {104, 117 + 23 * slot}, 195, 150);
     m_actionBoxes[s]->hide();
-    const QString actionLabel = KeyLabelText("action" + std::to_string(slot + 1));
+    const QString actionLabel = EnemyLabelText("action" + std::to_string(slot + 1));
     MakeLabel(actions, actionLabel, {10, y, 70, 19});
     m_labelledFields.emplace_back(actionLabel, m_actionBoxes[s]);
 
-    const QString argumentLabel = KeyLabelText("argument" + std::to_string(slot + 1));
+    const QString argumentLabel = EnemyLabelText("argument" + std::to_string(slot + 1));
     m_argumentBoxes[s] = AddChoice(actions, argumentLabel, {305, y, 80, 19}, {385, y}, 195, 150);
     m_argumentBoxes[s]->setEditable(true);
     m_argumentBoxes[s]->setInsertPolicy(QComboBox::NoInsert);
   }
-  m_actionOrder = AddChoice(actions, KeyLabelText("actionOrder"), {10, 157, 70, 19}, {99, 157}, 195, 150);
+  m_actionOrder = AddChoice(actions, EnemyLabelText("actionOrder"), {10, 157, 70, 19}, {99, 157}, 195, 150);
   m_finalAction =
-      AddChoice(actions, KeyLabelText("finalAction"), {10, 180, 70, 19}, {99, 180}, 195, 150);
-  m_startText = AddEdit(actions, KeyLabelText("startText"), {10, 204, 70, 19}, {100, 204, 100, 19});
-  m_deathText = AddEdit(actions, KeyLabelText("deathText"), {305, 204, 70, 19}, {390, 204, 100, 19});
-  m_maxCall = AddEdit(actions, KeyLabelText("maxCall"), {10, 225, 70, 19}, {100, 225, 100, 19});
+      AddChoice(actions, EnemyLabelText("finalAction"), {10, 180, 70, 19}, {99, 180}, 195, 150);
+  m_startText = AddEdit(actions, EnemyLabelText("startText"), {10, 204, 70, 19}, {100, 204, 100, 19});
+  m_deathText = AddEdit(actions, EnemyLabelText("deathText"), {305, 204, 70, 19}, {390, 204, 100, 19});
+  m_maxCall = AddEdit(actions, EnemyLabelText("maxCall"), {10, 225, 70, 19}, {100, 225, 100, 19});
 
   // Page 2: graphics and sound. The outside picture box belongs to the window.
   QGroupBox* gfx = m_pages[2] = new QGroupBox(tr("Gfx / Sound:"), tab);
   gfx->setGeometry(5, 32, 605, 370);
   gfx->hide();
   MakeLabel(gfx, tr("Enemy:"), {5, 17, 90, 19});
-  m_movement = AddEdit(gfx, KeyLabelText("movement"), {5, 175, 90, 19}, {95, 175, 95, 19});
+  m_movement = AddEdit(gfx, EnemyLabelText("movement"), {5, 175, 90, 19}, {95, 175, 95, 19});
   m_battleSprite =
-      AddEdit(gfx, KeyLabelText("battleSprite"), {305, 50, 90, 19}, {400, 50, 100, 19});
-  m_palette = AddEdit(gfx, KeyLabelText("palette"), {305, 71, 90, 19}, {400, 71, 100, 19});
-  m_deathSound = AddChoice(gfx, KeyLabelText("deathSound"), {305, 91, 90, 19}, {399, 91}, 162, 90);
-  m_music = AddChoice(gfx, KeyLabelText("music"), {305, 113, 80, 19}, {399, 113}, 162, 90);
+      AddEdit(gfx, EnemyLabelText("battleSprite"), {305, 50, 90, 19}, {400, 50, 100, 19});
+  m_palette = AddEdit(gfx, EnemyLabelText("palette"), {305, 71, 90, 19}, {400, 71, 100, 19});
+  m_deathSound = AddChoice(gfx, EnemyLabelText("deathSound"), {305, 91, 90, 19}, {399, 91}, 162, 90);
+  m_music = AddChoice(gfx, EnemyLabelText("music"), {305, 113, 80, 19}, {399, 113}, 162, 90);
   m_outsidePicture =
       new SpriteListBox(m_context.workspace.rom, m_context.fonts.small, client);
   // The closed box is one picture high; box and opened list together take 350, which
@@ -198,8 +195,8 @@ void EnemyEditor::CreateWidgets() {
   m_outsidePicture->setMaxVisibleItems(
       std::max(1, (350 - pictureBoxHeight) / SpriteListDelegate::kItemHeight));
   m_outsidePicture->hide();
-  MakeLabel(gfx, KeyLabelText("outsidePicture"), {5, 50, 90, 19});
-  m_labelledFields.emplace_back(KeyLabelText("outsidePicture"), m_outsidePicture);
+  MakeLabel(gfx, EnemyLabelText("outsidePicture"), {5, 50, 90, 19});
+  m_labelledFields.emplace_back(EnemyLabelText("outsidePicture"), m_outsidePicture);
   // Under the picture column, below the movement line.
   m_savePicture = new QPushButton(tr("Save Picture As PNG\u2026"), gfx);
   m_replacePicture = new QPushButton(tr("Replace Picture From PNG\u2026"), gfx);
@@ -470,7 +467,7 @@ int EnemyEditor::ApplyRecord(int position) {
   if (shown >= 0) {
     std::vector<LabelledNote> notes;
     AddStoredValueNotes(notes, EnemyFieldSpecs(), typed,
-                        ShownEnemyFields(workspace.enemies, workspace.items, shown), KeyLabel);
+                        ShownEnemyFields(workspace.enemies, workspace.items, shown), EnemyLabel);
     ShowStoredValueNotes(m_context, notes);
   }
   return shown;

@@ -30,11 +30,8 @@ namespace tobrel::gui {
 namespace {
 
 // The editor's names of its fields, shared with the table window's headers.
-QString KeyLabel(std::string_view key) { return FieldLabel(CsvTable::Items, key); }
-QString KeyLabelText(std::string_view key) { return FieldLabelText(CsvTable::Items, key); }
-
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
-std::string ToUtf8(const QString& text) { return text.toStdString(); }
+QString ItemLabel(std::string_view key) { return FieldLabel(CsvTable::Items, key); }
+QString ItemLabelText(std::string_view key) { return FieldLabelText(CsvTable::Items, key); }
 
 }  // namespace
 
@@ -100,28 +97,28 @@ void ItemEditor::CreateWidgets() {
 
   QGroupBox* stats = m_stats = AddGroup(Tab(), tr("Item Stats:"), {5, 32, 575, 370});
   AddLabel(stats, tr("Item:"), {5, 17, 90, 19});
-  m_name = AddEdit(stats, KeyLabelText("name"), {100, 45, 200, 20}, {5, 46, 90, 19});
+  m_name = AddEdit(stats, ItemLabelText("name"), {100, 45, 200, 20}, {5, 46, 90, 19});
   m_effect = MakeChoice(stats, {99, 66}, 175, 150);
-  AddLabel(stats, KeyLabelText("effect"), {5, 66, 90, 19});
-  m_labelledFields.emplace_back(KeyLabelText("effect"), m_effect);
-  m_cost = AddEdit(stats, KeyLabelText("cost"), {100, 90, 100, 19}, {5, 90, 90, 19});
-  m_type = AddEdit(stats, KeyLabelText("type"), {100, 111, 100, 19}, {5, 111, 90, 19});
-  m_strength = AddEdit(stats, KeyLabelText("strength"), {100, 132, 100, 19}, {5, 132, 90, 19});
-  m_extraPower = AddEdit(stats, KeyLabelText("extraPower"), {100, 153, 100, 19}, {5, 153, 90, 19});
-  m_epIncrease = AddEdit(stats, KeyLabelText("epIncrease"), {100, 174, 100, 19}, {5, 174, 90, 19});
-  m_specialProperty = AddEdit(stats, KeyLabelText("specialProperty"), {100, 195, 100, 19}, {5, 195, 90, 19});
-  m_descAddress = AddEdit(stats, KeyLabelText("descAddress"), {100, 216, 100, 19}, {5, 216, 90, 19});
+  AddLabel(stats, ItemLabelText("effect"), {5, 66, 90, 19});
+  m_labelledFields.emplace_back(ItemLabelText("effect"), m_effect);
+  m_cost = AddEdit(stats, ItemLabelText("cost"), {100, 90, 100, 19}, {5, 90, 90, 19});
+  m_type = AddEdit(stats, ItemLabelText("type"), {100, 111, 100, 19}, {5, 111, 90, 19});
+  m_strength = AddEdit(stats, ItemLabelText("strength"), {100, 132, 100, 19}, {5, 132, 90, 19});
+  m_extraPower = AddEdit(stats, ItemLabelText("extraPower"), {100, 153, 100, 19}, {5, 153, 90, 19});
+  m_epIncrease = AddEdit(stats, ItemLabelText("epIncrease"), {100, 174, 100, 19}, {5, 174, 90, 19});
+  m_specialProperty = AddEdit(stats, ItemLabelText("specialProperty"), {100, 195, 100, 19}, {5, 195, 90, 19});
+  m_descAddress = AddEdit(stats, ItemLabelText("descAddress"), {100, 216, 100, 19}, {5, 216, 90, 19});
 
   QGroupBox* misc = AddGroup(stats, tr("Misc. options"), {395, 110, 100, 90});
-  m_infiniteUse = AddCheckBox(misc, KeyLabel("infiniteUse"), {5, 20});
-  m_permanent = AddCheckBox(misc, KeyLabel("permanent"), {5, 40});
-  m_chicken = AddCheckBox(misc, KeyLabel("chicken"), {5, 60});
+  m_infiniteUse = AddCheckBox(misc, ItemLabel("infiniteUse"), {5, 20});
+  m_permanent = AddCheckBox(misc, ItemLabel("permanent"), {5, 40});
+  m_chicken = AddCheckBox(misc, ItemLabel("chicken"), {5, 60});
 
   QGroupBox* who = AddGroup(stats, tr("Who can use?"), {280, 110, 100, 110});
-  m_ness = AddCheckBox(who, KeyLabel("ness"), {5, 20});
-  m_paula = AddCheckBox(who, KeyLabel("paula"), {5, 40});
-  m_jeff = AddCheckBox(who, KeyLabel("jeff"), {5, 60});
-  m_poo = AddCheckBox(who, KeyLabel("poo"), {5, 80});
+  m_ness = AddCheckBox(who, ItemLabel("ness"), {5, 20});
+  m_paula = AddCheckBox(who, ItemLabel("paula"), {5, 40});
+  m_jeff = AddCheckBox(who, ItemLabel("jeff"), {5, 60});
+  m_poo = AddCheckBox(who, ItemLabel("poo"), {5, 80});
 
   MakeLongList(m_itemChoice);
   MakeLongList(m_effect);
@@ -214,7 +211,7 @@ int ItemEditor::ApplyRecord(int position) {
   if (shown >= 0) {
     std::vector<LabelledNote> notes;
     AddStoredValueNotes(notes, ItemFieldSpecs(), ItemFormFields(form),
-                        ShownItemFields(workspace.items, shown), KeyLabel);
+                        ShownItemFields(workspace.items, shown), ItemLabel);
     ShowStoredValueNotes(m_context, notes);
   }
   return shown;

@@ -19,17 +19,6 @@
 namespace tobrel::gui {
 namespace {
 
-constexpr int kChoiceHeight = 22;
-constexpr int kChoiceItemHeight = 18;
-
-// A drop-down list of `width` whose opened list reaches `dropHeight` below its top.
-QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
-  auto* box = new QComboBox(parent);
-  box->setGeometry(at.x(), at.y(), width, kChoiceHeight);
-  box->setMaxVisibleItems(std::max(1, (dropHeight - kChoiceHeight) / kChoiceItemHeight));
-  return box;
-}
-
 QLineEdit* MakeField(QWidget* parent, QRect rect) {
   auto* field = new QLineEdit(parent);
   field->setGeometry(rect);

@@ -8,24 +8,10 @@
 #include "gui/status_notes.h"
 #include "gui/output_names.h"
 
-
 namespace tobrel::gui {
-namespace {
-
-constexpr int kChoiceHeight = 22;
-constexpr int kChoiceItemHeight = 18;
-
-}  // namespace
 
 RecordEditorWindow::RecordEditorWindow(AppContext& context, EditorFrameSpec spec, QWidget* parent)
     : EditorWindow(context, std::move(spec), parent) {}
-
-QComboBox* RecordEditorWindow::MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
-  auto* box = new QComboBox(parent);
-  box->setGeometry(at.x(), at.y(), width, kChoiceHeight);
-  box->setMaxVisibleItems(std::max(1, (dropHeight - kChoiceHeight) / kChoiceItemHeight));
-  return box;
-}
 
 void RecordEditorWindow::StartWithRecordChoice(QComboBox* choice) {
   m_recordChoice = choice;

@@ -36,9 +36,6 @@ class RecordEditorWindow : public EditorWindow {
   bool MayGiveWayToChange() { return MayLeaveRecord(); }
 
  protected:
-  // A drop-down list of `width` whose opened list reaches `dropHeight` below its top.
-  static QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight);
-
   // Takes the record choice the subclass made, connects it, fills it and shows the
   // remembered list position. Call at the end of the subclass's constructor.
   void StartWithRecordChoice(QComboBox* choice);

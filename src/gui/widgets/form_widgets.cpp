@@ -15,6 +15,10 @@
 namespace tobrel::gui {
 namespace {
 
+// A closed choice's height and the height of a row of its opened list.
+constexpr int kChoiceHeight = 22;
+constexpr int kChoiceItemHeight = 18;
+
 // Typing in a closed box that can't be typed in picks the next entry that starts
 // with what was typed in quick succession, in any case, as a confirmed selection.
 // Qt's own search would open the list at the first space, and names have spaces; a
@@ -65,6 +69,16 @@ class TypeToFind final : public QObject {
 };
 
 }  // namespace
+
+QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight) {
+  auto* box = new QComboBox(parent);
+  box->setGeometry(at.x(), at.y(), width, kChoiceHeight);
+  box->setMaxVisibleItems(std::max(1, (dropHeight - kChoiceHeight) / kChoiceItemHeight));
+  return box;
+}
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+std::string ToUtf8(const QString& text) { return text.toStdString(); }
 
 void ShowFieldText(QLineEdit* field, const std::string& text) {
   field->setText(QString::fromStdString(text));

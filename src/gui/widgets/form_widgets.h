@@ -6,8 +6,18 @@
 
 class QComboBox;
 class QLineEdit;
+class QPoint;
+class QString;
+class QWidget;
 
 namespace tobrel::gui {
+
+// A drop-down list of `width` at `at` whose opened list reaches `dropHeight` below its top.
+QComboBox* MakeChoice(QWidget* parent, QPoint at, int width, int dropHeight);
+
+// The editors keep texts as UTF-8.
+QString FromUtf8(const std::string& text);
+std::string ToUtf8(const QString& text);
 
 // Sets an edit field's text from UTF-8 and shows it from its first character, so
 // that the start of a name wider than its field stays in view.
