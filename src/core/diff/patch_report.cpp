@@ -17,6 +17,23 @@ bool ReadImage(const std::string& path, std::size_t limit, std::vector<std::uint
   return false;
 }
 
+bool ComparePatchOnRom(const std::vector<std::uint8_t>& rom, const std::string& romPath,
+                       const PatchData& patch, DifferenceSink& sink, std::string& error) {
+  // The ROM first, so one that is no EarthBound image is named as such.
+  ComparableImage unedited;
+  if (!unedited.Load(rom, romPath, error)) return false;
+  PatchedImage patched = ApplyPatchInMemory(patch, rom);
+  if (!patched.ok) {
+    error = patched.error;
+    return false;
+  }
+  ComparableImage edited;
+  if (!edited.Load(patched.bytes, PatchedImageName(romPath, patch.path), error)) return false;
+  if (patched.headerKept) sink.Notice(kBpsHeaderKeptText);
+  CompareImages(edited, unedited, sink);
+  return true;
+}
+
 }  // namespace
 
 std::string PatchedImageName(const std::string& romPath, const std::string& patchPath) {
@@ -26,20 +43,8 @@ std::string PatchedImageName(const std::string& romPath, const std::string& patc
 RomDiff DiffPatchOnRom(const std::vector<std::uint8_t>& rom, const std::string& romPath,
                        const PatchData& patch) {
   RomDiff result;
-  // The ROM first, so one that is no EarthBound image is named as such.
-  ComparableImage unedited;
-  if (!unedited.Load(rom, romPath, result.error)) return result;
-  PatchedImage patched = ApplyPatchInMemory(patch, rom);
-  if (!patched.ok) {
-    result.error = patched.error;
-    return result;
-  }
-  ComparableImage edited;
-  if (!edited.Load(patched.bytes, PatchedImageName(romPath, patch.path), result.error)) {
-    return result;
-  }
-  result = CompareImages(edited, unedited);
-  if (patched.headerKept) result.notice = kBpsHeaderKeptText;
+  DifferenceList list(result);
+  result.ok = ComparePatchOnRom(rom, romPath, patch, list, result.error);
   return result;
 }
 
@@ -54,23 +59,30 @@ RomDiff DiffPatchedRom(const std::string& romPath, const std::string& patchPath)
 
 RomDiff DiffRomOrPatch(const std::string& first, const std::string& second) {
   RomDiff result;
+  DifferenceList list(result);
+  result.ok = DiffRomOrPatch(first, second, list, result.error);
+  return result;
+}
+
+bool DiffRomOrPatch(const std::string& first, const std::string& second, DifferenceSink& sink,
+                    std::string& error) {
   std::vector<std::uint8_t> firstBytes;
-  if (!ReadImage(first, kLargestComparedImage, firstBytes, result.error)) return result;
+  if (!ReadImage(first, kLargestComparedImage, firstBytes, error)) return false;
   // Read once, up to the larger of the two limits, and told apart by its first bytes.
   PatchData secondFile{PatchKind::Unknown, second, {}};
-  if (!ReadImage(second, PatchFileLimit(PatchKind::Unknown), secondFile.bytes, result.error)) {
-    return result;
+  if (!ReadImage(second, PatchFileLimit(PatchKind::Unknown), secondFile.bytes, error)) {
+    return false;
   }
   if (PatchKindOf(secondFile.bytes) != PatchKind::Unknown) {
-    if (!RecognizePatch(secondFile, result.error)) return result;
-    return DiffPatchOnRom(firstBytes, first, secondFile);
+    if (!RecognizePatch(secondFile, error)) return false;
+    return ComparePatchOnRom(firstBytes, first, secondFile, sink, error);
   }
   if (secondFile.bytes.size() > kLargestComparedImage) {
-    result.error = ShownPath(second) + ": the file is larger than " +
-                   std::to_string(kLargestComparedImage >> 20) + " MiB";
-    return result;
+    error = ShownPath(second) + ": the file is larger than " +
+            std::to_string(kLargestComparedImage >> 20) + " MiB";
+    return false;
   }
-  return DiffRomImages(firstBytes, first, secondFile.bytes, second);
+  return DiffRomImages(firstBytes, first, secondFile.bytes, second, sink, error);
 }
 
 }  // namespace tobrel

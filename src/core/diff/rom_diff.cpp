@@ -71,52 +71,47 @@ bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, Com
 
 using Range = ByteRange;
 
-// The runs of differing bytes over the length both images have, in order.
-std::vector<Range> DifferingRuns(const ComparedImage& edited, const ComparedImage& unedited) {
-  std::span<const std::uint8_t> a = edited.Cartridge();
-  std::span<const std::uint8_t> b = unedited.Cartridge();
-  const std::size_t common = std::min(a.size(), b.size());
-  std::vector<Range> runs;
-  std::size_t at = 0;
-  while (at < common) {
-    if (at + 8 <= common) {
-      std::uint64_t wordA;
-      std::uint64_t wordB;
-      std::memcpy(&wordA, a.data() + at, 8);
-      std::memcpy(&wordB, b.data() + at, 8);
-      if (wordA == wordB) {
-        at += 8;
-        continue;
-      }
-    }
-    if (a[at] != b[at]) {
-      if (!runs.empty() && runs.back().end == at) {
-        ++runs.back().end;
-      } else {
-        runs.push_back({at, at + 1});
-      }
-    }
-    ++at;
+// Where the bytes of two images first differ in [from, to), or `to`. Eight bytes are
+// compared at once, since most bytes of two images are alike.
+std::uint64_t FirstDiffering(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t from,
+                             std::uint64_t to) {
+  std::uint64_t at = from;
+  while (at + 8 <= to) {
+    std::uint64_t wordA;
+    std::uint64_t wordB;
+    std::memcpy(&wordA, a + at, 8);
+    std::memcpy(&wordB, b + at, 8);
+    if (wordA != wordB) break;
+    at += 8;
   }
-  return runs;
+  while (at < to && a[at] == b[at]) ++at;
+  return at;
+}
+
+// Where the bytes of two images are first alike again in [from, to), or `to`.
+std::uint64_t FirstAlike(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t from,
+                         std::uint64_t to) {
+  std::uint64_t at = from;
+  while (at < to && a[at] != b[at]) ++at;
+  return at;
 }
 
 class Comparison {
  public:
-  Comparison(const ComparedImage& edited, const ComparedImage& unedited,
-             std::vector<Range> differing)
+  Comparison(const ComparedImage& edited, const ComparedImage& unedited, DifferenceSink& sink)
       : m_edited(edited),
         m_unedited(unedited),
-        m_differing(std::move(differing)),
-        m_common(std::min(edited.cartridgeSize, unedited.cartridgeSize)) {}
+        m_a(edited.Cartridge().data()),
+        m_b(unedited.Cartridge().data()),
+        m_common(std::min(edited.cartridgeSize, unedited.cartridgeSize)),
+        m_sink(sink) {}
 
-  std::vector<Difference> Run(std::vector<Range>* otherBytes) {
+  void Run(std::vector<Range>* otherBytes) {
     CompareTables();
     CompareSprites();
     CompareMark();
     CompareChecksum();
     CompareOtherBytes(otherBytes);
-    return std::move(m_differences);
   }
 
  private:
@@ -125,9 +120,9 @@ class Comparison {
   bool RangeDiffers(std::uint64_t start, std::uint64_t size) const {
     std::uint64_t end = start + size;
     if (end > m_common && m_edited.cartridgeSize != m_unedited.cartridgeSize) return true;
-    auto run = std::partition_point(m_differing.begin(), m_differing.end(),
-                                    [start](const Range& r) { return r.end <= start; });
-    return run != m_differing.end() && run->start < end;
+    if (start >= m_common) return false;
+    end = std::min(end, m_common);
+    return std::memcmp(m_a + start, m_b + start, static_cast<std::size_t>(end - start)) != 0;
   }
 
   // Compares one record field by field. `show` gives the shown texts of the record in
@@ -178,7 +173,7 @@ class Comparison {
       d.newText = now[i];
       d.gameText = specs[i].gameText;
       d.bytesOnly = bytesOnly[i];
-      m_differences.push_back(std::move(d));
+      m_sink.Add(d);
     }
   }
 
@@ -247,7 +242,7 @@ class Comparison {
       d.table = "sprite";
       d.index = n;
       d.slot = slot;
-      m_differences.push_back(std::move(d));
+      m_sink.Add(d);
     }
   }
 
@@ -261,7 +256,7 @@ class Comparison {
     d.table = "possession mark";
     d.markAdded = m_edited.marked;
     d.slot = slot;
-    m_differences.push_back(std::move(d));
+    m_sink.Add(d);
   }
 
   static std::string ChecksumText(std::uint16_t checksum) {
@@ -282,7 +277,7 @@ class Comparison {
     d.oldText = ChecksumText(m_unedited.checksum);
     d.newText = ChecksumText(m_edited.checksum);
     d.slot = slot;
-    m_differences.push_back(std::move(d));
+    m_sink.Add(d);
   }
 
   std::vector<Range> MergedClaims() {
@@ -308,38 +303,41 @@ class Comparison {
       run.count += end - start;
       return;
     }
-    if (open) m_differences.push_back(run);
-    run = Difference{};
-    run.kind = DifferenceKind::Bytes;
-    run.table = "bytes";
+    if (open) m_sink.Add(run);
     run.start = start;
     run.end = end - 1;
     run.count = end - start;
-    run.slot = m_slot;
     open = true;
   }
 
+  // The differing bytes no line above names, scanned between the claimed ranges: each
+  // exact run goes to `otherBytes`, and runs close together make one line.
   void CompareOtherBytes(std::vector<Range>* otherBytes) {
     const std::vector<Range> claimed = MergedClaims();
     auto claim = claimed.begin();
     bool open = false;
     Difference run;
-    for (const Range& differing : m_differing) {
-      std::uint64_t at = differing.start;
-      while (at < differing.end) {
-        while (claim != claimed.end() && claim->end <= at) ++claim;
-        if (claim != claimed.end() && claim->start <= at) {
-          at = std::min(claim->end, differing.end);
-          continue;
-        }
-        std::uint64_t stop = claim != claimed.end() ? std::min(claim->start, differing.end)
-                                                    : differing.end;
-        AddOtherBytes(at, stop, open, run);
-        if (otherBytes != nullptr) otherBytes->push_back({at, stop});
-        at = stop;
+    run.kind = DifferenceKind::Bytes;
+    run.table = "bytes";
+    run.slot = m_slot;
+    std::uint64_t at = 0;
+    while (at < m_common) {
+      while (claim != claimed.end() && claim->end <= at) ++claim;
+      if (claim != claimed.end() && claim->start <= at) {
+        at = claim->end;
+        continue;
+      }
+      const std::uint64_t stop =
+          claim != claimed.end() ? std::min(claim->start, m_common) : m_common;
+      for (at = FirstDiffering(m_a, m_b, at, stop); at < stop;
+           at = FirstDiffering(m_a, m_b, at, stop)) {
+        const std::uint64_t alike = FirstAlike(m_a, m_b, at, stop);
+        AddOtherBytes(at, alike, open, run);
+        if (otherBytes != nullptr) otherBytes->push_back({at, alike});
+        at = alike;
       }
     }
-    if (open) m_differences.push_back(run);
+    if (open) m_sink.Add(run);
 
     if (m_edited.cartridgeSize != m_unedited.cartridgeSize) {
       Difference tail;
@@ -349,16 +347,18 @@ class Comparison {
       tail.start = m_common;
       tail.end = std::max(m_edited.cartridgeSize, m_unedited.cartridgeSize) - 1;
       tail.slot = m_slot;
-      m_differences.push_back(std::move(tail));
+      m_sink.Add(tail);
     }
   }
 
   const ComparedImage& m_edited;
   const ComparedImage& m_unedited;
-  const std::vector<Range> m_differing;
+  // The cartridge bytes of each, compared over the length both have.
+  const std::uint8_t* m_a;
+  const std::uint8_t* m_b;
   const std::uint64_t m_common;
+  DifferenceSink& m_sink;
   std::vector<Range> m_claimed;
-  std::vector<Difference> m_differences;
   std::size_t m_slot = 0;
 };
 
@@ -387,23 +387,38 @@ std::span<const std::uint8_t> ComparableImage::Cartridge() const { return m_imag
 RomDiff CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
                       std::vector<ByteRange>* otherBytes) {
   RomDiff result;
-  result.differences =
-      Comparison(edited.Image(), unedited.Image(), DifferingRuns(edited.Image(), unedited.Image()))
-          .Run(otherBytes);
+  DifferenceList list(result);
+  CompareImages(edited, unedited, list, otherBytes);
   result.ok = true;
   return result;
 }
 
+void CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
+                   DifferenceSink& sink, std::vector<ByteRange>* otherBytes) {
+  Comparison(edited.Image(), unedited.Image(), sink).Run(otherBytes);
+}
+
 RomDiff DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,
-                      std::span<const std::uint8_t> unedited, const std::string& uneditedName, bool anyKind) {
+                      std::span<const std::uint8_t> unedited, const std::string& uneditedName,
+                      bool anyKind) {
   RomDiff result;
+  DifferenceList list(result);
+  result.ok =
+      DiffRomImages(edited, editedName, unedited, uneditedName, list, result.error, anyKind);
+  return result;
+}
+
+bool DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,
+                   std::span<const std::uint8_t> unedited, const std::string& uneditedName,
+                   DifferenceSink& sink, std::string& error, bool anyKind) {
   ComparableImage editedImage;
   ComparableImage uneditedImage;
-  if (!editedImage.Load(edited, editedName, result.error, anyKind) ||
-      !uneditedImage.Load(unedited, uneditedName, result.error, anyKind)) {
-    return result;
+  if (!editedImage.Load(edited, editedName, error, anyKind) ||
+      !uneditedImage.Load(unedited, uneditedName, error, anyKind)) {
+    return false;
   }
-  return CompareImages(editedImage, uneditedImage);
+  CompareImages(editedImage, uneditedImage, sink);
+  return true;
 }
 
 RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedPath, bool anyKind) {
