@@ -1,5 +1,7 @@
 // diff: what changed between two images, or what a patch changes in an image, by record
 // and field.
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
@@ -69,11 +71,11 @@ class ReportWriter : public DifferenceSink {
   }
 
   std::size_t m_count = 0;
+  std::string m_buffer;
 
  private:
   static constexpr std::size_t kFlushAt = 64 * 1024;
   CliIo& m_io;
-  std::string m_buffer;
 };
 
 // The lines as DiffReportText gives them.
@@ -81,7 +83,8 @@ class TextReport final : public ReportWriter {
  public:
   using ReportWriter::ReportWriter;
   void Add(const Difference& d) override {
-    Append(DifferenceLine(d) + '\n');
+    AppendDifferenceLine(m_buffer, d);
+    Append("\n");
     ++m_count;
   }
   void Finish() {
@@ -97,21 +100,42 @@ class JsonReport final : public ReportWriter {
   using ReportWriter::ReportWriter;
   void Add(const Difference& d) override {
     Append(m_count == 0 ? "{\n  \"differences\": [\n" : ",\n");
-    // Texts are valid UTF-8 already; a stray byte must still never stop the report.
-    const std::string entry =
-        DifferenceJson(d).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-    // The entry sits two levels deep in the document.
-    std::string indented = "    ";
-    for (char c : entry) {
-      indented += c;
-      if (c == '\n') indented += "    ";
+    if (d.kind == DifferenceKind::Bytes) {
+      AppendBytesEntry(d);
+    } else {
+      // Texts are valid UTF-8 already; a stray byte must still never stop the report.
+      const std::string entry =
+          DifferenceJson(d).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+      // The entry sits two levels deep in the document.
+      m_buffer += "    ";
+      for (char c : entry) {
+        m_buffer += c;
+        if (c == '\n') m_buffer += "    ";
+      }
     }
-    Append(indented);
+    Append("");
     ++m_count;
   }
   void Finish() {
     Append(m_count == 0 ? "{\n  \"differences\": []\n}\n" : "\n  ]\n}\n");
     Flush();
+  }
+
+ private:
+  // The entry of a run of bytes, the report's most common, as the dump writes it: only
+  // numbers, so it is written directly rather than built as a document first.
+  void AppendBytesEntry(const Difference& d) {
+    m_buffer += "    {\n      \"table\": \"bytes\",\n      \"start\": ";
+    AppendNumber(d.start);
+    m_buffer += ",\n      \"end\": ";
+    AppendNumber(d.end);
+    m_buffer += ",\n      \"count\": ";
+    AppendNumber(d.count);
+    m_buffer += "\n    }";
+  }
+  void AppendNumber(std::uint64_t number) {
+    char digits[24];
+    m_buffer.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
   }
 };
 

@@ -4,6 +4,8 @@
 #include "core/rom/checksum.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -71,29 +73,44 @@ bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, Com
 
 using Range = ByteRange;
 
-// Where the bytes of two images first differ in [from, to), or `to`. Eight bytes are
-// compared at once, since most bytes of two images are alike.
-std::uint64_t FirstDiffering(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t from,
-                             std::uint64_t to) {
-  std::uint64_t at = from;
-  while (at + 8 <= to) {
-    std::uint64_t wordA;
-    std::uint64_t wordB;
-    std::memcpy(&wordA, a + at, 8);
-    std::memcpy(&wordB, b + at, 8);
-    if (wordA != wordB) break;
-    at += 8;
-  }
-  while (at < to && a[at] == b[at]) ++at;
-  return at;
+// Bit i set where byte i of the `count` (at most 64) bytes at `a` and `b` differ.
+std::uint64_t DifferingMask(const std::uint8_t* a, const std::uint8_t* b, unsigned count) {
+  std::uint64_t mask = 0;
+  for (unsigned i = 0; i < count; ++i) mask |= std::uint64_t{a[i] != b[i]} << i;
+  return mask;
 }
 
-// Where the bytes of two images are first alike again in [from, to), or `to`.
-std::uint64_t FirstAlike(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t from,
-                         std::uint64_t to) {
-  std::uint64_t at = from;
-  while (at < to && a[at] != b[at]) ++at;
-  return at;
+// Hands `found` each run [start, end) of differing bytes in [from, to) of the two
+// images. Sixty-four bytes are compared at a time, into a mask whose bits give the
+// runs, so the scan costs little whether few bytes differ or many.
+template <typename Found>
+void ForEachDifferingRun(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t from,
+                         std::uint64_t to, Found found) {
+  constexpr unsigned kBlock = 64;
+  bool inRun = false;
+  std::uint64_t runStart = 0;
+  for (std::uint64_t block = from; block < to; block += kBlock) {
+    const auto count = static_cast<unsigned>(std::min<std::uint64_t>(kBlock, to - block));
+    if (!inRun && count == kBlock && std::memcmp(a + block, b + block, kBlock) == 0) continue;
+    const std::uint64_t differs = DifferingMask(a + block, b + block, count);
+    unsigned bit = 0;
+    while (bit < count) {
+      // Past `count` the bits of `differs` are clear: no run opens there, and an open
+      // run is closed at `to` below.
+      const std::uint64_t wanted = inRun ? ~differs : differs;
+      const std::uint64_t rest = wanted >> bit;
+      if (rest == 0) break;
+      bit += static_cast<unsigned>(std::countr_zero(rest));
+      if (bit >= count) break;
+      if (inRun) {
+        found(runStart, block + bit);
+      } else {
+        runStart = block + bit;
+      }
+      inRun = !inRun;
+    }
+  }
+  if (inRun) found(runStart, to);
 }
 
 class Comparison {
@@ -329,13 +346,11 @@ class Comparison {
       }
       const std::uint64_t stop =
           claim != claimed.end() ? std::min(claim->start, m_common) : m_common;
-      for (at = FirstDiffering(m_a, m_b, at, stop); at < stop;
-           at = FirstDiffering(m_a, m_b, at, stop)) {
-        const std::uint64_t alike = FirstAlike(m_a, m_b, at, stop);
-        AddOtherBytes(at, alike, open, run);
-        if (otherBytes != nullptr) otherBytes->push_back({at, alike});
-        at = alike;
-      }
+      ForEachDifferingRun(m_a, m_b, at, stop, [&](std::uint64_t start, std::uint64_t end) {
+        AddOtherBytes(start, end, open, run);
+        if (otherBytes != nullptr) otherBytes->push_back({start, end});
+      });
+      at = stop;
     }
     if (open) m_sink.Add(run);
 
@@ -362,10 +377,22 @@ class Comparison {
   std::size_t m_slot = 0;
 };
 
-std::string Offset(std::uint64_t offset) {
-  char text[24];
-  std::snprintf(text, sizeof text, "$%06llX", static_cast<unsigned long long>(offset));
-  return text;
+// "$" and the offset in at least six upper-case hex digits.
+void AppendOffset(std::string& text, std::uint64_t offset) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = "0123456789ABCDEF"[offset & 15];
+    offset >>= 4;
+  } while (offset != 0);
+  while (count < 6) digits[count++] = '0';
+  text += '$';
+  while (count > 0) text += digits[--count];
+}
+
+void AppendNumber(std::string& text, std::uint64_t number) {
+  char digits[24];
+  text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
 }
 
 std::string Quoted(const std::string& text, bool quote) {
@@ -438,30 +465,49 @@ RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedP
 }
 
 std::string DifferenceLine(const Difference& d) {
+  std::string line;
+  AppendDifferenceLine(line, d);
+  return line;
+}
+
+void AppendDifferenceLine(std::string& line, const Difference& d) {
   switch (d.kind) {
-    case DifferenceKind::Field: {
-      std::string line = d.table + " " + std::to_string(d.index);
+    case DifferenceKind::Field:
+      line += d.table + " " + std::to_string(d.index);
       if (!d.field.empty()) line += " " + QuotedText(d.name);
       line += ": ";
       if (!d.field.empty()) line += d.field + " ";
       line += Quoted(d.oldText, d.gameText) + " -> " + Quoted(d.newText, d.gameText);
       if (d.bytesOnly) line += " (bytes differ)";
-      return line;
-    }
+      return;
     case DifferenceKind::Sprite:
-      return "sprite " + std::to_string(d.index) + ": picture changed";
+      line += "sprite " + std::to_string(d.index) + ": picture changed";
+      return;
     case DifferenceKind::PossessionMark:
-      return std::string("possession mark: ") + (d.markAdded ? "added" : "removed");
+      line += std::string("possession mark: ") + (d.markAdded ? "added" : "removed");
+      return;
     case DifferenceKind::Checksum:
-      return "checksum: " + d.oldText + " -> " + d.newText;
+      line += "checksum: " + d.oldText + " -> " + d.newText;
+      return;
+    // The many lines of a report: written in place, with no text made on the way.
     case DifferenceKind::Bytes:
-      return "bytes " + Offset(d.start) + "-" + Offset(d.end) + ": " + std::to_string(d.count) +
-             " differ";
+      line += "bytes ";
+      AppendOffset(line, d.start);
+      line += '-';
+      AppendOffset(line, d.end);
+      line += ": ";
+      AppendNumber(line, d.count);
+      line += " differ";
+      return;
     case DifferenceKind::OnlyInOne:
-      return "bytes " + Offset(d.start) + "-" + Offset(d.end) + ": only in " +
-             (d.onlyInEdited ? "EDITED" : "UNEDITED");
+      line += "bytes ";
+      AppendOffset(line, d.start);
+      line += '-';
+      AppendOffset(line, d.end);
+      line += ": only in ";
+      line += d.onlyInEdited ? "EDITED" : "UNEDITED";
+      return;
   }
-  return {};
 }
 
 std::string DifferenceCountText(std::size_t count) {
@@ -472,7 +518,10 @@ std::string DifferenceCountText(std::size_t count) {
 
 std::string DiffReportText(const std::vector<Difference>& differences) {
   std::string text;
-  for (const Difference& d : differences) text += DifferenceLine(d) + '\n';
+  for (const Difference& d : differences) {
+    AppendDifferenceLine(text, d);
+    text += '\n';
+  }
   text += DifferenceCountText(differences.size()) + '\n';
   return text;
 }

@@ -120,6 +120,8 @@ inline constexpr std::size_t kLargestComparedImage = std::size_t{64} << 20;
 // The report line of one difference, without a line end, e.g.
 // `enemy 5 "Spiteful Crow": hp 20 -> 900`.
 std::string DifferenceLine(const Difference& difference);
+// The same line added to the end of `text`.
+void AppendDifferenceLine(std::string& text, const Difference& difference);
 // "no differences", "1 difference", "N differences".
 std::string DifferenceCountText(std::size_t count);
 // Every line and then the count line, each ending with a line end.
