@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_test_support.h"
+#include "core/diff/rom_diff.h"
 
 namespace tobrel::cli::testing {
 namespace {
@@ -59,6 +60,34 @@ TEST_F(DiffCommand, JsonGivesTheSameDifferencesAsOneDocument) {
       {"table": "enemy", "index": 3, "name": "Star\\\\man", "field": "hp",
        "old": "1234", "new": "900"},
       {"table": "bytes", "start": 3079680, "end": 3079684, "count": 2}]})"));
+}
+
+// A report far larger than the command's output buffer, written as it is found: the
+// same text as the report kept whole, and JSON exactly as a document dumped at once.
+TEST_F(DiffCommand, LongReportsAreWrittenWholeAsTheyAreFound) {
+  RomFixture rom = FixtureRom();
+  rom.Put16(EnemyAt(3) + 33, 900);
+  // Lines of bytes 40 apart over the free space, and an image cut short.
+  for (std::uint32_t at = 0x200000; at < 0x260000; at += 40) rom.Bytes()[at] ^= 0x5A;
+  rom.Bytes().resize(rom.Bytes().size() - 100);
+  const std::string edited = rom.WriteTo(m_dir.File("edited.smc"));
+  const RomDiff whole = DiffRomFiles(edited, m_unedited);
+  ASSERT_TRUE(whole.ok) << whole.error;
+  ASSERT_GT(whole.differences.size(), 5000u);
+
+  CliResult text = RunCliArgs({"diff", edited, m_unedited});
+  EXPECT_EQ(text.code, 1) << text.err;
+  EXPECT_EQ(text.out, DiffReportText(whole.differences));
+
+  CliResult json = RunCliArgs({"diff", "--json", edited, m_unedited});
+  EXPECT_EQ(json.code, 1) << json.err;
+  const nlohmann::ordered_json document = nlohmann::ordered_json::parse(json.out);
+  EXPECT_EQ(json.out, document.dump(2) + "\n");
+  ASSERT_EQ(document["differences"].size(), whole.differences.size());
+  EXPECT_EQ(document["differences"][0]["field"], "hp");
+  EXPECT_EQ(document["differences"][1], nlohmann::ordered_json::parse(
+                                            R"({"table": "bytes", "start": 2096640, "end": 2096640, "count": 1})"));
+  EXPECT_EQ(document["differences"].back()["onlyIn"], "UNEDITED");
 }
 
 TEST_F(DiffCommand, TroubleExitsWithTwo) {
