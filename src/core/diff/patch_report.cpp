@@ -1,7 +1,9 @@
 #include "core/diff/patch_report.h"
 
+#include <cstdio>
 #include <utility>
 
+#include "core/files/platform.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
 #include "core/patch/bps_patcher.h"
@@ -66,23 +68,44 @@ RomDiff DiffRomOrPatch(const std::string& first, const std::string& second) {
 
 bool DiffRomOrPatch(const std::string& first, const std::string& second, DifferenceSink& sink,
                     std::string& error) {
+  FileToRead firstFile;
+  FileToRead secondFile;
+  std::string reason;
+  if (!firstFile.Open(first, kLargestComparedImage, reason)) {
+    error = ShownPath(first) + ": " + reason;
+    return false;
+  }
+  // Opened up to the larger of the two limits, and told apart by its first bytes.
+  if (!secondFile.Open(second, PatchFileLimit(PatchKind::Unknown), reason)) {
+    error = ShownPath(second) + ": " + reason;
+    return false;
+  }
+  std::uint8_t start[8];
+  std::size_t startSize = 0;
+  if (platform::SeekFile(secondFile.Handle(), 0)) {
+    startSize = std::fread(start, 1, sizeof start, secondFile.Handle());
+  }
+  if (PatchKindOf({start, startSize}) == PatchKind::Unknown) {
+    if (secondFile.SizeAtOpen() > kLargestComparedImage) {
+      error = ShownPath(second) + ": the file is larger than " +
+              std::to_string(kLargestComparedImage >> 20) + " MiB";
+      return false;
+    }
+    return CompareImageFiles(firstFile, first, secondFile, second, sink, error);
+  }
+  // A patch is applied to the image in memory: both are read whole.
   std::vector<std::uint8_t> firstBytes;
-  if (!ReadImage(first, kLargestComparedImage, firstBytes, error)) return false;
-  // Read once, up to the larger of the two limits, and told apart by its first bytes.
-  PatchData secondFile{PatchKind::Unknown, second, {}};
-  if (!ReadImage(second, PatchFileLimit(PatchKind::Unknown), secondFile.bytes, error)) {
+  PatchData patch{PatchKind::Unknown, second, {}};
+  if (!firstFile.ReadAll(firstBytes, reason)) {
+    error = ShownPath(first) + ": " + reason;
     return false;
   }
-  if (PatchKindOf(secondFile.bytes) != PatchKind::Unknown) {
-    if (!RecognizePatch(secondFile, error)) return false;
-    return ComparePatchOnRom(firstBytes, first, secondFile, sink, error);
-  }
-  if (secondFile.bytes.size() > kLargestComparedImage) {
-    error = ShownPath(second) + ": the file is larger than " +
-            std::to_string(kLargestComparedImage >> 20) + " MiB";
+  if (!secondFile.ReadAll(patch.bytes, reason)) {
+    error = ShownPath(second) + ": " + reason;
     return false;
   }
-  return DiffRomImages(firstBytes, first, secondFile.bytes, second, sink, error);
+  if (!RecognizePatch(patch, error)) return false;
+  return ComparePatchOnRom(firstBytes, first, patch, sink, error);
 }
 
 }  // namespace tobrel

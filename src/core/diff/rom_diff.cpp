@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <span>
+#include <system_error>
 #include <utility>
 
 #include "core/enemies/enemy_list_order.h"
+#include "core/files/platform.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
 #include "core/gfx/sprite_table.h"
@@ -24,8 +27,8 @@
 
 namespace tobrel {
 
-// One image: its bytes, its tables as the editors read them, and the few header
-// bytes compared by value.
+// One image: its bytes (none when it is compared as its file is read), its tables as
+// the editors read them, and the few header bytes compared by value.
 struct ComparedImage {
   Workspace tables;
   std::span<const std::uint8_t> bytes;
@@ -43,24 +46,25 @@ struct ComparedImage {
 
 namespace {
 
+// Said of an image file found shorter than it was, or replaced, while it is compared.
+constexpr const char* kChangedWhileReadText = "the file changed while it was read";
+
 // A cartridge offset from an offset of the table constants (those of an image with its
 // copier header).
 constexpr std::uint64_t FromHeadered(std::uint64_t offset) { return offset - kCopierHeaderSize; }
 
-bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, ComparedImage& image,
-               std::string& error, bool anyKind) {
+// Reads the tables of an image its stream has just identified, `size` bytes long.
+bool LoadTables(ComparedImage& image, const std::string& name, std::uint64_t size,
+                std::string& error, bool anyKind) {
   RomImage& rom = image.tables.rom;
-  OpenRomImage(rom, bytes, name);
-  image.bytes = bytes;
   image.cartridgeStart = rom.cartridgeStart;
   if (rom.kind != RomKind::EarthBound && !anyKind) {
     error = ShownPath(name) + ": not an EarthBound image";
     return false;
   }
   rom.loaded = true;
-  rom.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes.size(), 0xFFFFFFFFu));
-  image.cartridgeSize =
-      bytes.size() > image.cartridgeStart ? bytes.size() - image.cartridgeStart : 0;
+  rom.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFFu));
+  image.cartridgeSize = size > image.cartridgeStart ? size - image.cartridgeStart : 0;
   // In ROM order, so a record's position is its index.
   image.tables.enemyListOrder = ListOrder::Original;
   image.tables.itemListOrder = ListOrder::Original;
@@ -71,7 +75,119 @@ bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, Com
   return true;
 }
 
+bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, ComparedImage& image,
+               std::string& error, bool anyKind) {
+  OpenRomImage(image.tables.rom, bytes, name);
+  image.bytes = bytes;
+  return LoadTables(image, name, bytes.size(), error, anyKind);
+}
+
+// The tables of an image read from its file, which `file` holds open: the stream the
+// tables are read through must name that same file.
+bool LoadImageFile(FileToRead& file, const std::string& path, ComparedImage& image,
+                   std::string& error) {
+  RomImage& rom = image.tables.rom;
+  platform::FileIdentity opened;
+  platform::FileIdentity reread;
+  if (!OpenRomImage(rom, path, RomAccess::Read) || !platform::IdentifyOpenFile(file.Handle(), opened) ||
+      !platform::IdentifyOpenFile(rom.stream.Handle(), reread) || !platform::SameFile(opened, reread)) {
+    error = ShownPath(path) + ": " +
+            (rom.stream.ErrorText().empty() ? kChangedWhileReadText : rom.stream.ErrorText());
+    return false;
+  }
+  return LoadTables(image, path, file.SizeAtOpen(), error, false);
+}
+
 using Range = ByteRange;
+
+// The bytes two images are compared by, over the length both have, a window at a time.
+class ComparedBytes {
+ public:
+  virtual ~ComparedBytes() = default;
+  // The most bytes one window holds.
+  virtual std::uint64_t WindowSize() const = 0;
+  // Points `a` and `b` at the bytes [start, start + size) of each image, `size` at most
+  // WindowSize(). False when they can't be read.
+  virtual bool Window(std::uint64_t start, std::uint64_t size, const std::uint8_t*& a,
+                      const std::uint8_t*& b) = 0;
+};
+
+// Two images held in memory: one window holds them whole.
+class BytesInMemory final : public ComparedBytes {
+ public:
+  BytesInMemory(const ComparedImage& a, const ComparedImage& b)
+      : m_a(a.Cartridge().data()), m_b(b.Cartridge().data()) {}
+  std::uint64_t WindowSize() const override { return ~std::uint64_t{0}; }
+  bool Window(std::uint64_t start, std::uint64_t, const std::uint8_t*& a,
+              const std::uint8_t*& b) override {
+    a = m_a + start;
+    b = m_b + start;
+    return true;
+  }
+
+ private:
+  const std::uint8_t* m_a;
+  const std::uint8_t* m_b;
+};
+
+// Two image files read as they are compared, into one small buffer each, so that an
+// image is never held whole: fresh memory for two images costs more than reading them.
+class BytesFromFiles final : public ComparedBytes {
+ public:
+  struct Side {
+    FileToRead& file;
+    const std::string& path;
+    std::uint64_t cartridgeStart;
+  };
+  BytesFromFiles(Side a, Side b, std::uint64_t common)
+      : m_sides{a, b}, m_common(common),
+        m_buffers{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kWindow]),
+                  std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kWindow])} {}
+
+  std::uint64_t WindowSize() const override { return kWindow; }
+  bool Window(std::uint64_t start, std::uint64_t size, const std::uint8_t*& a,
+              const std::uint8_t*& b) override {
+    if (m_length == 0 || start < m_start || start + size > m_start + m_length) {
+      m_start = start;
+      m_length = std::min<std::uint64_t>(kWindow, m_common - start);
+      for (int side = 0; side < 2; ++side) {
+        if (!Read(side)) {
+          m_length = 0;
+          return false;
+        }
+      }
+    }
+    a = m_buffers[0].get() + (start - m_start);
+    b = m_buffers[1].get() + (start - m_start);
+    return true;
+  }
+  const std::string& Error() const { return m_error; }
+
+ private:
+  static constexpr std::uint64_t kWindow = 64 * 1024;
+
+  bool Read(int side) {
+    const Side& from = m_sides[side];
+    std::FILE* file = from.file.Handle();
+    errno = 0;
+    if (platform::SeekFile(file, from.cartridgeStart + m_start) &&
+        std::fread(m_buffers[side].get(), 1, static_cast<std::size_t>(m_length), file) == m_length) {
+      return true;
+    }
+    const int error = errno;
+    m_error = ShownPath(from.path) + ": " +
+              (std::ferror(file) != 0 && error != 0 ? std::generic_category().message(error)
+                                                    : std::string(kChangedWhileReadText));
+    return false;
+  }
+
+  Side m_sides[2];
+  std::uint64_t m_common;
+  std::unique_ptr<std::uint8_t[]> m_buffers[2];
+  std::uint64_t m_start = 0;
+  std::uint64_t m_length = 0;  // none read yet
+  std::string m_error;
+};
 
 // Bit i set where byte i of the `count` (at most 64) bytes at `a` and `b` differ.
 std::uint64_t DifferingMask(const std::uint8_t* a, const std::uint8_t* b, unsigned count) {
@@ -80,66 +196,78 @@ std::uint64_t DifferingMask(const std::uint8_t* a, const std::uint8_t* b, unsign
   return mask;
 }
 
-// Hands `found` each run [start, end) of differing bytes in [from, to) of the two
-// images. Sixty-four bytes are compared at a time, into a mask whose bits give the
-// runs, so the scan costs little whether few bytes differ or many.
+// Hands `found` each run [base + i, base + j) of differing bytes among the `size` bytes
+// at `a` and `b`. Sixty-four bytes are compared at a time, into a mask whose bits give
+// the runs, so the scan costs little whether few bytes differ or many.
 template <typename Found>
-void ForEachDifferingRun(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t from,
-                         std::uint64_t to, Found found) {
+void ForEachDifferingRun(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t size,
+                         std::uint64_t base, Found found) {
   constexpr unsigned kBlock = 64;
   bool inRun = false;
   std::uint64_t runStart = 0;
-  for (std::uint64_t block = from; block < to; block += kBlock) {
-    const auto count = static_cast<unsigned>(std::min<std::uint64_t>(kBlock, to - block));
+  for (std::uint64_t block = 0; block < size; block += kBlock) {
+    const auto count = static_cast<unsigned>(std::min<std::uint64_t>(kBlock, size - block));
     if (!inRun && count == kBlock && std::memcmp(a + block, b + block, kBlock) == 0) continue;
     const std::uint64_t differs = DifferingMask(a + block, b + block, count);
     unsigned bit = 0;
     while (bit < count) {
       // Past `count` the bits of `differs` are clear: no run opens there, and an open
-      // run is closed at `to` below.
+      // run is closed at the end below.
       const std::uint64_t wanted = inRun ? ~differs : differs;
       const std::uint64_t rest = wanted >> bit;
       if (rest == 0) break;
       bit += static_cast<unsigned>(std::countr_zero(rest));
       if (bit >= count) break;
       if (inRun) {
-        found(runStart, block + bit);
+        found(base + runStart, base + block + bit);
       } else {
         runStart = block + bit;
       }
       inRun = !inRun;
     }
   }
-  if (inRun) found(runStart, to);
+  if (inRun) found(base + runStart, base + size);
 }
 
 class Comparison {
  public:
-  Comparison(const ComparedImage& edited, const ComparedImage& unedited, DifferenceSink& sink)
+  Comparison(const ComparedImage& edited, const ComparedImage& unedited, ComparedBytes& bytes,
+             DifferenceSink& sink)
       : m_edited(edited),
         m_unedited(unedited),
-        m_a(edited.Cartridge().data()),
-        m_b(unedited.Cartridge().data()),
+        m_bytes(bytes),
         m_common(std::min(edited.cartridgeSize, unedited.cartridgeSize)),
         m_sink(sink) {}
 
-  void Run(std::vector<Range>* otherBytes) {
+  // False when bytes could not be read; the lines handed on until then stand.
+  bool Run(std::vector<Range>* otherBytes) {
     CompareTables();
     CompareSprites();
     CompareMark();
     CompareChecksum();
-    CompareOtherBytes(otherBytes);
+    if (!m_failed) CompareOtherBytes(otherBytes);
+    return !m_failed;
   }
 
  private:
   // Whether any byte of [start, start + size) differs. Past the end of the shorter
   // image a byte exists in one image only, which is a difference too.
-  bool RangeDiffers(std::uint64_t start, std::uint64_t size) const {
+  bool RangeDiffers(std::uint64_t start, std::uint64_t size) {
     std::uint64_t end = start + size;
     if (end > m_common && m_edited.cartridgeSize != m_unedited.cartridgeSize) return true;
-    if (start >= m_common) return false;
     end = std::min(end, m_common);
-    return std::memcmp(m_a + start, m_b + start, static_cast<std::size_t>(end - start)) != 0;
+    for (std::uint64_t at = start; at < end && !m_failed;) {
+      const std::uint64_t count = std::min(end - at, m_bytes.WindowSize());
+      const std::uint8_t* a = nullptr;
+      const std::uint8_t* b = nullptr;
+      if (!m_bytes.Window(at, count, a, b)) {
+        m_failed = true;
+      } else if (std::memcmp(a, b, static_cast<std::size_t>(count)) != 0) {
+        return true;
+      }
+      at += count;
+    }
+    return false;
   }
 
   // Compares one record field by field. `show` gives the shown texts of the record in
@@ -346,11 +474,25 @@ class Comparison {
       }
       const std::uint64_t stop =
           claim != claimed.end() ? std::min(claim->start, m_common) : m_common;
-      ForEachDifferingRun(m_a, m_b, at, stop, [&](std::uint64_t start, std::uint64_t end) {
-        AddOtherBytes(start, end, open, run);
-        if (otherBytes != nullptr) otherBytes->push_back({start, end});
-      });
-      at = stop;
+      for (; at < stop; at += std::min(stop - at, m_bytes.WindowSize())) {
+        const std::uint64_t count = std::min(stop - at, m_bytes.WindowSize());
+        const std::uint8_t* a = nullptr;
+        const std::uint8_t* b = nullptr;
+        if (!m_bytes.Window(at, count, a, b)) {
+          m_failed = true;
+          return;
+        }
+        ForEachDifferingRun(a, b, count, at, [&](std::uint64_t start, std::uint64_t end) {
+          AddOtherBytes(start, end, open, run);
+          // A run the window's edge cut in two is one run.
+          if (otherBytes == nullptr) return;
+          if (!otherBytes->empty() && otherBytes->back().end == start) {
+            otherBytes->back().end = end;
+          } else {
+            otherBytes->push_back({start, end});
+          }
+        });
+      }
     }
     if (open) m_sink.Add(run);
 
@@ -368,11 +510,10 @@ class Comparison {
 
   const ComparedImage& m_edited;
   const ComparedImage& m_unedited;
-  // The cartridge bytes of each, compared over the length both have.
-  const std::uint8_t* m_a;
-  const std::uint8_t* m_b;
+  ComparedBytes& m_bytes;
   const std::uint64_t m_common;
   DifferenceSink& m_sink;
+  bool m_failed = false;
   std::vector<Range> m_claimed;
   std::size_t m_slot = 0;
 };
@@ -422,7 +563,24 @@ RomDiff CompareImages(const ComparableImage& edited, const ComparableImage& uned
 
 void CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
                    DifferenceSink& sink, std::vector<ByteRange>* otherBytes) {
-  Comparison(edited.Image(), unedited.Image(), sink).Run(otherBytes);
+  BytesInMemory bytes(edited.Image(), unedited.Image());
+  Comparison(edited.Image(), unedited.Image(), bytes, sink).Run(otherBytes);
+}
+
+bool CompareImageFiles(FileToRead& edited, const std::string& editedPath, FileToRead& unedited,
+                       const std::string& uneditedPath, DifferenceSink& sink, std::string& error) {
+  ComparedImage editedImage;
+  ComparedImage uneditedImage;
+  if (!LoadImageFile(edited, editedPath, editedImage, error) ||
+      !LoadImageFile(unedited, uneditedPath, uneditedImage, error)) {
+    return false;
+  }
+  BytesFromFiles bytes({edited, editedPath, editedImage.cartridgeStart},
+                       {unedited, uneditedPath, uneditedImage.cartridgeStart},
+                       std::min(editedImage.cartridgeSize, uneditedImage.cartridgeSize));
+  if (Comparison(editedImage, uneditedImage, bytes, sink).Run(nullptr)) return true;
+  error = bytes.Error();
+  return false;
 }
 
 RomDiff DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,

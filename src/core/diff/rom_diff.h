@@ -102,6 +102,16 @@ RomDiff CompareImages(const ComparableImage& edited, const ComparableImage& uned
 void CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
                    DifferenceSink& sink, std::vector<ByteRange>* otherBytes = nullptr);
 
+class FileToRead;
+
+// The same for two image files held open, read a window at a time as they are compared
+// rather than whole first (fresh memory for two whole images costs more than reading
+// them): what `tobrel-cli diff` does with two images. False with the error: before any
+// line when one is no EarthBound image; when a read fails later, the lines handed on
+// until then stand.
+bool CompareImageFiles(FileToRead& edited, const std::string& editedPath, FileToRead& unedited,
+                       const std::string& uneditedPath, DifferenceSink& sink, std::string& error);
+
 // The same for two images in memory; not ok when one is no EarthBound image.
 RomDiff DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,
                       std::span<const std::uint8_t> unedited, const std::string& uneditedName,
