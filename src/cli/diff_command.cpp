@@ -1,6 +1,7 @@
 // diff: what changed between two images, or what a patch changes in an image, by record
 // and field.
 #include <charconv>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -61,8 +62,11 @@ class ReportWriter : public DifferenceSink {
   std::size_t Count() const { return m_count; }
 
  protected:
-  void Append(const std::string& text) {
+  void Append(std::string_view text) {
     m_buffer += text;
+    FlushWhenFull();
+  }
+  void FlushWhenFull() {
     if (m_buffer.size() >= kFlushAt) Flush();
   }
   void Flush() {
@@ -84,7 +88,8 @@ class TextReport final : public ReportWriter {
   using ReportWriter::ReportWriter;
   void Add(const Difference& d) override {
     AppendDifferenceLine(m_buffer, d);
-    Append("\n");
+    m_buffer += '\n';
+    FlushWhenFull();
     ++m_count;
   }
   void Finish() {
@@ -113,7 +118,7 @@ class JsonReport final : public ReportWriter {
         if (c == '\n') m_buffer += "    ";
       }
     }
-    Append("");
+    FlushWhenFull();
     ++m_count;
   }
   void Finish() {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -192,7 +193,26 @@ class BytesFromFiles final : public ComparedBytes {
 // Bit i set where byte i of the `count` (at most 64) bytes at `a` and `b` differ.
 std::uint64_t DifferingMask(const std::uint8_t* a, const std::uint8_t* b, unsigned count) {
   std::uint64_t mask = 0;
-  for (unsigned i = 0; i < count; ++i) mask |= std::uint64_t{a[i] != b[i]} << i;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time: each differing byte's top bit set, then the eight top bits
+    // gathered into one byte by a multiply whose partial products never carry.
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+    constexpr std::uint64_t kTop = 0x8080808080808080;
+    constexpr std::uint64_t kGather = 0x0102040810204080;
+    unsigned word = 0;
+    for (; word + 8 <= count; word += 8) {
+      std::uint64_t wordA;
+      std::uint64_t wordB;
+      std::memcpy(&wordA, a + word, 8);
+      std::memcpy(&wordB, b + word, 8);
+      const std::uint64_t x = wordA ^ wordB;
+      const std::uint64_t top = (((x & kLow7) + kLow7) | x) & kTop;
+      mask |= (((top >> 7) * kGather) >> 56) << word;
+    }
+    for (unsigned i = word; i < count; ++i) mask |= std::uint64_t{a[i] != b[i]} << i;
+  } else {
+    for (unsigned i = 0; i < count; ++i) mask |= std::uint64_t{a[i] != b[i]} << i;
+  }
   return mask;
 }
 
@@ -518,22 +538,34 @@ class Comparison {
   std::size_t m_slot = 0;
 };
 
-// "$" and the offset in at least six upper-case hex digits.
-void AppendOffset(std::string& text, std::uint64_t offset) {
+// Writes "$" and the offset in at least six upper-case hex digits at `out`; the end.
+char* PutOffset(char* out, std::uint64_t offset) {
   char digits[16];
   int count = 0;
   do {
     digits[count++] = "0123456789ABCDEF"[offset & 15];
     offset >>= 4;
-  } while (offset != 0);
-  while (count < 6) digits[count++] = '0';
-  text += '$';
-  while (count > 0) text += digits[--count];
+  } while (offset != 0 || count < 6);
+  *out++ = '$';
+  while (count > 0) *out++ = digits[--count];
+  return out;
 }
 
-void AppendNumber(std::string& text, std::uint64_t number) {
-  char digits[24];
-  text.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+// Adds "bytes $START-$END: " and then `rest` to `text`, in one piece: a report has as
+// many of these lines as runs of bytes.
+void AppendBytesLine(std::string& text, const Difference& d, std::uint64_t count,
+                     std::string_view rest) {
+  char line[80];
+  char* out = line;
+  for (char c : std::string_view("bytes ")) *out++ = c;
+  out = PutOffset(out, d.start);
+  *out++ = '-';
+  out = PutOffset(out, d.end);
+  *out++ = ':';
+  *out++ = ' ';
+  if (d.kind == DifferenceKind::Bytes) out = std::to_chars(out, line + sizeof line, count).ptr;
+  text.append(line, out);
+  text += rest;
 }
 
 std::string Quoted(const std::string& text, bool quote) {
@@ -647,23 +679,11 @@ void AppendDifferenceLine(std::string& line, const Difference& d) {
     case DifferenceKind::Checksum:
       line += "checksum: " + d.oldText + " -> " + d.newText;
       return;
-    // The many lines of a report: written in place, with no text made on the way.
     case DifferenceKind::Bytes:
-      line += "bytes ";
-      AppendOffset(line, d.start);
-      line += '-';
-      AppendOffset(line, d.end);
-      line += ": ";
-      AppendNumber(line, d.count);
-      line += " differ";
+      AppendBytesLine(line, d, d.count, " differ");
       return;
     case DifferenceKind::OnlyInOne:
-      line += "bytes ";
-      AppendOffset(line, d.start);
-      line += '-';
-      AppendOffset(line, d.end);
-      line += ": only in ";
-      line += d.onlyInEdited ? "EDITED" : "UNEDITED";
+      AppendBytesLine(line, d, 0, d.onlyInEdited ? "only in EDITED" : "only in UNEDITED");
       return;
   }
 }
