@@ -249,6 +249,74 @@ void ForEachDifferingRun(const std::uint8_t* a, const std::uint8_t* b, std::uint
   if (inRun) found(base + runStart, base + size);
 }
 
+// The "bytes" lines of the differing bytes no other line names, fed in order: bytes
+// less than 16 equal bytes apart share a line. A report of a heavily changed image has
+// as many differing bytes as lines of text has characters, so they are taken 64 at a
+// time as a mask, and only a byte that starts a line is looked at alone.
+class BytesLines {
+ public:
+  BytesLines(DifferenceSink& sink, std::size_t slot) : m_sink(sink) {
+    m_line.kind = DifferenceKind::Bytes;
+    m_line.table = "bytes";
+    m_line.slot = slot;
+  }
+
+  // The `size` bytes at `a` and `b`, at offset `base` of the images.
+  void Scan(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t size, std::uint64_t base) {
+    constexpr unsigned kBlock = 64;
+    for (std::uint64_t block = 0; block < size; block += kBlock) {
+      const auto count = static_cast<unsigned>(std::min<std::uint64_t>(kBlock, size - block));
+      if (count == kBlock && std::memcmp(a + block, b + block, kBlock) == 0) continue;
+      const std::uint64_t differs = DifferingMask(a + block, b + block, count);
+      if (differs != 0) Add(differs, base + block);
+    }
+  }
+
+  void Finish() {
+    if (m_open) m_sink.Add(m_line);
+  }
+
+ private:
+  static constexpr std::uint64_t kMostEqualBetween = 15;
+
+  // The differing bytes of one block at `at`, bit i for byte at + i.
+  void Add(std::uint64_t differs, std::uint64_t at) {
+    // Bit i of `near` is set when one of the 16 bytes before byte i differs.
+    std::uint64_t near = differs << 1;
+    near |= near << 1;
+    near |= near << 2;
+    near |= near << 4;
+    near |= near << 8;
+    std::uint64_t starts = differs & ~near;
+    // The block's first differing byte continues the open line when close enough to its
+    // last byte, which lies in an earlier block.
+    const auto first = static_cast<unsigned>(std::countr_zero(differs));
+    if (m_open && at + first - m_line.end <= kMostEqualBetween + 1) starts &= starts - 1;
+    std::uint64_t uncounted = differs;
+    for (; starts != 0; starts &= starts - 1) {
+      const auto start = static_cast<unsigned>(std::countr_zero(starts));
+      const std::uint64_t below = (std::uint64_t{1} << start) - 1;
+      Count(uncounted & below, at);
+      if (m_open) m_sink.Add(m_line);
+      m_open = true;
+      m_line.start = at + start;
+      m_line.count = 0;
+      uncounted &= ~below;
+    }
+    Count(uncounted, at);
+  }
+
+  void Count(std::uint64_t differs, std::uint64_t at) {
+    if (differs == 0) return;
+    m_line.count += static_cast<std::uint64_t>(std::popcount(differs));
+    m_line.end = at + 63 - static_cast<std::uint64_t>(std::countl_zero(differs));
+  }
+
+  DifferenceSink& m_sink;
+  Difference m_line;
+  bool m_open = false;
+};
+
 class Comparison {
  public:
   Comparison(const ComparedImage& edited, const ComparedImage& unedited, ComparedBytes& bytes,
@@ -459,32 +527,12 @@ class Comparison {
     return merged;
   }
 
-  // Adds the differing bytes [start, end), none of them named by a line above, to the
-  // open run, or opens a new one: runs less than 16 equal bytes apart are one run.
-  void AddOtherBytes(std::uint64_t start, std::uint64_t end, bool& open, Difference& run) {
-    constexpr std::uint64_t kRunGap = 16;
-    if (open && start - run.end <= kRunGap) {
-      run.end = end - 1;
-      run.count += end - start;
-      return;
-    }
-    if (open) m_sink.Add(run);
-    run.start = start;
-    run.end = end - 1;
-    run.count = end - start;
-    open = true;
-  }
-
   // The differing bytes no line above names, scanned between the claimed ranges: each
   // exact run goes to `otherBytes`, and runs close together make one line.
   void CompareOtherBytes(std::vector<Range>* otherBytes) {
     const std::vector<Range> claimed = MergedClaims();
     auto claim = claimed.begin();
-    bool open = false;
-    Difference run;
-    run.kind = DifferenceKind::Bytes;
-    run.table = "bytes";
-    run.slot = m_slot;
+    BytesLines lines(m_sink, m_slot);
     std::uint64_t at = 0;
     while (at < m_common) {
       while (claim != claimed.end() && claim->end <= at) ++claim;
@@ -502,10 +550,10 @@ class Comparison {
           m_failed = true;
           return;
         }
-        ForEachDifferingRun(a, b, count, at, [&](std::uint64_t start, std::uint64_t end) {
-          AddOtherBytes(start, end, open, run);
+        lines.Scan(a, b, count, at);
+        if (otherBytes == nullptr) continue;
+        ForEachDifferingRun(a, b, count, at, [otherBytes](std::uint64_t start, std::uint64_t end) {
           // A run the window's edge cut in two is one run.
-          if (otherBytes == nullptr) return;
           if (!otherBytes->empty() && otherBytes->back().end == start) {
             otherBytes->back().end = end;
           } else {
@@ -514,7 +562,7 @@ class Comparison {
         });
       }
     }
-    if (open) m_sink.Add(run);
+    lines.Finish();
 
     if (m_edited.cartridgeSize != m_unedited.cartridgeSize) {
       Difference tail;
@@ -540,32 +588,34 @@ class Comparison {
 
 // Writes "$" and the offset in at least six upper-case hex digits at `out`; the end.
 char* PutOffset(char* out, std::uint64_t offset) {
-  char digits[16];
-  int count = 0;
-  do {
-    digits[count++] = "0123456789ABCDEF"[offset & 15];
-    offset >>= 4;
-  } while (offset != 0 || count < 6);
+  const int bits = std::bit_width(offset);
+  const int count = std::max(6, (bits + 3) / 4);
   *out++ = '$';
-  while (count > 0) *out++ = digits[--count];
-  return out;
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = "0123456789ABCDEF"[offset & 15];
+    offset >>= 4;
+  }
+  return out + count;
+}
+
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
 // Adds "bytes $START-$END: " and then `rest` to `text`, in one piece: a report has as
 // many of these lines as runs of bytes.
 void AppendBytesLine(std::string& text, const Difference& d, std::uint64_t count,
                      std::string_view rest) {
-  char line[80];
-  char* out = line;
-  for (char c : std::string_view("bytes ")) *out++ = c;
+  char line[96];
+  char* out = Put(line, "bytes ");
   out = PutOffset(out, d.start);
   *out++ = '-';
   out = PutOffset(out, d.end);
-  *out++ = ':';
-  *out++ = ' ';
+  out = Put(out, ": ");
   if (d.kind == DifferenceKind::Bytes) out = std::to_chars(out, line + sizeof line, count).ptr;
-  text.append(line, out);
-  text += rest;
+  out = Put(out, rest);
+  text.append(line, static_cast<std::size_t>(out - line));
 }
 
 std::string Quoted(const std::string& text, bool quote) {
