@@ -1,6 +1,7 @@
 // diff: what changed between two images, or what a patch changes in an image, by record
 // and field.
 #include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -112,11 +113,15 @@ class JsonReport final : public ReportWriter {
       const std::string entry =
           DifferenceJson(d).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
       // The entry sits two levels deep in the document.
-      m_buffer += "    ";
-      for (char c : entry) {
-        m_buffer += c;
-        if (c == '\n') m_buffer += "    ";
+      std::size_t from = 0;
+      for (std::size_t end = entry.find('\n'); end != std::string::npos;
+           end = entry.find('\n', from)) {
+        m_buffer += "    ";
+        m_buffer.append(entry, from, end + 1 - from);
+        from = end + 1;
       }
+      m_buffer += "    ";
+      m_buffer.append(entry, from);
     }
     FlushWhenFull();
     ++m_count;
@@ -130,17 +135,19 @@ class JsonReport final : public ReportWriter {
   // The entry of a run of bytes, the report's most common, as the dump writes it: only
   // numbers, so it is written directly rather than built as a document first.
   void AppendBytesEntry(const Difference& d) {
-    m_buffer += "    {\n      \"table\": \"bytes\",\n      \"start\": ";
-    AppendNumber(d.start);
-    m_buffer += ",\n      \"end\": ";
-    AppendNumber(d.end);
-    m_buffer += ",\n      \"count\": ";
-    AppendNumber(d.count);
-    m_buffer += "\n    }";
+    char entry[160];
+    char* out = Put(entry, "    {\n      \"table\": \"bytes\",\n      \"start\": ");
+    out = std::to_chars(out, entry + sizeof entry, d.start).ptr;
+    out = Put(out, ",\n      \"end\": ");
+    out = std::to_chars(out, entry + sizeof entry, d.end).ptr;
+    out = Put(out, ",\n      \"count\": ");
+    out = std::to_chars(out, entry + sizeof entry, d.count).ptr;
+    out = Put(out, "\n    }");
+    m_buffer.append(entry, static_cast<std::size_t>(out - entry));
   }
-  void AppendNumber(std::uint64_t number) {
-    char digits[24];
-    m_buffer.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+  static char* Put(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
   }
 };
 
