@@ -1,30 +1,28 @@
-#include "core/text/escaped_text.h"
 #include "core/diff/rom_diff.h"
 
-#include "core/rom/checksum.h"
-
 #include <algorithm>
-#include <bit>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
+#include "core/diff/compared_bytes.h"
+#include "core/diff/differing_bytes.h"
 #include "core/enemies/enemy_list_order.h"
 #include "core/files/platform.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
 #include "core/gfx/sprite_table.h"
 #include "core/items/item_list_order.h"
+#include "core/rom/checksum.h"
 #include "core/rom/field_io.h"
 #include "core/session/possession.h"
 #include "core/session/record_fields.h"
 #include "core/session/rom_session.h"
+#include "core/text/escaped_text.h"
 
 namespace tobrel {
 
@@ -46,9 +44,6 @@ struct ComparedImage {
 };
 
 namespace {
-
-// Said of an image file found shorter than it was, or replaced, while it is compared.
-constexpr const char* kChangedWhileReadText = "the file changed while it was read";
 
 // A cartridge offset from an offset of the table constants (those of an image with its
 // copier header).
@@ -100,222 +95,6 @@ bool LoadImageFile(FileToRead& file, const std::string& path, ComparedImage& ima
 }
 
 using Range = ByteRange;
-
-// The bytes two images are compared by, over the length both have, a window at a time.
-class ComparedBytes {
- public:
-  virtual ~ComparedBytes() = default;
-  // The most bytes one window holds.
-  virtual std::uint64_t WindowSize() const = 0;
-  // Points `a` and `b` at the bytes [start, start + size) of each image, `size` at most
-  // WindowSize(). False when they can't be read.
-  virtual bool Window(std::uint64_t start, std::uint64_t size, const std::uint8_t*& a,
-                      const std::uint8_t*& b) = 0;
-};
-
-// Two images held in memory: one window holds them whole.
-class BytesInMemory final : public ComparedBytes {
- public:
-  BytesInMemory(const ComparedImage& a, const ComparedImage& b)
-      : m_a(a.Cartridge().data()), m_b(b.Cartridge().data()) {}
-  std::uint64_t WindowSize() const override { return ~std::uint64_t{0}; }
-  bool Window(std::uint64_t start, std::uint64_t, const std::uint8_t*& a,
-              const std::uint8_t*& b) override {
-    a = m_a + start;
-    b = m_b + start;
-    return true;
-  }
-
- private:
-  const std::uint8_t* m_a;
-  const std::uint8_t* m_b;
-};
-
-// Two image files read as they are compared, into one small buffer each, so that an
-// image is never held whole: fresh memory for two images costs more than reading them.
-class BytesFromFiles final : public ComparedBytes {
- public:
-  struct Side {
-    FileToRead& file;
-    const std::string& path;
-    std::uint64_t cartridgeStart;
-  };
-  BytesFromFiles(Side a, Side b, std::uint64_t common)
-      : m_sides{a, b}, m_common(common),
-        m_buffers{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kWindow]),
-                  std::unique_ptr<std::uint8_t[]>(new std::uint8_t[kWindow])} {}
-
-  std::uint64_t WindowSize() const override { return kWindow; }
-  bool Window(std::uint64_t start, std::uint64_t size, const std::uint8_t*& a,
-              const std::uint8_t*& b) override {
-    if (m_length == 0 || start < m_start || start + size > m_start + m_length) {
-      m_start = start;
-      m_length = std::min<std::uint64_t>(kWindow, m_common - start);
-      for (int side = 0; side < 2; ++side) {
-        if (!Read(side)) {
-          m_length = 0;
-          return false;
-        }
-      }
-    }
-    a = m_buffers[0].get() + (start - m_start);
-    b = m_buffers[1].get() + (start - m_start);
-    return true;
-  }
-  const std::string& Error() const { return m_error; }
-
- private:
-  static constexpr std::uint64_t kWindow = 64 * 1024;
-
-  bool Read(int side) {
-    const Side& from = m_sides[side];
-    std::FILE* file = from.file.Handle();
-    errno = 0;
-    if (platform::SeekFile(file, from.cartridgeStart + m_start) &&
-        std::fread(m_buffers[side].get(), 1, static_cast<std::size_t>(m_length), file) == m_length) {
-      return true;
-    }
-    const int error = errno;
-    m_error = ShownPath(from.path) + ": " +
-              (std::ferror(file) != 0 && error != 0 ? std::generic_category().message(error)
-                                                    : std::string(kChangedWhileReadText));
-    return false;
-  }
-
-  Side m_sides[2];
-  std::uint64_t m_common;
-  std::unique_ptr<std::uint8_t[]> m_buffers[2];
-  std::uint64_t m_start = 0;
-  std::uint64_t m_length = 0;  // none read yet
-  std::string m_error;
-};
-
-// Bit i set where byte i of the `count` (at most 64) bytes at `a` and `b` differ.
-std::uint64_t DifferingMask(const std::uint8_t* a, const std::uint8_t* b, unsigned count) {
-  std::uint64_t mask = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at a time: each differing byte's top bit set, then the eight top bits
-    // gathered into one byte by a multiply whose partial products never carry.
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-    constexpr std::uint64_t kTop = 0x8080808080808080;
-    constexpr std::uint64_t kGather = 0x0102040810204080;
-    unsigned word = 0;
-    for (; word + 8 <= count; word += 8) {
-      std::uint64_t wordA;
-      std::uint64_t wordB;
-      std::memcpy(&wordA, a + word, 8);
-      std::memcpy(&wordB, b + word, 8);
-      const std::uint64_t x = wordA ^ wordB;
-      const std::uint64_t top = (((x & kLow7) + kLow7) | x) & kTop;
-      mask |= (((top >> 7) * kGather) >> 56) << word;
-    }
-    for (unsigned i = word; i < count; ++i) mask |= std::uint64_t{a[i] != b[i]} << i;
-  } else {
-    for (unsigned i = 0; i < count; ++i) mask |= std::uint64_t{a[i] != b[i]} << i;
-  }
-  return mask;
-}
-
-// Hands `found` each run [base + i, base + j) of differing bytes among the `size` bytes
-// at `a` and `b`. Sixty-four bytes are compared at a time, into a mask whose bits give
-// the runs, so the scan costs little whether few bytes differ or many.
-template <typename Found>
-void ForEachDifferingRun(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t size,
-                         std::uint64_t base, Found found) {
-  constexpr unsigned kBlock = 64;
-  bool inRun = false;
-  std::uint64_t runStart = 0;
-  for (std::uint64_t block = 0; block < size; block += kBlock) {
-    const auto count = static_cast<unsigned>(std::min<std::uint64_t>(kBlock, size - block));
-    if (!inRun && count == kBlock && std::memcmp(a + block, b + block, kBlock) == 0) continue;
-    const std::uint64_t differs = DifferingMask(a + block, b + block, count);
-    unsigned bit = 0;
-    while (bit < count) {
-      // Past `count` the bits of `differs` are clear: no run opens there, and an open
-      // run is closed at the end below.
-      const std::uint64_t wanted = inRun ? ~differs : differs;
-      const std::uint64_t rest = wanted >> bit;
-      if (rest == 0) break;
-      bit += static_cast<unsigned>(std::countr_zero(rest));
-      if (bit >= count) break;
-      if (inRun) {
-        found(base + runStart, base + block + bit);
-      } else {
-        runStart = block + bit;
-      }
-      inRun = !inRun;
-    }
-  }
-  if (inRun) found(base + runStart, base + size);
-}
-
-// The "bytes" lines of the differing bytes no other line names, fed in order: bytes
-// less than 16 equal bytes apart share a line. A report of a heavily changed image has
-// as many differing bytes as lines of text has characters, so they are taken 64 at a
-// time as a mask, and only a byte that starts a line is looked at alone.
-class BytesLines {
- public:
-  BytesLines(DifferenceSink& sink, std::size_t slot) : m_sink(sink) {
-    m_line.kind = DifferenceKind::Bytes;
-    m_line.table = "bytes";
-    m_line.slot = slot;
-  }
-
-  // The `size` bytes at `a` and `b`, at offset `base` of the images.
-  void Scan(const std::uint8_t* a, const std::uint8_t* b, std::uint64_t size, std::uint64_t base) {
-    constexpr unsigned kBlock = 64;
-    for (std::uint64_t block = 0; block < size; block += kBlock) {
-      const auto count = static_cast<unsigned>(std::min<std::uint64_t>(kBlock, size - block));
-      if (count == kBlock && std::memcmp(a + block, b + block, kBlock) == 0) continue;
-      const std::uint64_t differs = DifferingMask(a + block, b + block, count);
-      if (differs != 0) Add(differs, base + block);
-    }
-  }
-
-  void Finish() {
-    if (m_open) m_sink.Add(m_line);
-  }
-
- private:
-  static constexpr std::uint64_t kMostEqualBetween = 15;
-
-  // The differing bytes of one block at `at`, bit i for byte at + i.
-  void Add(std::uint64_t differs, std::uint64_t at) {
-    // Bit i of `near` is set when one of the 16 bytes before byte i differs.
-    std::uint64_t near = differs << 1;
-    near |= near << 1;
-    near |= near << 2;
-    near |= near << 4;
-    near |= near << 8;
-    std::uint64_t starts = differs & ~near;
-    // The block's first differing byte continues the open line when close enough to its
-    // last byte, which lies in an earlier block.
-    const auto first = static_cast<unsigned>(std::countr_zero(differs));
-    if (m_open && at + first - m_line.end <= kMostEqualBetween + 1) starts &= starts - 1;
-    std::uint64_t uncounted = differs;
-    for (; starts != 0; starts &= starts - 1) {
-      const auto start = static_cast<unsigned>(std::countr_zero(starts));
-      const std::uint64_t below = (std::uint64_t{1} << start) - 1;
-      Count(uncounted & below, at);
-      if (m_open) m_sink.Add(m_line);
-      m_open = true;
-      m_line.start = at + start;
-      m_line.count = 0;
-      uncounted &= ~below;
-    }
-    Count(uncounted, at);
-  }
-
-  void Count(std::uint64_t differs, std::uint64_t at) {
-    if (differs == 0) return;
-    m_line.count += static_cast<std::uint64_t>(std::popcount(differs));
-    m_line.end = at + 63 - static_cast<std::uint64_t>(std::countl_zero(differs));
-  }
-
-  DifferenceSink& m_sink;
-  Difference m_line;
-  bool m_open = false;
-};
 
 class Comparison {
  public:
@@ -532,7 +311,7 @@ class Comparison {
   void CompareOtherBytes(std::vector<Range>* otherBytes) {
     const std::vector<Range> claimed = MergedClaims();
     auto claim = claimed.begin();
-    BytesLines lines(m_sink, m_slot);
+    ByteRunLines lines(m_sink, m_slot);
     std::uint64_t at = 0;
     while (at < m_common) {
       while (claim != claimed.end() && claim->end <= at) ++claim;
@@ -645,7 +424,7 @@ RomDiff CompareImages(const ComparableImage& edited, const ComparableImage& uned
 
 void CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
                    DifferenceSink& sink, std::vector<ByteRange>* otherBytes) {
-  BytesInMemory bytes(edited.Image(), unedited.Image());
+  BytesInMemory bytes(edited.Image().Cartridge().data(), unedited.Image().Cartridge().data());
   Comparison(edited.Image(), unedited.Image(), bytes, sink).Run(otherBytes);
 }
 
