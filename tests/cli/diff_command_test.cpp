@@ -94,8 +94,9 @@ TEST_F(DiffCommand, LongReportsAreWrittenWholeAsTheyAreFound) {
   EXPECT_EQ(json.out, document.dump(2) + "\n");
   ASSERT_EQ(document["differences"].size(), whole.differences.size());
   EXPECT_EQ(document["differences"][0]["field"], "hp");
-  EXPECT_EQ(document["differences"][1], nlohmann::ordered_json::parse(
-                                            R"({"table": "bytes", "start": 2096640, "end": 2096640, "count": 1})"));
+  EXPECT_EQ(document["differences"][1],
+            nlohmann::ordered_json::parse(
+                R"({"table": "bytes", "start": 2096640, "end": 2096640, "count": 1})"));
   EXPECT_EQ(document["differences"].back()["onlyIn"], "UNEDITED");
 }
 
@@ -108,9 +109,9 @@ TEST_F(DiffCommand, AHeaderlessImageComparesByItsCartridgeData) {
   EXPECT_EQ(same.out, "no differences\n");
   CliResult edited = RunCliArgs({"diff", m_dir.File("headerless.sfc"), Edited()});
   EXPECT_EQ(edited.code, 1) << edited.err;
-  EXPECT_EQ(edited.out, DiffReportText(DiffRomFiles(m_dir.File("headerless.sfc"),
-                                                    m_dir.File("edited.smc"))
-                                           .differences));
+  EXPECT_EQ(edited.out,
+            DiffReportText(
+                DiffRomFiles(m_dir.File("headerless.sfc"), m_dir.File("edited.smc")).differences));
   EXPECT_NE(edited.out.find("bytes $2EFE00-$2EFE04: 2 differ"), std::string::npos);
 }
 

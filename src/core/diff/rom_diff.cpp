@@ -85,8 +85,10 @@ bool LoadImageFile(FileToRead& file, const std::string& path, ComparedImage& ima
   RomImage& rom = image.tables.rom;
   platform::FileIdentity opened;
   platform::FileIdentity reread;
-  if (!OpenRomImage(rom, path, RomAccess::Read) || !platform::IdentifyOpenFile(file.Handle(), opened) ||
-      !platform::IdentifyOpenFile(rom.stream.Handle(), reread) || !platform::SameFile(opened, reread)) {
+  if (!OpenRomImage(rom, path, RomAccess::Read) ||
+      !platform::IdentifyOpenFile(file.Handle(), opened) ||
+      !platform::IdentifyOpenFile(rom.stream.Handle(), reread) ||
+      !platform::SameFile(opened, reread)) {
     error = ShownPath(path) + ": " +
             (rom.stream.ErrorText().empty() ? kChangedWhileReadText : rom.stream.ErrorText());
     return false;

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/enemies/enemy_table.h"
@@ -267,10 +267,12 @@ TEST(RomDiff, OtherBytesMatchAByteByByteReading) {
     std::uint32_t random = 12345;
     for (std::size_t at = kStretch; at < edited.Bytes().size(); ++at) {
       random = random * 1103515245u + 12345u;
-      if ((random >> 16) % c.oneIn == 0) edited.Bytes()[at] ^= static_cast<std::uint8_t>(1 + (random >> 8) % 255);
+      if ((random >> 16) % c.oneIn == 0)
+        edited.Bytes()[at] ^= static_cast<std::uint8_t>(1 + (random >> 8) % 255);
     }
     // A long run across many blocks, and one ending at the last byte both have.
-    for (std::size_t at = kStretch + 0x1000; at < kStretch + 0x1000 + 700; ++at) edited.Bytes()[at] ^= 0x80;
+    for (std::size_t at = kStretch + 0x1000; at < kStretch + 0x1000 + 700; ++at)
+      edited.Bytes()[at] ^= 0x80;
     edited.Bytes().resize(edited.Bytes().size() - c.cut);
     edited.Bytes().back() ^= 0x01;
 
