@@ -1,7 +1,6 @@
 // diff: what changed between two images, or what a patch changes in an image, by record
 // and field.
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -135,19 +134,18 @@ class JsonReport final : public ReportWriter {
   // The entry of a run of bytes, the report's most common, as the dump writes it: only
   // numbers, so it is written directly rather than built as a document first.
   void AppendBytesEntry(const Difference& d) {
-    char entry[160];
-    char* out = Put(entry, "    {\n      \"table\": \"bytes\",\n      \"start\": ");
-    out = std::to_chars(out, entry + sizeof entry, d.start).ptr;
-    out = Put(out, ",\n      \"end\": ");
-    out = std::to_chars(out, entry + sizeof entry, d.end).ptr;
-    out = Put(out, ",\n      \"count\": ");
-    out = std::to_chars(out, entry + sizeof entry, d.count).ptr;
-    out = Put(out, "\n    }");
-    m_buffer.append(entry, static_cast<std::size_t>(out - entry));
+    m_buffer += "    {\n      \"table\": \"bytes\",\n      \"start\": ";
+    AppendNumber(d.start);
+    m_buffer += ",\n      \"end\": ";
+    AppendNumber(d.end);
+    m_buffer += ",\n      \"count\": ";
+    AppendNumber(d.count);
+    m_buffer += "\n    }";
   }
-  static char* Put(char* out, std::string_view text) {
-    std::memcpy(out, text.data(), text.size());
-    return out + text.size();
+  void AppendNumber(std::uint64_t number) {
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, number);
+    m_buffer.append(digits, static_cast<std::size_t>(written.ptr - digits));
   }
 };
 
