@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -441,9 +442,19 @@ bool CompareImageFiles(FileToRead& edited, const std::string& editedPath, FileTo
   BytesFromFiles bytes({edited, editedPath, editedImage.cartridgeStart},
                        {unedited, uneditedPath, uneditedImage.cartridgeStart},
                        std::min(editedImage.cartridgeSize, uneditedImage.cartridgeSize));
-  if (Comparison(editedImage, uneditedImage, bytes, sink).Run(nullptr)) return true;
-  error = bytes.Error();
-  return false;
+  if (!Comparison(editedImage, uneditedImage, bytes, sink).Run(nullptr)) {
+    error = bytes.Error();
+    return false;
+  }
+  // The report was read from each file over time, not from one reading of it: a file
+  // written meanwhile makes the report a mix of its old and new bytes.
+  for (const FileToRead* file : {&edited, &unedited}) {
+    if (!file->Unchanged()) {
+      error = ShownPath(file == &edited ? editedPath : uneditedPath) + ": " + kChangedWhileReadText;
+      return false;
+    }
+  }
+  return true;
 }
 
 RomDiff DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,

@@ -107,8 +107,8 @@ class FileToRead;
 // The same for two image files held open, read a window at a time as they are compared
 // rather than whole first (fresh memory for two whole images costs more than reading
 // them): what `tobrel-cli diff` does with two images. False with the error: before any
-// line when one is no EarthBound image; when a read fails later, the lines handed on
-// until then stand.
+// line when one is no EarthBound image; when a read fails later, or a file was written
+// while it was compared, the lines handed on until then stand.
 bool CompareImageFiles(FileToRead& edited, const std::string& editedPath, FileToRead& unedited,
                        const std::string& uneditedPath, DifferenceSink& sink, std::string& error);
 

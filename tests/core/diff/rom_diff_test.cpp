@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/enemies/enemy_table.h"
+#include "core/files/replacing_file.h"
 #include "core/gfx/sprite_table.h"
 #include "core/items/item_table.h"
 #include "core/misc/misc_text.h"
@@ -325,6 +327,42 @@ TEST(RomDiff, OtherBytesMatchAByteByByteReading) {
     for (const std::string& line : lines) text += line + '\n';
     EXPECT_EQ(DiffReportText(diff.differences), text + DifferenceCountText(lines.size()) + '\n')
         << c.what;
+  }
+}
+
+// Two files compared as they are read: one that changes under the comparison, cut short
+// (a later read fails) or lengthened (every read succeeds), is named, and the lines
+// found until then stand.
+TEST(CompareImageFiles, AFileChangedWhileItIsComparedIsNamed) {
+  // Changes the file it names when it is handed its first line.
+  class ChangingSink final : public DifferenceSink {
+   public:
+    ChangingSink(std::string path, std::uintmax_t size) : m_path(std::move(path)), m_size(size) {}
+    void Add(const Difference& difference) override {
+      if (lines.empty()) std::filesystem::resize_file(m_path, m_size);
+      lines.push_back(DifferenceLine(difference));
+    }
+    std::vector<std::string> lines;
+
+   private:
+    std::string m_path;
+    std::uintmax_t m_size;
+  };
+  TempDir dir;
+  RomFixture edited = Unedited();
+  edited.Put16(EnemyAt(5) + 33, 900).Put8(kFreeAt, 1);
+  for (std::uintmax_t size : {std::uintmax_t{0x100000}, std::uintmax_t{testing::kFixtureRomSize + 512}}) {
+    const std::string editedPath = edited.WriteTo(dir.File("edited.smc"));
+    const std::string uneditedPath = Unedited().WriteTo(dir.File("unedited.smc"));
+    FileToRead editedFile;
+    FileToRead uneditedFile;
+    std::string error;
+    ASSERT_TRUE(editedFile.Open(editedPath, kLargestComparedImage, error)) << error;
+    ASSERT_TRUE(uneditedFile.Open(uneditedPath, kLargestComparedImage, error)) << error;
+    ChangingSink sink(uneditedPath, size);
+    EXPECT_FALSE(CompareImageFiles(editedFile, editedPath, uneditedFile, uneditedPath, sink, error));
+    EXPECT_EQ(error, uneditedPath + ": the file changed while it was read") << size;
+    EXPECT_EQ(sink.lines.front(), "enemy 5 \"Spiteful Crow\": hp 20 -> 900") << size;
   }
 }
 
