@@ -153,7 +153,7 @@ class Comparison {
     if (!RangeDiffers(entry, last)) return;
     std::vector<bool> bytesDiffer(specs.size());
     for (std::size_t i = 0; i < specs.size(); ++i) {
-      m_claimed.push_back({entry + specs[i].offset, entry + specs[i].offset + specs[i].width});
+      Claim(entry + specs[i].offset, entry + specs[i].offset + specs[i].width);
       bytesDiffer[i] = RangeDiffers(entry + specs[i].offset, specs[i].width);
     }
     std::vector<std::string> now = show(m_edited.tables);
@@ -251,7 +251,7 @@ class Comparison {
       std::uint64_t size = 32u * sprite.width * sprite.height;
       const std::size_t slot = m_slot++;
       if (!RangeDiffers(start, size)) continue;
-      m_claimed.push_back({start, start + size});
+      Claim(start, start + size);
       Difference d;
       d.kind = DifferenceKind::Sprite;
       d.table = "sprite";
@@ -265,7 +265,7 @@ class Comparison {
     const std::size_t slot = m_slot++;
     if (m_edited.marked == m_unedited.marked) return;
     std::uint64_t at = FromHeadered(kPossessionMarkOffset);
-    m_claimed.push_back({at, at + 4});
+    Claim(at, at + 4);
     Difference d;
     d.kind = DifferenceKind::PossessionMark;
     d.table = "possession mark";
@@ -285,7 +285,7 @@ class Comparison {
     // The complement goes with the checksum: its four bytes are this one line.
     std::uint64_t at = FromHeadered(kChecksumComplementOffset);
     if (!RangeDiffers(at, 4)) return;
-    m_claimed.push_back({at, at + 4});
+    Claim(at, at + 4);
     Difference d;
     d.kind = DifferenceKind::Checksum;
     d.table = "checksum";
@@ -293,6 +293,17 @@ class Comparison {
     d.newText = ChecksumText(m_edited.checksum);
     d.slot = slot;
     m_sink.Add(d);
+  }
+
+  // Bytes [start, end) are named by a line, and so by no "bytes" line. A claim that
+  // touches the one before it joins it: a record's fields mostly lie end to end, and a
+  // heavily changed image would otherwise claim every field of every record apart.
+  void Claim(std::uint64_t start, std::uint64_t end) {
+    if (!m_claimed.empty() && start >= m_claimed.back().start && start <= m_claimed.back().end) {
+      m_claimed.back().end = std::max(m_claimed.back().end, end);
+    } else {
+      m_claimed.push_back({start, end});
+    }
   }
 
   std::vector<Range> MergedClaims() {
