@@ -1,7 +1,9 @@
 #include "core/diff/patch_report.h"
 
+#include <cstdio>
 #include <utility>
 
+#include "core/files/platform.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
 #include "core/patch/bps_patcher.h"
@@ -17,6 +19,23 @@ bool ReadImage(const std::string& path, std::size_t limit, std::vector<std::uint
   return false;
 }
 
+bool ComparePatchOnRom(const std::vector<std::uint8_t>& rom, const std::string& romPath,
+                       const PatchData& patch, DifferenceSink& sink, std::string& error) {
+  // The ROM first, so one that is no EarthBound image is named as such.
+  ComparableImage unedited;
+  if (!unedited.Load(rom, romPath, error)) return false;
+  PatchedImage patched = ApplyPatchInMemory(patch, rom);
+  if (!patched.ok) {
+    error = patched.error;
+    return false;
+  }
+  ComparableImage edited;
+  if (!edited.Load(patched.bytes, PatchedImageName(romPath, patch.path), error)) return false;
+  if (patched.headerKept) sink.Notice(kBpsHeaderKeptText);
+  CompareImages(edited, unedited, sink);
+  return true;
+}
+
 }  // namespace
 
 std::string PatchedImageName(const std::string& romPath, const std::string& patchPath) {
@@ -26,20 +45,8 @@ std::string PatchedImageName(const std::string& romPath, const std::string& patc
 RomDiff DiffPatchOnRom(const std::vector<std::uint8_t>& rom, const std::string& romPath,
                        const PatchData& patch) {
   RomDiff result;
-  // The ROM first, so one that is no EarthBound image is named as such.
-  ComparableImage unedited;
-  if (!unedited.Load(rom, romPath, result.error)) return result;
-  PatchedImage patched = ApplyPatchInMemory(patch, rom);
-  if (!patched.ok) {
-    result.error = patched.error;
-    return result;
-  }
-  ComparableImage edited;
-  if (!edited.Load(patched.bytes, PatchedImageName(romPath, patch.path), result.error)) {
-    return result;
-  }
-  result = CompareImages(edited, unedited);
-  if (patched.headerKept) result.notice = kBpsHeaderKeptText;
+  DifferenceList list(result);
+  result.ok = ComparePatchOnRom(rom, romPath, patch, list, result.error);
   return result;
 }
 
@@ -54,23 +61,51 @@ RomDiff DiffPatchedRom(const std::string& romPath, const std::string& patchPath)
 
 RomDiff DiffRomOrPatch(const std::string& first, const std::string& second) {
   RomDiff result;
+  DifferenceList list(result);
+  result.ok = DiffRomOrPatch(first, second, list, result.error);
+  return result;
+}
+
+bool DiffRomOrPatch(const std::string& first, const std::string& second, DifferenceSink& sink,
+                    std::string& error) {
+  FileToRead firstFile;
+  FileToRead secondFile;
+  std::string reason;
+  if (!firstFile.Open(first, kLargestComparedImage, reason)) {
+    error = ShownPath(first) + ": " + reason;
+    return false;
+  }
+  // Opened up to the larger of the two limits, and told apart by its first bytes.
+  if (!secondFile.Open(second, PatchFileLimit(PatchKind::Unknown), reason)) {
+    error = ShownPath(second) + ": " + reason;
+    return false;
+  }
+  std::uint8_t start[8];
+  std::size_t startSize = 0;
+  if (platform::SeekFile(secondFile.Handle(), 0)) {
+    startSize = std::fread(start, 1, sizeof start, secondFile.Handle());
+  }
+  if (PatchKindOf({start, startSize}) == PatchKind::Unknown) {
+    if (secondFile.SizeAtOpen() > kLargestComparedImage) {
+      error = ShownPath(second) + ": the file is larger than " +
+              std::to_string(kLargestComparedImage >> 20) + " MiB";
+      return false;
+    }
+    return CompareImageFiles(firstFile, first, secondFile, second, sink, error);
+  }
+  // A patch is applied to the image in memory: both are read whole.
   std::vector<std::uint8_t> firstBytes;
-  if (!ReadImage(first, kLargestComparedImage, firstBytes, result.error)) return result;
-  // Read once, up to the larger of the two limits, and told apart by its first bytes.
-  PatchData secondFile{PatchKind::Unknown, second, {}};
-  if (!ReadImage(second, PatchFileLimit(PatchKind::Unknown), secondFile.bytes, result.error)) {
-    return result;
+  PatchData patch{PatchKind::Unknown, second, {}};
+  if (!firstFile.ReadAll(firstBytes, reason)) {
+    error = ShownPath(first) + ": " + reason;
+    return false;
   }
-  if (PatchKindOf(secondFile.bytes) != PatchKind::Unknown) {
-    if (!RecognizePatch(secondFile, result.error)) return result;
-    return DiffPatchOnRom(firstBytes, first, secondFile);
+  if (!secondFile.ReadAll(patch.bytes, reason)) {
+    error = ShownPath(second) + ": " + reason;
+    return false;
   }
-  if (secondFile.bytes.size() > kLargestComparedImage) {
-    result.error = ShownPath(second) + ": the file is larger than " +
-                   std::to_string(kLargestComparedImage >> 20) + " MiB";
-    return result;
-  }
-  return DiffRomImages(firstBytes, first, secondFile.bytes, second);
+  if (!RecognizePatch(patch, error)) return false;
+  return ComparePatchOnRom(firstBytes, first, patch, sink, error);
 }
 
 }  // namespace tobrel

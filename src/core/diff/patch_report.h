@@ -23,6 +23,10 @@ RomDiff DiffPatchedRom(const std::string& romPath, const std::string& patchPath)
 // `tobrel-cli diff FIRST SECOND`: when SECOND is an IPS or BPS patch, what it changes in
 // FIRST; otherwise what differs in the image FIRST from the image SECOND.
 RomDiff DiffRomOrPatch(const std::string& first, const std::string& second);
+// The same, handing each line (and first the notice, if any) to `sink`; false with the
+// error, before any line.
+bool DiffRomOrPatch(const std::string& first, const std::string& second, DifferenceSink& sink,
+                    std::string& error);
 
 // The name a patched copy of `romPath` goes by in messages.
 std::string PatchedImageName(const std::string& romPath, const std::string& patchPath);

@@ -1,29 +1,34 @@
-#include "core/text/escaped_text.h"
 #include "core/diff/rom_diff.h"
 
-#include "core/rom/checksum.h"
-
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <utility>
 
+#include "core/diff/compared_bytes.h"
+#include "core/diff/differing_bytes.h"
 #include "core/enemies/enemy_list_order.h"
+#include "core/files/platform.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
 #include "core/gfx/sprite_table.h"
 #include "core/items/item_list_order.h"
+#include "core/rom/checksum.h"
 #include "core/rom/field_io.h"
 #include "core/session/possession.h"
 #include "core/session/record_fields.h"
 #include "core/session/rom_session.h"
+#include "core/text/escaped_text.h"
 
 namespace tobrel {
 
-// One image: its bytes, its tables as the editors read them, and the few header
-// bytes compared by value.
+// One image: its bytes (none when it is compared as its file is read), its tables as
+// the editors read them, and the few header bytes compared by value.
 struct ComparedImage {
   Workspace tables;
   std::span<const std::uint8_t> bytes;
@@ -45,20 +50,18 @@ namespace {
 // copier header).
 constexpr std::uint64_t FromHeadered(std::uint64_t offset) { return offset - kCopierHeaderSize; }
 
-bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, ComparedImage& image,
-               std::string& error, bool anyKind) {
+// Reads the tables of an image its stream has just identified, `size` bytes long.
+bool LoadTables(ComparedImage& image, const std::string& name, std::uint64_t size,
+                std::string& error, bool anyKind) {
   RomImage& rom = image.tables.rom;
-  OpenRomImage(rom, bytes, name);
-  image.bytes = bytes;
   image.cartridgeStart = rom.cartridgeStart;
   if (rom.kind != RomKind::EarthBound && !anyKind) {
     error = ShownPath(name) + ": not an EarthBound image";
     return false;
   }
   rom.loaded = true;
-  rom.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes.size(), 0xFFFFFFFFu));
-  image.cartridgeSize =
-      bytes.size() > image.cartridgeStart ? bytes.size() - image.cartridgeStart : 0;
+  rom.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFFu));
+  image.cartridgeSize = size > image.cartridgeStart ? size - image.cartridgeStart : 0;
   // In ROM order, so a record's position is its index.
   image.tables.enemyListOrder = ListOrder::Original;
   image.tables.itemListOrder = ListOrder::Original;
@@ -69,65 +72,72 @@ bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, Com
   return true;
 }
 
-using Range = ByteRange;
-
-// The runs of differing bytes over the length both images have, in order.
-std::vector<Range> DifferingRuns(const ComparedImage& edited, const ComparedImage& unedited) {
-  std::span<const std::uint8_t> a = edited.Cartridge();
-  std::span<const std::uint8_t> b = unedited.Cartridge();
-  const std::size_t common = std::min(a.size(), b.size());
-  std::vector<Range> runs;
-  std::size_t at = 0;
-  while (at < common) {
-    if (at + 8 <= common) {
-      std::uint64_t wordA;
-      std::uint64_t wordB;
-      std::memcpy(&wordA, a.data() + at, 8);
-      std::memcpy(&wordB, b.data() + at, 8);
-      if (wordA == wordB) {
-        at += 8;
-        continue;
-      }
-    }
-    if (a[at] != b[at]) {
-      if (!runs.empty() && runs.back().end == at) {
-        ++runs.back().end;
-      } else {
-        runs.push_back({at, at + 1});
-      }
-    }
-    ++at;
-  }
-  return runs;
+bool LoadImage(std::span<const std::uint8_t> bytes, const std::string& name, ComparedImage& image,
+               std::string& error, bool anyKind) {
+  OpenRomImage(image.tables.rom, bytes, name);
+  image.bytes = bytes;
+  return LoadTables(image, name, bytes.size(), error, anyKind);
 }
+
+// The tables of an image read from its file, which `file` holds open: the stream the
+// tables are read through must name that same file.
+bool LoadImageFile(FileToRead& file, const std::string& path, ComparedImage& image,
+                   std::string& error) {
+  RomImage& rom = image.tables.rom;
+  platform::FileIdentity opened;
+  platform::FileIdentity reread;
+  if (!OpenRomImage(rom, path, RomAccess::Read) ||
+      !platform::IdentifyOpenFile(file.Handle(), opened) ||
+      !platform::IdentifyOpenFile(rom.stream.Handle(), reread) ||
+      !platform::SameFile(opened, reread)) {
+    error = ShownPath(path) + ": " +
+            (rom.stream.ErrorText().empty() ? kChangedWhileReadText : rom.stream.ErrorText());
+    return false;
+  }
+  return LoadTables(image, path, file.SizeAtOpen(), error, false);
+}
+
+using Range = ByteRange;
 
 class Comparison {
  public:
-  Comparison(const ComparedImage& edited, const ComparedImage& unedited,
-             std::vector<Range> differing)
+  Comparison(const ComparedImage& edited, const ComparedImage& unedited, ComparedBytes& bytes,
+             DifferenceSink& sink)
       : m_edited(edited),
         m_unedited(unedited),
-        m_differing(std::move(differing)),
-        m_common(std::min(edited.cartridgeSize, unedited.cartridgeSize)) {}
+        m_bytes(bytes),
+        m_common(std::min(edited.cartridgeSize, unedited.cartridgeSize)),
+        m_sink(sink) {}
 
-  std::vector<Difference> Run(std::vector<Range>* otherBytes) {
+  // False when bytes could not be read; the lines handed on until then stand.
+  bool Run(std::vector<Range>* otherBytes) {
     CompareTables();
     CompareSprites();
     CompareMark();
     CompareChecksum();
-    CompareOtherBytes(otherBytes);
-    return std::move(m_differences);
+    if (!m_failed) CompareOtherBytes(otherBytes);
+    return !m_failed;
   }
 
  private:
   // Whether any byte of [start, start + size) differs. Past the end of the shorter
   // image a byte exists in one image only, which is a difference too.
-  bool RangeDiffers(std::uint64_t start, std::uint64_t size) const {
+  bool RangeDiffers(std::uint64_t start, std::uint64_t size) {
     std::uint64_t end = start + size;
     if (end > m_common && m_edited.cartridgeSize != m_unedited.cartridgeSize) return true;
-    auto run = std::partition_point(m_differing.begin(), m_differing.end(),
-                                    [start](const Range& r) { return r.end <= start; });
-    return run != m_differing.end() && run->start < end;
+    end = std::min(end, m_common);
+    for (std::uint64_t at = start; at < end && !m_failed;) {
+      const std::uint64_t count = std::min(end - at, m_bytes.WindowSize());
+      const std::uint8_t* a = nullptr;
+      const std::uint8_t* b = nullptr;
+      if (!m_bytes.Window(at, count, a, b)) {
+        m_failed = true;
+      } else if (std::memcmp(a, b, static_cast<std::size_t>(count)) != 0) {
+        return true;
+      }
+      at += count;
+    }
+    return false;
   }
 
   // Compares one record field by field. `show` gives the shown texts of the record in
@@ -143,7 +153,7 @@ class Comparison {
     if (!RangeDiffers(entry, last)) return;
     std::vector<bool> bytesDiffer(specs.size());
     for (std::size_t i = 0; i < specs.size(); ++i) {
-      m_claimed.push_back({entry + specs[i].offset, entry + specs[i].offset + specs[i].width});
+      Claim(entry + specs[i].offset, entry + specs[i].offset + specs[i].width);
       bytesDiffer[i] = RangeDiffers(entry + specs[i].offset, specs[i].width);
     }
     std::vector<std::string> now = show(m_edited.tables);
@@ -178,7 +188,7 @@ class Comparison {
       d.newText = now[i];
       d.gameText = specs[i].gameText;
       d.bytesOnly = bytesOnly[i];
-      m_differences.push_back(std::move(d));
+      m_sink.Add(d);
     }
   }
 
@@ -241,13 +251,13 @@ class Comparison {
       std::uint64_t size = 32u * sprite.width * sprite.height;
       const std::size_t slot = m_slot++;
       if (!RangeDiffers(start, size)) continue;
-      m_claimed.push_back({start, start + size});
+      Claim(start, start + size);
       Difference d;
       d.kind = DifferenceKind::Sprite;
       d.table = "sprite";
       d.index = n;
       d.slot = slot;
-      m_differences.push_back(std::move(d));
+      m_sink.Add(d);
     }
   }
 
@@ -255,13 +265,13 @@ class Comparison {
     const std::size_t slot = m_slot++;
     if (m_edited.marked == m_unedited.marked) return;
     std::uint64_t at = FromHeadered(kPossessionMarkOffset);
-    m_claimed.push_back({at, at + 4});
+    Claim(at, at + 4);
     Difference d;
     d.kind = DifferenceKind::PossessionMark;
     d.table = "possession mark";
     d.markAdded = m_edited.marked;
     d.slot = slot;
-    m_differences.push_back(std::move(d));
+    m_sink.Add(d);
   }
 
   static std::string ChecksumText(std::uint16_t checksum) {
@@ -275,14 +285,25 @@ class Comparison {
     // The complement goes with the checksum: its four bytes are this one line.
     std::uint64_t at = FromHeadered(kChecksumComplementOffset);
     if (!RangeDiffers(at, 4)) return;
-    m_claimed.push_back({at, at + 4});
+    Claim(at, at + 4);
     Difference d;
     d.kind = DifferenceKind::Checksum;
     d.table = "checksum";
     d.oldText = ChecksumText(m_unedited.checksum);
     d.newText = ChecksumText(m_edited.checksum);
     d.slot = slot;
-    m_differences.push_back(std::move(d));
+    m_sink.Add(d);
+  }
+
+  // Bytes [start, end) are named by a line, and so by no "bytes" line. A claim that
+  // touches the one before it joins it: a record's fields mostly lie end to end, and a
+  // heavily changed image would otherwise claim every field of every record apart.
+  void Claim(std::uint64_t start, std::uint64_t end) {
+    if (!m_claimed.empty() && start >= m_claimed.back().start && start <= m_claimed.back().end) {
+      m_claimed.back().end = std::max(m_claimed.back().end, end);
+    } else {
+      m_claimed.push_back({start, end});
+    }
   }
 
   std::vector<Range> MergedClaims() {
@@ -299,47 +320,42 @@ class Comparison {
     return merged;
   }
 
-  // Adds the differing bytes [start, end), none of them named by a line above, to the
-  // open run, or opens a new one: runs less than 16 equal bytes apart are one run.
-  void AddOtherBytes(std::uint64_t start, std::uint64_t end, bool& open, Difference& run) {
-    constexpr std::uint64_t kRunGap = 16;
-    if (open && start - run.end <= kRunGap) {
-      run.end = end - 1;
-      run.count += end - start;
-      return;
-    }
-    if (open) m_differences.push_back(run);
-    run = Difference{};
-    run.kind = DifferenceKind::Bytes;
-    run.table = "bytes";
-    run.start = start;
-    run.end = end - 1;
-    run.count = end - start;
-    run.slot = m_slot;
-    open = true;
-  }
-
+  // The differing bytes no line above names, scanned between the claimed ranges: each
+  // exact run goes to `otherBytes`, and runs close together make one line.
   void CompareOtherBytes(std::vector<Range>* otherBytes) {
     const std::vector<Range> claimed = MergedClaims();
     auto claim = claimed.begin();
-    bool open = false;
-    Difference run;
-    for (const Range& differing : m_differing) {
-      std::uint64_t at = differing.start;
-      while (at < differing.end) {
-        while (claim != claimed.end() && claim->end <= at) ++claim;
-        if (claim != claimed.end() && claim->start <= at) {
-          at = std::min(claim->end, differing.end);
-          continue;
+    ByteRunLines lines(m_sink, m_slot);
+    std::uint64_t at = 0;
+    while (at < m_common) {
+      while (claim != claimed.end() && claim->end <= at) ++claim;
+      if (claim != claimed.end() && claim->start <= at) {
+        at = claim->end;
+        continue;
+      }
+      const std::uint64_t stop =
+          claim != claimed.end() ? std::min(claim->start, m_common) : m_common;
+      for (; at < stop; at += std::min(stop - at, m_bytes.WindowSize())) {
+        const std::uint64_t count = std::min(stop - at, m_bytes.WindowSize());
+        const std::uint8_t* a = nullptr;
+        const std::uint8_t* b = nullptr;
+        if (!m_bytes.Window(at, count, a, b)) {
+          m_failed = true;
+          return;
         }
-        std::uint64_t stop = claim != claimed.end() ? std::min(claim->start, differing.end)
-                                                    : differing.end;
-        AddOtherBytes(at, stop, open, run);
-        if (otherBytes != nullptr) otherBytes->push_back({at, stop});
-        at = stop;
+        lines.Scan(a, b, count, at);
+        if (otherBytes == nullptr) continue;
+        ForEachDifferingRun(a, b, count, at, [otherBytes](std::uint64_t start, std::uint64_t end) {
+          // A run the window's edge cut in two is one run.
+          if (!otherBytes->empty() && otherBytes->back().end == start) {
+            otherBytes->back().end = end;
+          } else {
+            otherBytes->push_back({start, end});
+          }
+        });
       }
     }
-    if (open) m_differences.push_back(run);
+    lines.Finish();
 
     if (m_edited.cartridgeSize != m_unedited.cartridgeSize) {
       Difference tail;
@@ -349,23 +365,50 @@ class Comparison {
       tail.start = m_common;
       tail.end = std::max(m_edited.cartridgeSize, m_unedited.cartridgeSize) - 1;
       tail.slot = m_slot;
-      m_differences.push_back(std::move(tail));
+      m_sink.Add(tail);
     }
   }
 
   const ComparedImage& m_edited;
   const ComparedImage& m_unedited;
-  const std::vector<Range> m_differing;
+  ComparedBytes& m_bytes;
   const std::uint64_t m_common;
+  DifferenceSink& m_sink;
+  bool m_failed = false;
   std::vector<Range> m_claimed;
-  std::vector<Difference> m_differences;
   std::size_t m_slot = 0;
 };
 
-std::string Offset(std::uint64_t offset) {
-  char text[24];
-  std::snprintf(text, sizeof text, "$%06llX", static_cast<unsigned long long>(offset));
-  return text;
+// Writes "$" and the offset in at least six upper-case hex digits at `out`; the end.
+char* PutOffset(char* out, std::uint64_t offset) {
+  const int bits = std::bit_width(offset);
+  const int count = std::max(6, (bits + 3) / 4);
+  *out++ = '$';
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = "0123456789ABCDEF"[offset & 15];
+    offset >>= 4;
+  }
+  return out + count;
+}
+
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// Adds "bytes $START-$END: " and then `rest` to `text`, in one piece: a report has as
+// many of these lines as runs of bytes.
+void AppendBytesLine(std::string& text, const Difference& d, std::uint64_t count,
+                     std::string_view rest) {
+  char line[96];
+  char* out = Put(line, "bytes ");
+  out = PutOffset(out, d.start);
+  *out++ = '-';
+  out = PutOffset(out, d.end);
+  out = Put(out, ": ");
+  if (d.kind == DifferenceKind::Bytes) out = std::to_chars(out, line + sizeof line, count).ptr;
+  out = Put(out, rest);
+  text.append(line, static_cast<std::size_t>(out - line));
 }
 
 std::string Quoted(const std::string& text, bool quote) {
@@ -387,23 +430,65 @@ std::span<const std::uint8_t> ComparableImage::Cartridge() const { return m_imag
 RomDiff CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
                       std::vector<ByteRange>* otherBytes) {
   RomDiff result;
-  result.differences =
-      Comparison(edited.Image(), unedited.Image(), DifferingRuns(edited.Image(), unedited.Image()))
-          .Run(otherBytes);
+  DifferenceList list(result);
+  CompareImages(edited, unedited, list, otherBytes);
   result.ok = true;
   return result;
 }
 
+void CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
+                   DifferenceSink& sink, std::vector<ByteRange>* otherBytes) {
+  BytesInMemory bytes(edited.Image().Cartridge().data(), unedited.Image().Cartridge().data());
+  Comparison(edited.Image(), unedited.Image(), bytes, sink).Run(otherBytes);
+}
+
+bool CompareImageFiles(FileToRead& edited, const std::string& editedPath, FileToRead& unedited,
+                       const std::string& uneditedPath, DifferenceSink& sink, std::string& error) {
+  ComparedImage editedImage;
+  ComparedImage uneditedImage;
+  if (!LoadImageFile(edited, editedPath, editedImage, error) ||
+      !LoadImageFile(unedited, uneditedPath, uneditedImage, error)) {
+    return false;
+  }
+  BytesFromFiles bytes({edited, editedPath, editedImage.cartridgeStart},
+                       {unedited, uneditedPath, uneditedImage.cartridgeStart},
+                       std::min(editedImage.cartridgeSize, uneditedImage.cartridgeSize));
+  if (!Comparison(editedImage, uneditedImage, bytes, sink).Run(nullptr)) {
+    error = bytes.Error();
+    return false;
+  }
+  // The report was read from each file over time, not from one reading of it: a file
+  // written meanwhile makes the report a mix of its old and new bytes.
+  for (const FileToRead* file : {&edited, &unedited}) {
+    if (!file->Unchanged()) {
+      error = ShownPath(file == &edited ? editedPath : uneditedPath) + ": " + kChangedWhileReadText;
+      return false;
+    }
+  }
+  return true;
+}
+
 RomDiff DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,
-                      std::span<const std::uint8_t> unedited, const std::string& uneditedName, bool anyKind) {
+                      std::span<const std::uint8_t> unedited, const std::string& uneditedName,
+                      bool anyKind) {
   RomDiff result;
+  DifferenceList list(result);
+  result.ok =
+      DiffRomImages(edited, editedName, unedited, uneditedName, list, result.error, anyKind);
+  return result;
+}
+
+bool DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,
+                   std::span<const std::uint8_t> unedited, const std::string& uneditedName,
+                   DifferenceSink& sink, std::string& error, bool anyKind) {
   ComparableImage editedImage;
   ComparableImage uneditedImage;
-  if (!editedImage.Load(edited, editedName, result.error, anyKind) ||
-      !uneditedImage.Load(unedited, uneditedName, result.error, anyKind)) {
-    return result;
+  if (!editedImage.Load(edited, editedName, error, anyKind) ||
+      !uneditedImage.Load(unedited, uneditedName, error, anyKind)) {
+    return false;
   }
-  return CompareImages(editedImage, uneditedImage);
+  CompareImages(editedImage, uneditedImage, sink);
+  return true;
 }
 
 RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedPath, bool anyKind) {
@@ -423,30 +508,37 @@ RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedP
 }
 
 std::string DifferenceLine(const Difference& d) {
+  std::string line;
+  AppendDifferenceLine(line, d);
+  return line;
+}
+
+void AppendDifferenceLine(std::string& line, const Difference& d) {
   switch (d.kind) {
-    case DifferenceKind::Field: {
-      std::string line = d.table + " " + std::to_string(d.index);
+    case DifferenceKind::Field:
+      line += d.table + " " + std::to_string(d.index);
       if (!d.field.empty()) line += " " + QuotedText(d.name);
       line += ": ";
       if (!d.field.empty()) line += d.field + " ";
       line += Quoted(d.oldText, d.gameText) + " -> " + Quoted(d.newText, d.gameText);
       if (d.bytesOnly) line += " (bytes differ)";
-      return line;
-    }
+      return;
     case DifferenceKind::Sprite:
-      return "sprite " + std::to_string(d.index) + ": picture changed";
+      line += "sprite " + std::to_string(d.index) + ": picture changed";
+      return;
     case DifferenceKind::PossessionMark:
-      return std::string("possession mark: ") + (d.markAdded ? "added" : "removed");
+      line += std::string("possession mark: ") + (d.markAdded ? "added" : "removed");
+      return;
     case DifferenceKind::Checksum:
-      return "checksum: " + d.oldText + " -> " + d.newText;
+      line += "checksum: " + d.oldText + " -> " + d.newText;
+      return;
     case DifferenceKind::Bytes:
-      return "bytes " + Offset(d.start) + "-" + Offset(d.end) + ": " + std::to_string(d.count) +
-             " differ";
+      AppendBytesLine(line, d, d.count, " differ");
+      return;
     case DifferenceKind::OnlyInOne:
-      return "bytes " + Offset(d.start) + "-" + Offset(d.end) + ": only in " +
-             (d.onlyInEdited ? "EDITED" : "UNEDITED");
+      AppendBytesLine(line, d, 0, d.onlyInEdited ? "only in EDITED" : "only in UNEDITED");
+      return;
   }
-  return {};
 }
 
 std::string DifferenceCountText(std::size_t count) {
@@ -457,7 +549,10 @@ std::string DifferenceCountText(std::size_t count) {
 
 std::string DiffReportText(const std::vector<Difference>& differences) {
   std::string text;
-  for (const Difference& d : differences) text += DifferenceLine(d) + '\n';
+  for (const Difference& d : differences) {
+    AppendDifferenceLine(text, d);
+    text += '\n';
+  }
   text += DifferenceCountText(differences.size()) + '\n';
   return text;
 }

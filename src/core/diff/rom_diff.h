@@ -80,6 +80,16 @@ class ComparableImage {
   std::unique_ptr<ComparedImage> m_image;
 };
 
+// Takes the lines of a report one at a time, in report order, so that a report of many
+// byte runs need never be held whole (the command line prints each line as it comes).
+class DifferenceSink {
+ public:
+  virtual ~DifferenceSink() = default;
+  // Said before any line: how a patch that made the edited image was applied.
+  virtual void Notice(const std::string& text) { (void)text; }
+  virtual void Add(const Difference& difference) = 0;
+};
+
 // Compares two images by their cartridge data, so a copy with a copier header and one
 // without compare equal. The differences come in report order: enemies and items by
 // index, PSI names, teleports, phone list, ailment names, battle menu, sprite pictures,
@@ -88,11 +98,28 @@ class ComparableImage {
 // picture, mark or checksum line names; the report joins runs close to each other.
 RomDiff CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
                       std::vector<ByteRange>* otherBytes = nullptr);
+// The same, handing each line to `sink` as it is found.
+void CompareImages(const ComparableImage& edited, const ComparableImage& unedited,
+                   DifferenceSink& sink, std::vector<ByteRange>* otherBytes = nullptr);
+
+class FileToRead;
+
+// The same for two image files held open, read a window at a time as they are compared
+// rather than whole first (fresh memory for two whole images costs more than reading
+// them): what `tobrel-cli diff` does with two images. False with the error: before any
+// line when one is no EarthBound image; when a read fails later, or a file was written
+// while it was compared, the lines handed on until then stand.
+bool CompareImageFiles(FileToRead& edited, const std::string& editedPath, FileToRead& unedited,
+                       const std::string& uneditedPath, DifferenceSink& sink, std::string& error);
 
 // The same for two images in memory; not ok when one is no EarthBound image.
 RomDiff DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,
                       std::span<const std::uint8_t> unedited, const std::string& uneditedName,
                       bool anyKind = false);
+// The same, handing each line to `sink`; false with the error, before any line.
+bool DiffRomImages(std::span<const std::uint8_t> edited, const std::string& editedName,
+                   std::span<const std::uint8_t> unedited, const std::string& uneditedName,
+                   DifferenceSink& sink, std::string& error, bool anyKind = false);
 
 // The same for two files, each read once; not ok when one can't be read.
 RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedPath, bool anyKind = false);
@@ -103,9 +130,22 @@ inline constexpr std::size_t kLargestComparedImage = std::size_t{64} << 20;
 // The report line of one difference, without a line end, e.g.
 // `enemy 5 "Spiteful Crow": hp 20 -> 900`.
 std::string DifferenceLine(const Difference& difference);
+// The same line added to the end of `text`.
+void AppendDifferenceLine(std::string& text, const Difference& difference);
 // "no differences", "1 difference", "N differences".
 std::string DifferenceCountText(std::size_t count);
 // Every line and then the count line, each ending with a line end.
 std::string DiffReportText(const std::vector<Difference>& differences);
+
+// Keeps the lines of a comparison in a RomDiff, for those who want them all at once.
+class DifferenceList final : public DifferenceSink {
+ public:
+  explicit DifferenceList(RomDiff& diff) : m_diff(diff) {}
+  void Notice(const std::string& text) override { m_diff.notice = text; }
+  void Add(const Difference& difference) override { m_diff.differences.push_back(difference); }
+
+ private:
+  RomDiff& m_diff;
+};
 
 }  // namespace tobrel

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/enemies/enemy_table.h"
+#include "core/files/replacing_file.h"
 #include "core/gfx/sprite_table.h"
 #include "core/items/item_table.h"
 #include "core/misc/misc_text.h"
@@ -201,6 +205,165 @@ TEST(RomDiff, TroubleIsNamedAndGivesNoReport) {
     EXPECT_FALSE(diff.ok);
     EXPECT_EQ(diff.error, t.error);
     EXPECT_TRUE(diff.differences.empty());
+  }
+}
+
+// Differing bytes beside and inside a line's range: the line takes its own bytes, and
+// the bytes either side of it make one run of the rest, however close they come.
+TEST(RomDiff, BytesAroundAClaimedRangeJoinAcrossIt) {
+  // Cartridge offsets of the header bytes around the checksum's four.
+  constexpr std::uint64_t kBefore = kTitleOffset + 27 - 512;
+  constexpr std::uint64_t kAfter = kTitleOffset + 32 - 512;
+  struct Case {
+    const char* what;
+    std::vector<std::uint32_t> changed;  // file offsets, beside kChecksumAt
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
+  };
+  const std::vector<Case> cases = {
+      {"bytes a few apart",
+       {kChecksumAt - 3, kChecksumAt, kChecksumAt + 3},
+       {"checksum: $1234 -> $12CB", "bytes $00FFDB-$00FFE1: 2 differ"},
+       {{kBefore, kBefore + 1}, {kAfter + 1, kAfter + 2}}},
+      {"one run of bytes cut in three",
+       {kChecksumAt - 3, kChecksumAt - 2, kChecksumAt - 1, kChecksumAt, kChecksumAt + 1,
+        kChecksumAt + 2, kChecksumAt + 3},
+       {"checksum: $1234 -> $EDCB", "bytes $00FFDB-$00FFE1: 3 differ"},
+       {{kBefore, kBefore + 1}, {kAfter, kAfter + 2}}},
+  };
+  for (const Case& c : cases) {
+    RomFixture edited = Unedited();
+    for (std::uint32_t at : c.changed) edited.Bytes()[at] ^= 0xFF;
+    const RomFixture unedited = Unedited();
+    ComparableImage editedImage;
+    ComparableImage uneditedImage;
+    std::string error;
+    ASSERT_TRUE(editedImage.Load(edited.Bytes(), "edited.smc", error)) << error;
+    ASSERT_TRUE(uneditedImage.Load(unedited.Bytes(), "unedited.smc", error)) << error;
+    std::vector<ByteRange> otherBytes;
+    RomDiff diff = CompareImages(editedImage, uneditedImage, &otherBytes);
+    EXPECT_EQ(LinesOf(diff), c.lines) << c.what;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
+    for (const ByteRange& run : otherBytes) runs.emplace_back(run.start, run.end);
+    EXPECT_EQ(runs, c.runs) << c.what;
+  }
+}
+
+// The bytes no other line names, over a stretch far from every table that runs to the
+// end of the images, against a byte-by-byte reading of the same stretch: sparse and
+// dense changes, long runs over many scanned blocks, and an edited image cut short in
+// the middle of a run.
+TEST(RomDiff, OtherBytesMatchAByteByByteReading) {
+  constexpr std::size_t kStretch = 0x2FC000;  // file offset
+  struct Case {
+    const char* what;
+    unsigned oneIn;       // each byte of the stretch differs with odds 1 in this
+    std::size_t cut = 0;  // bytes cut from the edited image's end
+  };
+  const std::vector<Case> cases = {
+      {"one byte in 300", 300}, {"one in 10", 10},          {"one in 2", 2},
+      {"every byte", 1, 100},   {"one in 40, cut", 40, 37}, {"one in 3, cut", 3, 64},
+  };
+  const RomFixture unedited = Unedited();
+  for (const Case& c : cases) {
+    RomFixture edited = Unedited();
+    std::uint32_t random = 12345;
+    for (std::size_t at = kStretch; at < edited.Bytes().size(); ++at) {
+      random = random * 1103515245u + 12345u;
+      if ((random >> 16) % c.oneIn == 0)
+        edited.Bytes()[at] ^= static_cast<std::uint8_t>(1 + (random >> 8) % 255);
+    }
+    // A long run across many blocks, and one ending at the last byte both have.
+    for (std::size_t at = kStretch + 0x1000; at < kStretch + 0x1000 + 700; ++at)
+      edited.Bytes()[at] ^= 0x80;
+    edited.Bytes().resize(edited.Bytes().size() - c.cut);
+    edited.Bytes().back() ^= 0x01;
+
+    // The reading: exact runs, and lines joining runs less than 16 equal bytes apart.
+    const std::vector<std::uint8_t>& a = edited.Bytes();
+    const std::vector<std::uint8_t>& b = unedited.Bytes();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> runs;
+    for (std::size_t at = kStretch; at < a.size(); ++at) {
+      if (a[at] == b[at]) continue;
+      if (!runs.empty() && runs.back().second == at - 512) {
+        ++runs.back().second;
+      } else {
+        runs.emplace_back(at - 512, at - 512 + 1);
+      }
+    }
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < runs.size();) {
+      std::uint64_t count = 0;
+      std::size_t j = i;
+      for (; j < runs.size() && (j == i || runs[j].first - runs[j - 1].second < 16); ++j) {
+        count += runs[j].second - runs[j].first;
+      }
+      char line[64];
+      std::snprintf(line, sizeof line, "bytes $%06llX-$%06llX: %llu differ",
+                    static_cast<unsigned long long>(runs[i].first),
+                    static_cast<unsigned long long>(runs[j - 1].second - 1),
+                    static_cast<unsigned long long>(count));
+      lines.push_back(line);
+      i = j;
+    }
+    if (c.cut != 0) {
+      char line[64];
+      std::snprintf(line, sizeof line, "bytes $%06zX-$%06zX: only in UNEDITED", a.size() - 512,
+                    b.size() - 512 - 1);
+      lines.push_back(line);
+    }
+
+    ComparableImage editedImage;
+    ComparableImage uneditedImage;
+    std::string error;
+    ASSERT_TRUE(editedImage.Load(a, "edited.smc", error)) << error;
+    ASSERT_TRUE(uneditedImage.Load(b, "unedited.smc", error)) << error;
+    std::vector<ByteRange> otherBytes;
+    RomDiff diff = CompareImages(editedImage, uneditedImage, &otherBytes);
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> found;
+    for (const ByteRange& run : otherBytes) found.emplace_back(run.start, run.end);
+    EXPECT_EQ(found, runs) << c.what;
+    EXPECT_EQ(LinesOf(diff), lines) << c.what;
+    std::string text;
+    for (const std::string& line : lines) text += line + '\n';
+    EXPECT_EQ(DiffReportText(diff.differences), text + DifferenceCountText(lines.size()) + '\n')
+        << c.what;
+  }
+}
+
+// Two files compared as they are read: one that changes under the comparison, cut short
+// (a later read fails) or lengthened (every read succeeds), is named, and the lines
+// found until then stand.
+TEST(CompareImageFiles, AFileChangedWhileItIsComparedIsNamed) {
+  // Changes the file it names when it is handed its first line.
+  class ChangingSink final : public DifferenceSink {
+   public:
+    ChangingSink(std::string path, std::uintmax_t size) : m_path(std::move(path)), m_size(size) {}
+    void Add(const Difference& difference) override {
+      if (lines.empty()) std::filesystem::resize_file(m_path, m_size);
+      lines.push_back(DifferenceLine(difference));
+    }
+    std::vector<std::string> lines;
+
+   private:
+    std::string m_path;
+    std::uintmax_t m_size;
+  };
+  TempDir dir;
+  RomFixture edited = Unedited();
+  edited.Put16(EnemyAt(5) + 33, 900).Put8(kFreeAt, 1);
+  for (std::uintmax_t size : {std::uintmax_t{0x100000}, std::uintmax_t{testing::kFixtureRomSize + 512}}) {
+    const std::string editedPath = edited.WriteTo(dir.File("edited.smc"));
+    const std::string uneditedPath = Unedited().WriteTo(dir.File("unedited.smc"));
+    FileToRead editedFile;
+    FileToRead uneditedFile;
+    std::string error;
+    ASSERT_TRUE(editedFile.Open(editedPath, kLargestComparedImage, error)) << error;
+    ASSERT_TRUE(uneditedFile.Open(uneditedPath, kLargestComparedImage, error)) << error;
+    ChangingSink sink(uneditedPath, size);
+    EXPECT_FALSE(CompareImageFiles(editedFile, editedPath, uneditedFile, uneditedPath, sink, error));
+    EXPECT_EQ(error, uneditedPath + ": the file changed while it was read") << size;
+    EXPECT_EQ(sink.lines.front(), "enemy 5 \"Spiteful Crow\": hp 20 -> 900") << size;
   }
 }
 
