@@ -351,7 +351,7 @@ TEST(CompareImageFiles, AFileChangedWhileItIsComparedIsNamed) {
   };
   TempDir dir;
   RomFixture edited = Unedited();
-  edited.Put16(EnemyAt(5) + 33, 900).Put8(kFreeAt, 1);
+  edited.Put16(EnemyEntryAt(5) + 33, 900).Put8(kFreeAt, 1);
   for (std::uintmax_t size : {std::uintmax_t{0x100000}, std::uintmax_t{testing::kFixtureRomSize + 512}}) {
     const std::string editedPath = edited.WriteTo(dir.File("edited.smc"));
     const std::string uneditedPath = Unedited().WriteTo(dir.File("unedited.smc"));

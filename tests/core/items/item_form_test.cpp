@@ -49,10 +49,8 @@ class ItemFormTest : public ::testing::Test {
   RecordingFeedback feedback;
 };
 
-RomFixture ItemTableRom() { return RomFixture(kItemTableEnd); }
-
 TEST_F(ItemFormTest, ShowItemGivesTheFieldTexts) {
-  RomFixture rom = ItemTableRom();
+  RomFixture rom = RomFixture(kItemTableEnd);
   std::uint32_t at = ItemEntryAt(4);
   rom.PutGameString(at, "Cookie", 25)
       .Put8(at + 25, 32)
@@ -97,7 +95,7 @@ TEST_F(ItemFormTest, ShowItemChecksTheBoxesFromTheOwnershipBits) {
       {0x7F, {true, true, true, true, true, true, true}},
       {0x95, {false, false, true, false, true, false, true}},
   };
-  RomFixture rom = ItemTableRom();
+  RomFixture rom = RomFixture(kItemTableEnd);
   for (int i = 0; i < 6; ++i) rom.Put8(ItemEntryAt(i) + 28, cases[i].ownership);
   Open(rom);
   for (int i = 0; i < 6; ++i) {
@@ -136,7 +134,7 @@ TEST_F(ItemFormTest, ApplyReadsEachNumberWithinItsLimits) {
        [](auto& f) { return f.descAddress; }, "$12C"},
       {"effect 5", [](ItemForm& f) { f.effect = 5; }, 29, {0x05, 0x00}, [](auto& f) { return std::to_string(f.effect); }, "5"},
   };
-  RomFixture rom = ItemTableRom();
+  RomFixture rom = RomFixture(kItemTableEnd);
   rom.PutGameString(ItemEntryAt(0), "Bread", 25).Put16(ItemEntryAt(0) + 29, 17);
   Open(rom);
   for (const Case& c : cases) {
@@ -159,7 +157,7 @@ TEST_F(ItemFormTest, ApplyReadsEachNumberWithinItsLimits) {
 }
 
 TEST_F(ItemFormTest, ApplyBuildsOwnershipFromTheBoxesOnly) {
-  RomFixture rom = ItemTableRom();
+  RomFixture rom = RomFixture(kItemTableEnd);
   rom.Put8(ItemEntryAt(0) + 28, 0x20).Put8(ItemEntryAt(1) + 28, 0x80).Put8(ItemEntryAt(2) + 28, 0x00);
   Open(rom);
   // A lone permanent bit comes back as both bits.
@@ -177,7 +175,7 @@ TEST_F(ItemFormTest, ApplyBuildsOwnershipFromTheBoxesOnly) {
 }
 
 TEST_F(ItemFormTest, ApplyLeavesAnEffectTheChoiceCannotShow) {
-  RomFixture rom = ItemTableRom();
+  RomFixture rom = RomFixture(kItemTableEnd);
   rom.Put16(ItemEntryAt(0) + 29, 400).Put16(ItemEntryAt(1) + 29, 400);
   Open(rom);
   ItemForm form = ShowItem(workspace.items, 0);
@@ -197,7 +195,7 @@ TEST_F(ItemFormTest, ApplyLeavesAnEffectTheChoiceCannotShow) {
 }
 
 TEST_F(ItemFormTest, ApplyKeepsTwentyFourNameCharactersAndEveryGameByte) {
-  RomFixture rom = ItemTableRom();
+  RomFixture rom = RomFixture(kItemTableEnd);
   rom.PutGameString(ItemEntryAt(0), std::string(25, 'N'), 25);
   rom.PutGameString(ItemEntryAt(1), "A\xC8\x01\xFF", 25);
   Open(rom);
@@ -217,7 +215,7 @@ TEST_F(ItemFormTest, ApplyKeepsTwentyFourNameCharactersAndEveryGameByte) {
 }
 
 TEST_F(ItemFormTest, ApplySortsAgainAndReturnsTheItemsNewPosition) {
-  RomFixture rom = ItemTableRom();
+  RomFixture rom = RomFixture(kItemTableEnd);
   for (int i = 0; i < kItemCount; ++i) rom.PutGameString(ItemEntryAt(i), "M" + std::to_string(i + 100), 25);
   Open(rom, ListOrder::ByName);
   int position = ItemPositionOfIndex(workspace.items, 70);
@@ -253,7 +251,7 @@ TEST_F(ItemFormTest, ApplyReportsAFailedWriteAndKeepsWhatTheFileHolds) {
 }
 
 TEST_F(ItemFormTest, AnOutOfTablePositionOrAClosedImageWritesNothing) {
-  Open(ItemTableRom());
+  Open(RomFixture(kItemTableEnd));
   std::vector<std::uint8_t> before = ReadFileBytes(m_path);
   ItemForm form;
   form.cost = "5";

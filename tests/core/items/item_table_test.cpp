@@ -23,7 +23,6 @@ using testing::WritesFail;
 using testing::ZeroRom;
 
 // An image that ends right after the item table.
-RomFixture ItemTableRom() { return RomFixture(kItemTableEnd); }
 
 ItemTable ReadTable(const std::string& path) {
   RomImage image;
@@ -36,7 +35,7 @@ ItemTable ReadTable(const std::string& path) {
 
 TEST(ReadItemTable, ReadsEveryFieldOfAnEntry) {
   TempDir dir;
-  RomFixture rom = ItemTableRom();
+  RomFixture rom = RomFixture(kItemTableEnd);
   std::uint32_t at = ItemEntryAt(5);
   rom.PutGameString(at, "Cookie", 25)
       .Put8(at + 25, 3)
@@ -83,7 +82,7 @@ TEST(ReadItemTable, DecodesNamesUpToTheFirstZeroCharacter) {
       {{250, 47}, "\xCA\xFF"},  // every byte decodes on its own, mod 256
   };
   TempDir dir;
-  RomFixture rom = ItemTableRom();
+  RomFixture rom = RomFixture(kItemTableEnd);
   for (std::size_t i = 0; i < cases.size(); ++i) rom.PutBytes(ItemEntryAt(static_cast<int>(i)), cases[i].stored);
   ItemTable table = ReadTable(rom.WriteTo(dir.File("rom.smc")));
   for (std::size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(table[i].name, cases[i].name) << i;
@@ -139,7 +138,7 @@ TEST(ItemFieldWriters, WriteOnlyTheirBytesLowByteFirstAndKeepWhatTheFileHolds) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     // Entries 9 to 11 filled with 0xAA, so any stray byte shows.
-    RomFixture rom = ItemTableRom();
+    RomFixture rom = RomFixture(kItemTableEnd);
     rom.PutBytes(ItemEntryAt(9), std::vector<std::uint8_t>(3 * kItemEntrySize, 0xAA));
     std::string path = rom.WriteTo(dir.File("rom.smc"));
     std::vector<std::uint8_t> expected = rom.Bytes();
@@ -177,7 +176,7 @@ TEST(WriteItemName, WritesTheWholeFieldAndKeepsWhatTheFileHolds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TempDir dir;
-    RomFixture rom = ItemTableRom();
+    RomFixture rom = RomFixture(kItemTableEnd);
     rom.PutBytes(ItemEntryAt(3), std::vector<std::uint8_t>(kItemEntrySize, 0xAA));
     std::string path = rom.WriteTo(dir.File("rom.smc"));
     std::vector<std::uint8_t> expected = rom.Bytes();
@@ -233,7 +232,7 @@ TEST(ItemChoiceText, IsTheNameThenTheItemNumberInBrackets) {
 
 TEST(LoadRom, ReadsTheItemTableIntoTheCurrentItemOrder) {
   TempDir dir;
-  RomFixture rom = ItemTableRom();
+  RomFixture rom = RomFixture(kItemTableEnd);
   rom.EarthBound();
   for (int i = 0; i < kItemCount; ++i) rom.PutGameString(ItemEntryAt(i), "Item", 25).Put8(ItemEntryAt(i) + 25, 1);
   rom.PutGameString(ItemEntryAt(40), "Zebra", 25).Put8(ItemEntryAt(40) + 25, 0);
