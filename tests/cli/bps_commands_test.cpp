@@ -6,18 +6,18 @@
 
 #include "cli_test_support.h"
 #include "core/patch/bps_format.h"
+#include "support/patch_builders.h"
 
 namespace tobrel::cli::testing {
 namespace {
 
 using tobrel::testing::ReadFileBytes;
 using tobrel::testing::RomFixture;
+using tobrel::testing::CrcOf;
 using tobrel::testing::TempDir;
 using tobrel::testing::WriteFileBytes;
 
 using Bytes = std::vector<std::uint8_t>;
-
-std::uint32_t CrcOf(const Bytes& bytes) { return Crc32(0, bytes.data(), bytes.size()); }
 
 TEST(BpsCommands, MakeBpsRefusesAPatchPathThatIsEitherRom) {
   TempDir dir;

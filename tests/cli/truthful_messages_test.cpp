@@ -11,6 +11,7 @@
 
 #include "cli_test_support.h"
 #include "core/rom/checksum.h"
+#include "support/patch_builders.h"
 
 namespace tobrel::cli::testing {
 namespace {
@@ -20,6 +21,7 @@ using tobrel::testing::ReadFileBytes;
 using tobrel::testing::ReadFileText;
 using tobrel::testing::RomFixture;
 using tobrel::testing::TempDir;
+using tobrel::testing::TextBytes;
 using tobrel::testing::WriteFileBytes;
 
 class TruthfulMessages : public ::testing::Test {
@@ -33,8 +35,6 @@ class TruthfulMessages : public ::testing::Test {
   TempDir m_dir;
   std::string m_rom;
 };
-
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 TEST_F(TruthfulMessages, DashWritesToStandardOutputWhatAFileWouldHold) {
   const std::string edited = FixtureRom().Put16(EnemyAt(3) + 33, 77).WriteTo(File("edited.smc"));
@@ -58,7 +58,7 @@ TEST_F(TruthfulMessages, DashWritesToStandardOutputWhatAFileWouldHold) {
     ASSERT_EQ(RunCliArgs(c.toFile).code, 0);
     CliResult out = RunCliArgs(c.toOut);
     EXPECT_EQ(out.code, 0) << out.err;
-    EXPECT_EQ(Bytes(out.out), ReadFileBytes(File("out")));
+    EXPECT_EQ(TextBytes(out.out), ReadFileBytes(File("out")));
     EXPECT_FALSE(fs::exists(File("-")));
   }
 }
@@ -114,7 +114,7 @@ TEST_F(TruthfulMessages, SmallerCases) {
   FixtureRom().Put16(EnemyAt(3) + 33, 51).WriteTo(m_rom);
   const auto before = ReadFileBytes(m_rom);
   const auto modified = fs::last_write_time(m_rom);
-  WriteFileBytes(File("hp.csv"), Bytes("index,hp\n3,051\n"));
+  WriteFileBytes(File("hp.csv"), TextBytes("index,hp\n3,051\n"));
   CliResult same = RunCliArgs({"import", "enemies", m_rom, File("hp.csv"), "--no-backup"});
   EXPECT_EQ(same.code, 0) << same.err;
   EXPECT_EQ(same.out, "0 records changed\n");
@@ -128,7 +128,7 @@ TEST_F(TruthfulMessages, TheImportPreviewRunsOnEveryImageTheImportTakes) {
     RomFixture rom = FixtureRom();
     rom.Title(title);
     rom.WriteTo(m_rom);
-    WriteFileBytes(File("hp.csv"), Bytes("index,hp\n3,77\n"));
+    WriteFileBytes(File("hp.csv"), TextBytes("index,hp\n3,77\n"));
     CliResult preview = RunCliArgs({"import", "enemies", m_rom, File("hp.csv"), "--dry-run"});
     EXPECT_EQ(preview.code, 0) << preview.err;
     EXPECT_NE(preview.out.find("hp 1234 -> 77"), std::string::npos) << preview.out;
