@@ -23,10 +23,10 @@ std::string PixelText(std::string_view shownName, int x, int y) {
   return std::string(shownName) + ": pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
-std::uint8_t& ColourAt(SpritePixels& pixels, int x, int y) {
+std::uint8_t& StoredColourAt(SpritePixels& pixels, int x, int y) {
   return pixels[static_cast<std::size_t>(y * kSpritePixelsWidth + x)];
 }
-std::uint8_t ColourAt(const SpritePixels& pixels, int x, int y) {
+std::uint8_t StoredColourAt(const SpritePixels& pixels, int x, int y) {
   return pixels[static_cast<std::size_t>(y * kSpritePixelsWidth + x)];
 }
 
@@ -83,7 +83,7 @@ SpritePictureReading ReadSpritePicture(const PictureFile& file, std::string_view
   if (pictureSize && file.indexed && UsesFirstSixteenIndexes(file)) {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
-        ColourAt(reading.colours, x, y) =
+        StoredColourAt(reading.colours, x, y) =
             file.indexes[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                          static_cast<std::size_t>(x)];
       }
@@ -116,14 +116,14 @@ SpritePictureReading ReadSpritePicture(const PictureFile& file, std::string_view
                         "black or transparent pixels may lie there";
         return reading;
       }
-      const int now = ColourAt(current, px, py) & 0x0F;
+      const int now = StoredColourAt(current, px, py) & 0x0F;
       const int colour = ColourNumber(rgb, entry.palette, now);
       if (colour < 0) {
         reading.error = PixelText(shownName, x, y) + " is " + Hex(rgb) +
                         ", which is not a colour of palette " + std::to_string(entry.palette);
         return reading;
       }
-      ColourAt(reading.colours, px, py) = static_cast<std::uint8_t>(colour);
+      StoredColourAt(reading.colours, px, py) = static_cast<std::uint8_t>(colour);
     }
   }
   reading.ok = true;
@@ -150,7 +150,7 @@ PictureFile ExactSpritePicture(RomImage& rom, int spriteNumber) {
   for (int y = 0; y < picture.height; ++y) {
     for (int x = 0; x < picture.width; ++x) {
       // A decoded byte is palette * 16 + colour: its low four bits are the colour.
-      picture.indexes.push_back(ColourAt(decoded, x, y) & 0x0F);
+      picture.indexes.push_back(StoredColourAt(decoded, x, y) & 0x0F);
     }
   }
   return picture;
