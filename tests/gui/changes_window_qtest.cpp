@@ -22,6 +22,7 @@
 #include "support/qt_test_helpers.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
@@ -31,37 +32,33 @@ using tobrel::testing::RomFixture;
 using tobrel::testing::TempDir;
 
 namespace {
+
+using tobrel::testing::EnemyEntryAt;
+using tobrel::testing::ItemEntryAt;
 using tobrel::testing::OnNextModal;
 using tobrel::testing::DescribeTree;
-
-std::uint32_t EnemyAt(int index) {
-  return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
-}
-std::uint32_t ItemAt(int index) {
-  return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index);
-}
 
 RomFixture Unedited() {
   RomFixture rom;
   rom.EarthBound()
-      .PutGameString(EnemyAt(5) + 1, "Spiteful Crow", kEnemyNameWidth)
-      .Put16(EnemyAt(5) + 33, 20)
-      .PutGameString(ItemAt(17), "Cracked Bat", kItemNameWidth)
-      .Put16(ItemAt(17) + kItemCostField, 18);
+      .PutGameString(EnemyEntryAt(5) + 1, "Spiteful Crow", kEnemyNameWidth)
+      .Put16(EnemyEntryAt(5) + 33, 20)
+      .PutGameString(ItemEntryAt(17), "Cracked Bat", kItemNameWidth)
+      .Put16(ItemEntryAt(17) + kItemCostField, 18);
   return rom;
 }
 
 // Enemy 5 renamed and given 900 HP, item 17 dearer, one byte outside the tables.
 RomFixture Edited() {
   RomFixture rom = Unedited();
-  rom.PutGameString(EnemyAt(5) + 1, "Spiteful Cow", kEnemyNameWidth)
-      .Put16(EnemyAt(5) + 33, 900)
-      .Put16(ItemAt(17) + kItemCostField, 40)
+  rom.PutGameString(EnemyEntryAt(5) + 1, "Spiteful Cow", kEnemyNameWidth)
+      .Put16(EnemyEntryAt(5) + 33, 900)
+      .Put16(ItemEntryAt(17) + kItemCostField, 40)
       .Put8(0x2F0000, 1);
   return rom;
 }
 
-void DoubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
+void ChangesWindowDoubleClick(QTreeWidget* tree, QTreeWidgetItem* item) {
   QPoint at = tree->visualItemRect(item).center();
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
@@ -209,7 +206,7 @@ void ChangesWindowTest::CompareOpensTheWindowAndADoubleClickOpensTheRecord() {
     }
     title = window->windowTitle();
     QTreeWidgetItem* record = window->Tree()->topLevelItem(0)->child(0);
-    DoubleClick(window->Tree(), record);
+    ChangesWindowDoubleClick(window->Tree(), record);
     // Enter on a record's field opens it as well (the tree is made anew after each
     // opening); on a table's row it opens nothing.
     window->Tree()->setCurrentItem(window->Tree()->topLevelItem(0)->child(0)->child(1));

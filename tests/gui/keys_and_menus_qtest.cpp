@@ -42,14 +42,14 @@ using namespace tobrel::gui;
 namespace {
 
 // The main window over recorders with a ROM loaded, the editors' menus attached.
-struct Harness {
+struct KeysAndMenusHarness {
   testing::TempDir dir;
   testing::GuiRecorders recorders;
   EditorMenus menus;
   std::unique_ptr<MainWindow> window;
   std::string rom;
 
-  Harness() {
+  KeysAndMenusHarness() {
     recorders.context.editorMenus = &menus;
     window = std::make_unique<MainWindow>(
         recorders.context,
@@ -96,7 +96,7 @@ class KeysAndMenusTest : public QObject {
 
  private slots:
   void EveryMenuItemHasAMnemonicOfItsOwn() {
-    Harness h;
+    KeysAndMenusHarness h;
     // Recent entries whose names hold an "&" keep the entry's own mnemonic.
     for (const char* name : {"R&D hack.smc", "a&b.smc"}) {
       h.window->LoadRomFile(
@@ -138,7 +138,7 @@ class KeysAndMenusTest : public QObject {
   }
 
   void EscapeEndsEveryDialogAsCancelOrClose() {
-    Harness h;
+    KeysAndMenusHarness h;
     RomDiff none;
     none.ok = true;
     struct Case {
@@ -174,7 +174,7 @@ class KeysAndMenusTest : public QObject {
   }
 
   void F1OpensTheHelpPageOfItsWindow() {
-    Harness h;
+    KeysAndMenusHarness h;
     struct Case {
       QString page;
       std::function<std::unique_ptr<QWidget>()> open;

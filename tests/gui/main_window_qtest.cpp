@@ -46,6 +46,8 @@ using tobrel::testing::TempDir;
 Q_DECLARE_METATYPE(tobrel::TreeNode)
 
 namespace {
+
+using tobrel::testing::ScreenshotPath;
 using tobrel::testing::OnNextModal;
 
 const std::vector<std::uint8_t> kMark = {'B', 'o', 'o', '!'};
@@ -53,14 +55,14 @@ const std::vector<std::uint8_t> kMark = {'B', 'o', 'o', '!'};
 const std::vector<std::uint8_t> kUnmarked = {0x20, 0x20, 0x20, 0x20};
 
 // A test's window over recorders, with its settings file in a temporary folder.
-struct Harness {
+struct MainWindowHarness {
   TempDir dir;
   GuiRecorders recorders;
   MainWindow window{recorders.context,
                     {QString::fromStdString(dir.File("config/tobrel.ini")), {}}};
   std::vector<TreeNode> opened;
 
-  Harness() {
+  MainWindowHarness() {
     for (TreeNode node : {TreeNode::Enemies, TreeNode::Items, TreeNode::Names, TreeNode::Teleport,
                           TreeNode::Text}) {
       window.SetEditorLauncher(node,
@@ -102,11 +104,6 @@ struct Harness {
   }
 };
 
-QString ScreenshotPath(const QString& name) {
-  QDir().mkpath(QStringLiteral(TOBREL_SCREENSHOT_DIR));
-  return QStringLiteral(TOBREL_SCREENSHOT_DIR "/") + name;
-}
-
 }  // namespace
 
 class MainWindowTest : public QObject {
@@ -145,7 +142,7 @@ class MainWindowTest : public QObject {
 };
 
 void MainWindowTest::LaysOutMenusToolbarAndTree() {
-  Harness h;
+  MainWindowHarness h;
   MainWindow& w = h.window;
   QCOMPARE(w.windowTitle(), QStringLiteral("Tobrel!"));
   // It starts at its smallest size and may grow.
@@ -210,7 +207,7 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
 }
 
 void MainWindowTest::KeysOpenNodesLoadAndHelp() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   h.window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&h.window));
@@ -230,7 +227,7 @@ void MainWindowTest::KeysOpenNodesLoadAndHelp() {
 }
 
 void MainWindowTest::EditorNodesOpenOnlyWithARom() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   h.window.Node(TreeNode::Psi)->setExpanded(true);
   const std::vector<TreeNode> editors = {TreeNode::Enemies, TreeNode::Items, TreeNode::Names,
@@ -257,7 +254,7 @@ void MainWindowTest::EditorNodesOpenOnlyWithARom() {
 }
 
 void MainWindowTest::AboutAndHelpOpenWithoutARom() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   for (int round = 0; round < 2; ++round) {
     bool aboutShown = false;
@@ -293,7 +290,7 @@ void MainWindowTest::StatusLineFollowsTheSelection_data() {
 void MainWindowTest::StatusLineFollowsTheSelection() {
   QFETCH(TreeNode, node);
   QFETCH(QString, text);
-  Harness h;
+  MainWindowHarness h;
   h.Load(h.Rom("plain.smc"));
   QCOMPARE(h.StatusFor(node), text);
   h.Load(h.Rom("possessed.smc", true));
@@ -301,7 +298,7 @@ void MainWindowTest::StatusLineFollowsTheSelection() {
 }
 
 void MainWindowTest::StatusLineFollowsLoadAndClose() {
-  Harness h;
+  MainWindowHarness h;
   QCOMPARE(h.StatusFor(TreeNode::Root), QStringLiteral("Tobrel! - No ROM loaded - 0 bytes"));
   h.Load(h.Rom("possessed.smc", true));
   QCOMPARE(h.window.StatusLineText(),
@@ -319,7 +316,7 @@ void MainWindowTest::StatusLineFollowsLoadAndClose() {
 }
 
 void MainWindowTest::StatusLineWaitsForASelection() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   h.window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&h.window));
@@ -333,7 +330,7 @@ void MainWindowTest::StatusLineWaitsForASelection() {
 }
 
 void MainWindowTest::RecentEntriesFollowTheLoads() {
-  Harness h;
+  MainWindowHarness h;
   auto entries = [&h] {
     QStringList texts;
     for (int i = 1; i <= 5; ++i) texts << h.window.RecentEntry(i)->text();
@@ -357,7 +354,7 @@ void MainWindowTest::RecentEntriesFollowTheLoads() {
 }
 
 void MainWindowTest::RecentEntriesElideLongPathsInTheMiddle() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   const QString folders = QString("very long folder name/").repeated(12);
   QVERIFY(QDir(QString::fromStdString(h.dir.File(""))).mkpath(folders));
@@ -384,7 +381,7 @@ void MainWindowTest::RecentEntriesElideLongPathsInTheMiddle() {
 }
 
 void MainWindowTest::MakeIpsNamesThePatchInTheStatusLine() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   const std::string copy = h.Rom("clean.smc");
   const std::string edited = RomFixture().EarthBound().Put8(0x200, 0xAB).WriteTo(h.dir.File("edited.smc"));
@@ -408,7 +405,7 @@ void MainWindowTest::MakeIpsNamesThePatchInTheStatusLine() {
 }
 
 void MainWindowTest::LoadRomPresetsTheNewestPathAndCancelKeepsTheRom() {
-  Harness h;
+  MainWindowHarness h;
   std::string first = h.Rom("first.smc");
   std::string second = h.Rom("second.smc");
   h.recorders.fileDialogs.answers = {QString::fromStdString(first), QString()};
@@ -438,7 +435,7 @@ void MainWindowTest::ExitWritesTheSettingsFile_data() {
 
 void MainWindowTest::ExitWritesTheSettingsFile() {
   QFETCH(bool, closeBox);
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   std::string older = h.Rom("older.smc");
   std::string newer = h.Rom("newer.smc");
@@ -486,7 +483,7 @@ void MainWindowTest::QuizOutcomes() {
   QFETCH(QString, title);
   QFETCH(bool, possessedAfter);
   QFETCH(int, sound);
-  Harness h;
+  MainWindowHarness h;
   std::string path = h.Rom("quiz.smc", possessed);
   std::vector<std::uint8_t> before = h.MarkBytes(path);
   h.Load(path);
@@ -520,7 +517,7 @@ void MainWindowTest::QuizOutcomes() {
 }
 
 void MainWindowTest::QuizSkipsUnrecognisedImages() {
-  Harness h;
+  MainWindowHarness h;
   // An unrecognised image that happens to carry the mark: no quiz, only a refresh.
   std::string path =
       RomFixture().PutBytes(kPossessionMarkOffset, kMark).WriteTo(h.dir.File("other.smc"));
@@ -535,7 +532,7 @@ void MainWindowTest::QuizSkipsUnrecognisedImages() {
 }
 
 void MainWindowTest::RomCommandsDoNothingWithoutARom() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   QString status = h.window.StatusLineText();
   bool modalOpened = false;
@@ -558,7 +555,7 @@ void MainWindowTest::RomCommandsDoNothingWithoutARom() {
 }
 
 void MainWindowTest::RomCommandsAreDisabledWithoutARom() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   auto fileCommand = [&h](MainCommand id) {
     for (QAction* action : h.window.FileMenu()->actions()) {
@@ -607,7 +604,7 @@ void MainWindowTest::RomCommandsAreDisabledWithoutARom() {
 }
 
 void MainWindowTest::TitleAndRecentEntriesShowTheFileNameAsItIs() {
-  Harness h;
+  MainWindowHarness h;
   const std::string rom = h.Rom("R&D hack.smc");
   h.Load(rom);
   QCOMPARE(h.window.windowTitle(), QStringLiteral("Tobrel! - R&D hack.smc"));
@@ -625,7 +622,7 @@ void MainWindowTest::TitleAndRecentEntriesShowTheFileNameAsItIs() {
 }
 
 void MainWindowTest::StatusLineShowsItsWholeTextAndElidesOnlyWhenNarrow() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   auto* label = h.window.statusBar()->findChild<QLabel*>();
   QVERIFY(label != nullptr);
@@ -652,7 +649,7 @@ void MainWindowTest::StatusLineShowsItsWholeTextAndElidesOnlyWhenNarrow() {
 }
 
 void MainWindowTest::CopierHeaderAndChecksumCommands() {
-  Harness h;
+  MainWindowHarness h;
   auto command = [&h](MainCommand id) {
     for (QAction* action : h.window.FileMenu()->actions()) {
       if (action->data().toInt() == static_cast<int>(id)) return action;
@@ -704,7 +701,7 @@ void MainWindowTest::CopierHeaderAndChecksumCommands() {
 }
 
 void MainWindowTest::MenuCommandsOpenTheirWindows() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   h.Load(h.Rom("eb.smc"));
   auto openedBy = [&h](MainCommand command) {
@@ -724,7 +721,7 @@ void MainWindowTest::MenuCommandsOpenTheirWindows() {
 }
 
 void MainWindowTest::DroppedFileIsLoaded() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   std::string path = h.Rom("dropped.smc");
   QMimeData data;
@@ -740,7 +737,7 @@ void MainWindowTest::DroppedFileIsLoaded() {
 }
 
 void MainWindowTest::UndoAndRedoOfTheQuizFollowTheStatusLine() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   h.window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&h.window));
@@ -776,7 +773,7 @@ void MainWindowTest::OpenBackupFolderShowsTheSharedFolder() {
     QStringList opened;
     bool works = true;
   } folders;
-  Harness h;
+  MainWindowHarness h;
   h.recorders.context.folders = &folders;
   const std::filesystem::path data = h.dir.Path() / "data";
   h.recorders.workspace.door.Backups().Configure(BackupMode::Ask, data.string());
@@ -880,7 +877,7 @@ void MainWindowTest::SplashClosesOnClickOrAfterItsTime() {
 }
 
 void MainWindowTest::SavesScreenshots() {
-  Harness h;
+  MainWindowHarness h;
   h.Show();
   h.Load(h.Rom("shot.smc"));
   h.window.Tree()->setCurrentItem(h.window.Node(TreeNode::Root));

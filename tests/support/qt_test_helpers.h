@@ -1,14 +1,28 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
+#include <QString>
 #include <QStringList>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 namespace tobrel::testing {
+
+// A UTF-8 text of the core as Qt shows it.
+inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+#ifdef TOBREL_SCREENSHOT_DIR
+// Where a test saves a picture of a window, the folder made first.
+inline QString ScreenshotPath(const QString& name) {
+  QDir().mkpath(QStringLiteral(TOBREL_SCREENSHOT_DIR));
+  return QStringLiteral(TOBREL_SCREENSHOT_DIR "/") + name;
+}
+#endif
 
 // Runs `action` on the next modal window that opens, from inside its event loop. It
 // stops looking when it goes out of scope, so a test that fails early leaves nothing

@@ -20,14 +20,16 @@ bool RegisterQtTest(const QtTestEntry& entry);
 
 }  // namespace tobrel::testing
 
+// The names carry the class's, so files compiled together in one batch don't clash.
 #define TOBREL_QTEST_REGISTER(TestObject, application)                                     \
   namespace {                                                                              \
-  int RunQtTestClass(int argc, char** argv) {                                              \
+  int Run##TestObject(int argc, char** argv) {                                             \
     TestObject testObject;                                                                 \
     QTEST_SET_MAIN_SOURCE_PATH                                                             \
     return QTest::qExec(&testObject, argc, argv);                                          \
   }                                                                                        \
-  const bool kRegistered = ::tobrel::testing::RegisterQtTest({__FILE__, application, &RunQtTestClass}); \
+  const bool k##TestObject##Registered =                                                   \
+      ::tobrel::testing::RegisterQtTest({__FILE__, application, &Run##TestObject});       \
   }
 
 // In place of QTEST_MAIN and QTEST_GUILESS_MAIN.

@@ -64,7 +64,7 @@ QString NameOf(QWidget* widget) {
   return QString("%1 at %2,%3").arg(widget->metaObject()->className()).arg(widget->x()).arg(widget->y());
 }
 
-struct EditorCase {
+struct KeyboardCase {
   QString name;
   std::function<std::unique_ptr<EditorWindow>(KeyboardFixture&)> open;
   int tab;
@@ -79,7 +79,7 @@ std::function<std::unique_ptr<EditorWindow>(KeyboardFixture&)> Opener() {
   return [](KeyboardFixture& fixture) -> std::unique_ptr<EditorWindow> { return fixture.OpenActive<Editor>(); };
 }
 
-std::vector<EditorCase> EditorCases() {
+std::vector<KeyboardCase> KeyboardCases() {
   auto enemy = [](EditorWindow& window) -> EnemyEditor& { return static_cast<EnemyEditor&>(window); };
   auto item = [](EditorWindow& window) -> ItemEditor& { return static_cast<ItemEditor&>(window); };
   auto enemyFields = [enemy](QStringList labels) {
@@ -159,7 +159,7 @@ class EditorKeyboardTest : public QObject {
 
  private slots:
   void TabStepsThroughEveryInputInReadingOrder() {
-    for (const EditorCase& c : EditorCases()) {
+    for (const KeyboardCase& c : KeyboardCases()) {
       KeyboardFixture fixture;
       std::unique_ptr<EditorWindow> editor = c.open(fixture);
       editor->Tab()->setCurrentIndex(c.tab);
@@ -194,7 +194,7 @@ class EditorKeyboardTest : public QObject {
                                    {Qt::Key_A, Qt::AltModifier, true},
                                    {Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, true},
                                    {Qt::Key_Return, Qt::NoModifier, false}};
-    for (const EditorCase& c : EditorCases()) {
+    for (const KeyboardCase& c : KeyboardCases()) {
       for (const Key& key : keys) {
         KeyboardFixture fixture;
         std::unique_ptr<EditorWindow> editor = c.open(fixture);

@@ -53,23 +53,23 @@ std::uint32_t EnemyOffset(int index) {
   return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
 }
 
-QString ThreeDigits(int n) { return QString("%1").arg(n, 3, 10, QChar('0')); }
+QString EnemyEditorThreeDigits(int n) { return QString("%1").arg(n, 3, 10, QChar('0')); }
 
 // Enemies are named so that the name order differs from the ROM order ("Mob 229" is
 // enemy 0), with three names holding "Star" at the end of the name order; items are
 // named so that item number n stands at position 255 - n.
-testing::RomFixture MakeRom() {
+testing::RomFixture EnemyEditorMakeRom() {
   testing::RomFixture rom;
   rom.EarthBound();
   for (int i = 0; i < kEnemyCount; ++i) {
-    rom.PutGameString(EnemyOffset(i) + 1, ("Mob " + ThreeDigits(229 - i)).toStdString(), 25);
+    rom.PutGameString(EnemyOffset(i) + 1, ("Mob " + EnemyEditorThreeDigits(229 - i)).toStdString(), 25);
   }
   rom.PutGameString(EnemyOffset(12) + 1, "Starman", 25);
   rom.PutGameString(EnemyOffset(40) + 1, "Star Dust", 25);
   rom.PutGameString(EnemyOffset(60) + 1, "Ness Star", 25);
   for (int i = 0; i < kItemCount; ++i) {
     rom.PutGameString(kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(i),
-                      ("Item " + ThreeDigits(255 - i)).toStdString(), 25);
+                      ("Item " + EnemyEditorThreeDigits(255 - i)).toStdString(), 25);
   }
   // Enemy 100: one value in every field.
   const std::uint32_t e = EnemyOffset(100);
@@ -92,8 +92,8 @@ int PositionOfEnemy(const Workspace& workspace, int index) {
 }
 
 // The fixture ROM above, loaded, with an enemy editor to open over it.
-struct EditorFixture : testing::EditorFixture<EnemyEditor> {
-  explicit EditorFixture(const testing::RomFixture& rom = MakeRom())
+struct EnemyEditorFixture : testing::EditorFixture<EnemyEditor> {
+  explicit EnemyEditorFixture(const testing::RomFixture& rom = EnemyEditorMakeRom())
       : testing::EditorFixture<EnemyEditor>(rom) {}
 };
 
@@ -104,7 +104,7 @@ class EnemyEditorTest : public QObject {
 
  private slots:
   void OpensOnTheRememberedListPosition() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     {
       auto editor = fixture.Open();
@@ -125,7 +125,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void ShowsEveryFieldOfTheEnemy() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     const int position = PositionOfEnemy(fixture.recorders.workspace, 100);
     fixture.recorders.workspace.enemyListPosition = position;
     auto editor = fixture.Open();
@@ -172,13 +172,13 @@ class EnemyEditorTest : public QObject {
         {"Argument 2:", 81, 1, 240},   {"Final action:", 78, 2, 319}, {"Order:", 69, 1, 4},
         {"Outside pic:", 30, 2, 500},
     };
-    testing::RomFixture rom = MakeRom();
+    testing::RomFixture rom = EnemyEditorMakeRom();
     const std::uint32_t e = EnemyOffset(101);
     for (const Case& c : cases) {
       if (c.width == 1) rom.Put8(e + c.offset, static_cast<std::uint8_t>(c.stored));
       if (c.width == 2) rom.Put16(e + c.offset, static_cast<std::uint16_t>(c.stored));
     }
-    EditorFixture fixture(rom);
+    EnemyEditorFixture fixture(rom);
     Workspace& workspace = fixture.recorders.workspace;
     workspace.enemyListPosition = PositionOfEnemy(workspace, 101);
     auto editor = fixture.Open();
@@ -217,9 +217,9 @@ class EnemyEditorTest : public QObject {
   }
 
   void TheNameFieldShowsALongNameFromItsStart() {
-    testing::RomFixture rom = MakeRom();
+    testing::RomFixture rom = EnemyEditorMakeRom();
     rom.PutGameString(EnemyOffset(100) + 1, std::string(24, 'W'), 25);
-    EditorFixture fixture(rom);
+    EnemyEditorFixture fixture(rom);
     Workspace& workspace = fixture.recorders.workspace;
     workspace.enemyListPosition = PositionOfEnemy(workspace, 100);
     auto editor = fixture.Open();
@@ -237,7 +237,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void TabsShowTheirPageAndTheirWindowControls() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     auto editor = fixture.Open();
     QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
     for (int tab : {1, 2, 0, 2, 1}) {
@@ -253,7 +253,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void OpenedListsStayWithinTheirBoxHeights() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     workspace.enemyListPosition = PositionOfEnemy(workspace, 100);  // enemy and item arguments
     auto editor = fixture.Open();
@@ -318,7 +318,7 @@ class EnemyEditorTest : public QObject {
         {"Death text:", "$FFFFFFFFF", 49, 4, 0xFFFFFFFF, "$FFFFFFFF"},
     };
     for (const Case& c : cases) {
-      EditorFixture fixture;
+      EnemyEditorFixture fixture;
       auto editor = fixture.Open();
       auto* field = qobject_cast<QLineEdit*>(editor->Field(c.label));
       field->setText(c.typed);
@@ -332,7 +332,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void ApplyWritesNameCutTo24AndTheFlagAsOne() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     const int opened = PositionOfEnemy(workspace, 100);
     workspace.enemyListPosition = opened;
@@ -372,7 +372,7 @@ class EnemyEditorTest : public QObject {
     for (int c = 1; c <= 255; ++c) {
       if (c != 208) all.push_back(static_cast<char>(c));
     }
-    testing::RomFixture rom = MakeRom();
+    testing::RomFixture rom = EnemyEditorMakeRom();
     std::vector<std::string> names;
     for (std::size_t first = 0; first < all.size(); first += 24) {
       names.push_back(all.substr(first, 24));
@@ -401,7 +401,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void ActionChangeRefillsItsArgumentBox() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     auto editor = fixture.Open();
     const int index = workspace.enemies[0].index;
@@ -440,7 +440,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void ArgNoneLeavesTheArgumentByteAsItWas() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     workspace.enemyListPosition = PositionOfEnemy(workspace, 100);
     auto editor = fixture.Open();
@@ -453,7 +453,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void OrderCommandsKeepTheEnemyShownAndRewriteTheViewMenu() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     workspace.enemyListPosition = PositionOfEnemy(workspace, 100);
     auto editor = fixture.Open();
@@ -502,7 +502,7 @@ class EnemyEditorTest : public QObject {
         {"", {}, {}, false, -1},
     };
     for (const Case& c : cases) {
-      EditorFixture fixture;
+      EnemyEditorFixture fixture;
       auto editor = fixture.Open();
       Workspace& workspace = fixture.recorders.workspace;
       fixture.recorders.questions.answers = c.answers;
@@ -533,7 +533,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void FindCancelledChangesNothing() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     fixture.recorders.workspace.searchText = "Star";
     auto editor = fixture.Open();
     QTimer::singleShot(0, [] {
@@ -550,7 +550,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void DumpToTextWritesTheReportToTheChosenFile() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     auto editor = fixture.Open();
     const QString report = QString::fromStdString(fixture.dir.File("enemies.txt"));
     fixture.recorders.fileDialogs.answers = {report};
@@ -572,7 +572,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void CloseRomEndsTheModalEditor() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     workspace.enemyListPosition = 5;
     QTimer::singleShot(0, [&] {
@@ -590,7 +590,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void CtrlZAfterApplyShowsAndHoldsTheOldValue() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     workspace.enemyListPosition = PositionOfEnemy(workspace, 100);
     auto editor = fixture.Open();
@@ -630,7 +630,7 @@ class EnemyEditorTest : public QObject {
   }
 
   void EditMenuTextsFollowTheHistory() {
-    EditorFixture fixture;
+    EnemyEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     workspace.enemyListPosition = PositionOfEnemy(workspace, 100);
     auto editor = fixture.Open();

@@ -34,6 +34,7 @@
 #include "support/gui_recorders.h"
 #include "support/message_boxes.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
@@ -41,17 +42,15 @@ using tobrel::testing::GuiRecorders;
 
 namespace {
 
+using tobrel::testing::ItemEntryAt;
+
 using tobrel::testing::Choose;
 using tobrel::testing::FileValue;
 using tobrel::testing::OnNextMessageBox;
 using tobrel::testing::OrderTexts;
 using tobrel::testing::Text;
 
-std::uint32_t ItemOffset(int index) {
-  return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index);
-}
-
-QString ThreeDigits(int n) { return QString("%1").arg(n, 3, 10, QChar('0')); }
+QString ItemEditorThreeDigits(int n) { return QString("%1").arg(n, 3, 10, QChar('0')); }
 
 // A 25-character name: the field shows it in full, Apply keeps 24 characters.
 const std::string kLongName = "Zeppelin Ticket of Winter";
@@ -60,23 +59,23 @@ const std::string kLongName = "Zeppelin Ticket of Winter";
 // Three names hold "Cookie" and sort first: "Bag of Cookies" (22), "Choco Cookie" (21),
 // "Cookie" (20). Items 0 to 9 have type 5, the rest type 0 but item 100 (type 2), which
 // therefore stands at 100 in ROM order, 245 by type and last (255) by name.
-testing::RomFixture MakeRom() {
+testing::RomFixture ItemEditorMakeRom() {
   testing::RomFixture rom;
   rom.EarthBound();
   for (int i = 0; i < kItemCount; ++i) {
-    rom.PutGameString(ItemOffset(i), ("Item " + ThreeDigits(255 - i)).toStdString(), 25);
-    if (i < 10) rom.Put8(ItemOffset(i) + 25, 5);
+    rom.PutGameString(ItemEntryAt(i), ("Item " + ItemEditorThreeDigits(255 - i)).toStdString(), 25);
+    if (i < 10) rom.Put8(ItemEntryAt(i) + 25, 5);
   }
-  rom.PutGameString(ItemOffset(20), "Cookie", 25);
-  rom.PutGameString(ItemOffset(21), "Choco Cookie", 25);
-  rom.PutGameString(ItemOffset(22), "Bag of Cookies", 25);
-  const std::uint32_t e = ItemOffset(100);
+  rom.PutGameString(ItemEntryAt(20), "Cookie", 25);
+  rom.PutGameString(ItemEntryAt(21), "Choco Cookie", 25);
+  rom.PutGameString(ItemEntryAt(22), "Bag of Cookies", 25);
+  const std::uint32_t e = ItemEntryAt(100);
   rom.PutGameString(e, kLongName, 25);
   rom.Put8(e + 25, 2).Put16(e + 26, 1234).Put8(e + 28, 0x25).Put16(e + 29, 140);
   rom.Put8(e + 31, 0xFD).Put8(e + 32, 7).Put8(e + 33, 0xC8).Put8(e + 34, 9);
   rom.Put32(e + 35, 0x00C7A1B2);
   // An effect beyond the action list.
-  rom.Put16(ItemOffset(101) + 29, 400);
+  rom.Put16(ItemEntryAt(101) + 29, 400);
   return rom;
 }
 
@@ -105,8 +104,8 @@ QStringList Checked(const ItemEditor& editor) {
 }
 
 // A fixture ROM, loaded, with an item editor to open over it.
-struct EditorFixture : testing::EditorFixture<ItemEditor> {
-  explicit EditorFixture(const testing::RomFixture& rom = MakeRom())
+struct ItemEditorFixture : testing::EditorFixture<ItemEditor> {
+  explicit ItemEditorFixture(const testing::RomFixture& rom = ItemEditorMakeRom())
       : testing::EditorFixture<ItemEditor>(rom) {}
   // Opens the editor on the item numbered `index`.
   std::unique_ptr<ItemEditor> OpenOn(int index) {
@@ -122,7 +121,7 @@ class ItemEditorTest : public QObject {
 
  private slots:
   void OpensOnTheRememberedListPosition() {
-    EditorFixture fixture;
+    ItemEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     workspace.itemListPosition = 3;
     // Through the entry point, as the main window opens it; picking an item there is
@@ -152,7 +151,7 @@ class ItemEditorTest : public QObject {
   }
 
   void ShowsEveryFieldOfTheItem() {
-    EditorFixture fixture;
+    ItemEditorFixture fixture;
     auto editor = fixture.OpenOn(100);
     const std::vector<std::pair<QString, QString>> expected = {
         {"Name:", QString::fromStdString(kLongName)},
@@ -205,9 +204,9 @@ class ItemEditorTest : public QObject {
 
   void TheNameFieldShowsALongNameFromItsStart() {
     // Wide letters, so that the name is wider than its field in any font.
-    testing::RomFixture rom = MakeRom();
-    rom.PutGameString(ItemOffset(100), std::string(24, 'W'), 25);
-    EditorFixture fixture(rom);
+    testing::RomFixture rom = ItemEditorMakeRom();
+    rom.PutGameString(ItemEntryAt(100), std::string(24, 'W'), 25);
+    ItemEditorFixture fixture(rom);
     auto editor = fixture.OpenOn(100);
     QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
     QLineEdit* name = Edit(*editor, "Name:");
@@ -225,7 +224,7 @@ class ItemEditorTest : public QObject {
   }
 
   void ControlsStandWhereTheLayoutPutsThem() {
-    EditorFixture fixture;
+    ItemEditorFixture fixture;
     auto editor = fixture.Open();
     QWidget* client = editor->Client();
     auto inClient = [client](QWidget* widget) {
@@ -299,13 +298,13 @@ class ItemEditorTest : public QObject {
         {"Desc. address:", "$", 35, 4, 0, "$0"},
     };
     for (const Case& c : cases) {
-      EditorFixture fixture;
+      ItemEditorFixture fixture;
       auto editor = fixture.OpenOn(100);
       QLineEdit* field = Edit(*editor, c.label);
       field->setText(c.typed);
       QTest::mouseClick(editor->ApplyButton(), Qt::LeftButton);
       const std::vector<std::uint8_t> bytes = fixture.Bytes();
-      QVERIFY2(FileValue(bytes, ItemOffset(100) + c.offset, c.width) == c.stored,
+      QVERIFY2(FileValue(bytes, ItemEntryAt(100) + c.offset, c.width) == c.stored,
                qPrintable(c.label + " " + c.typed));
       QCOMPARE(field->text(), c.shown);
     }
@@ -324,24 +323,24 @@ class ItemEditorTest : public QObject {
         {kCheckBoxes, 0x7F},
     };
     for (const Case& c : cases) {
-      EditorFixture fixture;
+      ItemEditorFixture fixture;
       auto editor = fixture.OpenOn(100);
       for (const QString& text : kCheckBoxes)
         Check(*editor, text)->setChecked(c.checked.contains(text));
       editor->ApplyButton()->click();
-      QVERIFY2(fixture.Bytes()[ItemOffset(100) + 28] == c.stored, qPrintable(c.checked.join(',')));
+      QVERIFY2(fixture.Bytes()[ItemEntryAt(100) + 28] == c.stored, qPrintable(c.checked.join(',')));
       QCOMPARE(Checked(*editor), c.checked);
     }
   }
 
   void ApplyUntouchedWritesTheShownValuesBack() {
-    EditorFixture fixture;
+    ItemEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     auto editor = fixture.OpenOn(100);
     const std::vector<std::uint8_t> before = fixture.Bytes();
     editor->ApplyButton()->click();
     const std::vector<std::uint8_t> after = fixture.Bytes();
-    const std::uint32_t e = ItemOffset(100);
+    const std::uint32_t e = ItemEntryAt(100);
     // The 25-character name keeps 24; one permanent bit becomes both; nothing else moves.
     QCOMPARE(after[e + 24], std::uint8_t{0});
     QCOMPARE(after[e + 28], std::uint8_t{0x65});
@@ -354,13 +353,13 @@ class ItemEditorTest : public QObject {
     // The item with no effect the list can show keeps its stored effect.
     Choose(editor->ItemChoice(), PositionOfItem(workspace, 101));
     editor->ApplyButton()->click();
-    QCOMPARE(FileValue(fixture.Bytes(), ItemOffset(101) + 29, 2), 400u);
+    QCOMPARE(FileValue(fixture.Bytes(), ItemEntryAt(101) + 29, 2), 400u);
     QCOMPARE(qobject_cast<QComboBox*>(editor->Field("Effect:"))->placeholderText(), QString("Unknown (400)"));
     QCOMPARE(workspace.itemListPosition, PositionOfItem(workspace, 101));
   }
 
   void ApplyOfARenamedItemFollowsItToItsNewPlace() {
-    EditorFixture fixture;
+    ItemEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     auto editor = fixture.OpenOn(100);
     const int opened = workspace.itemListPosition;
@@ -370,11 +369,11 @@ class ItemEditorTest : public QObject {
     Edit(*editor, "Name:")->setText("Apple Pie of the Long Winter Night");
     editor->ApplyButton()->click();
     const std::vector<std::uint8_t> bytes = fixture.Bytes();
-    QCOMPARE(FileValue(bytes, ItemOffset(100) + 29, 2), 318u);
+    QCOMPARE(FileValue(bytes, ItemEntryAt(100) + 29, 2), 318u);
     const std::string stored = "Apple Pie of the Long Wi";
     for (std::uint32_t i = 0; i < 25; ++i) {
       const std::uint8_t want = i < stored.size() ? static_cast<std::uint8_t>(stored[i] + 48) : 0;
-      QCOMPARE(bytes[ItemOffset(100) + i], want);
+      QCOMPARE(bytes[ItemEntryAt(100) + i], want);
     }
     QCOMPARE(editor->ItemChoice()->currentIndex(), 0);
     QCOMPARE(editor->ItemChoice()->currentText(), QString("Apple Pie of the Long Wi - [100]"));
@@ -391,13 +390,13 @@ class ItemEditorTest : public QObject {
     for (int c = 1; c <= 255; ++c) {
       if (c != 208) all.push_back(static_cast<char>(c));
     }
-    testing::RomFixture rom = MakeRom();
+    testing::RomFixture rom = ItemEditorMakeRom();
     std::vector<std::string> names;
     for (std::size_t first = 0; first < all.size(); first += 24) {
       names.push_back(all.substr(first, 24));
-      rom.PutGameString(ItemOffset(static_cast<int>(names.size()) - 1), names.back(), 25);
+      rom.PutGameString(ItemEntryAt(static_cast<int>(names.size()) - 1), names.back(), 25);
     }
-    EditorFixture fixture(rom);
+    ItemEditorFixture fixture(rom);
     Workspace& workspace = fixture.recorders.workspace;
     workspace.itemListOrder = ListOrder::Original;
     ApplyItemListOrder(workspace.items, ListOrder::Original);
@@ -409,7 +408,7 @@ class ItemEditorTest : public QObject {
     }
     const std::vector<std::uint8_t> after = fixture.Bytes();
     for (std::size_t i = 0; i < names.size(); ++i) {
-      const std::uint32_t name = ItemOffset(static_cast<int>(i));
+      const std::uint32_t name = ItemEntryAt(static_cast<int>(i));
       for (std::uint32_t b = 0; b < 25; ++b) {
         QVERIFY2(after[name + b] == before[name + b],
                  qPrintable(QString("item %1 byte %2").arg(i).arg(b)));
@@ -419,7 +418,7 @@ class ItemEditorTest : public QObject {
   }
 
   void OrderCommandsKeepTheItemShownAndRewriteTheViewMenu() {
-    EditorFixture fixture;
+    ItemEditorFixture fixture;
     Workspace& workspace = fixture.recorders.workspace;
     auto editor = fixture.OpenOn(100);
     QMenu* view = fixture.menus.ItemViewMenu();
@@ -475,7 +474,7 @@ class ItemEditorTest : public QObject {
         {"", {}, {}, false},
     };
     for (const Case& c : cases) {
-      EditorFixture fixture;
+      ItemEditorFixture fixture;
       Workspace& workspace = fixture.recorders.workspace;
       workspace.itemListPosition = 7;
       auto editor = fixture.Open();
@@ -513,7 +512,7 @@ class ItemEditorTest : public QObject {
   }
 
   void DumpToTextWritesTheReportToTheChosenFile() {
-    EditorFixture fixture;
+    ItemEditorFixture fixture;
     auto editor = fixture.Open();
     const QString report = QString::fromStdString(fixture.dir.File("items.txt"));
     fixture.recorders.fileDialogs.answers = {report};

@@ -63,7 +63,7 @@ const std::string k24 = k25.substr(0, 24);
 // Every table filled with numbered names. PSI name 5 and phone name 4 fill their 25
 // characters; PSI name 6 holds bytes after its first 0; ailment 9 fills its 16; every
 // teleport and phone entry has bytes in its unused 25-26.
-testing::RomFixture MakeRom() {
+testing::RomFixture MiscEditorsMakeRom() {
   testing::RomFixture rom;
   rom.EarthBound();
   for (int i = 0; i < kPsiNameCount; ++i) {
@@ -143,7 +143,7 @@ QRect Place(const EditorWindow& editor, const QWidget* widget) {
 }
 
 // Picks `position` in a list as a confirmed user selection.
-void Choose(QComboBox* list, int position) {
+void MiscEditorsChoose(QComboBox* list, int position) {
   list->setCurrentIndex(position);
   emit list->activated(position);
 }
@@ -158,9 +158,9 @@ void DragDivider(QHeaderView* header, int section, int distance) {
   QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, from + QPoint(distance, 0));
 }
 
-struct EditorFixture {
-  EditorFixture() : EditorFixture(MakeRom()) {}
-  explicit EditorFixture(const testing::RomFixture& rom) {
+struct MiscEditorsFixture {
+  MiscEditorsFixture() : MiscEditorsFixture(MiscEditorsMakeRom()) {}
+  explicit MiscEditorsFixture(const testing::RomFixture& rom) {
     recorders.context.editorMenus = &menus;
     path = rom.WriteTo(dir.Path() / "rom.smc");
     if (!LoadRom(recorders.workspace, path, recorders.feedback)) qFatal("fixture ROM did not load");
@@ -201,7 +201,7 @@ class MiscEditorsTest : public QObject {
     const std::vector<Case> cases = {{RunPsiNamesEditor, "PSI Name Editing"},
                                      {RunTeleportEditor, "Teleport Editing"},
                                      {RunMiscTextEditor, "Misc. Text Editing"}};
-    EditorFixture fixture;
+    MiscEditorsFixture fixture;
     for (const Case& c : cases) {
       QString seen;
       bool modal = false;
@@ -221,7 +221,7 @@ class MiscEditorsTest : public QObject {
   }
 
   void PsiNamesStandInTwoColumnsUnderTheirHeader() {
-    EditorFixture fixture;
+    MiscEditorsFixture fixture;
     auto editor = fixture.Open<PsiNamesEditor>();
     QCOMPARE(editor->Client()->width(), 590);
     QCOMPARE(editor->Tab()->tabText(0), QString("Names"));
@@ -245,7 +245,7 @@ class MiscEditorsTest : public QObject {
   }
 
   void PsiNamesApplyWritesEveryNameAtItsFullWidth() {
-    EditorFixture fixture;
+    MiscEditorsFixture fixture;
     auto editor = fixture.Open<PsiNamesEditor>();
     editor->NameField(0)->setText("Ab");
     editor->NameField(1)->setText("abcdefghijklmnopqrstuvwxyz0123");
@@ -280,7 +280,7 @@ class MiscEditorsTest : public QObject {
   void EveryGameCharacterSurvivesTheNameFields() {
     // Every byte that stands for a character (all but 0 and 48, which both end a
     // text), 24 to a name.
-    testing::RomFixture rom = MakeRom();
+    testing::RomFixture rom = MiscEditorsMakeRom();
     Bytes characters;
     for (int b = 1; b < 256; ++b) {
       if (b != 48) characters.push_back(static_cast<std::uint8_t>(b));
@@ -292,7 +292,7 @@ class MiscEditorsTest : public QObject {
       name.resize(kPsiNameWidth, 0);
       rom.PutBytes(PsiOffset(static_cast<int>(i)), name);
     }
-    EditorFixture fixture(rom);
+    MiscEditorsFixture fixture(rom);
     auto editor = fixture.Open<PsiNamesEditor>();
     QTest::mouseClick(editor->ApplyButton(), Qt::LeftButton);
     QCOMPARE(Slice(fixture.Now(), kPsiNamesOffset, kPsiNameCount * kPsiNameWidth),
@@ -300,7 +300,7 @@ class MiscEditorsTest : public QObject {
   }
 
   void TeleportRowsStandUnderTheirHeader() {
-    EditorFixture fixture;
+    MiscEditorsFixture fixture;
     auto editor = fixture.Open<TeleportEditor>();
     QCOMPARE(editor->Tab()->tabText(0), QString("Teleport"));
     QCOMPARE(editor->TeleportsGroup()->title(), QString("Teleports:"));
@@ -326,7 +326,7 @@ class MiscEditorsTest : public QObject {
     const std::vector<Case> cases = {{"70000", 0xFFFF, "65535"}, {"abc", 0, "0"},
                                      {"258", 0x0102, "258"},     {"-1", 0xFFFF, "65535"},
                                      {" 42abc", 42, "42"},       {"", 0, "0"}};
-    EditorFixture fixture;
+    MiscEditorsFixture fixture;
     auto editor = fixture.Open<TeleportEditor>();
     for (std::size_t c = 0; c < cases.size(); ++c) {
       const int row = static_cast<int>(c);
@@ -362,7 +362,7 @@ class MiscEditorsTest : public QObject {
   }
 
   void OnlyThePsiNameHeaderLetsItsDividerBeDragged() {
-    EditorFixture fixture;
+    MiscEditorsFixture fixture;
     {
       auto psi = fixture.Open<PsiNamesEditor>();
       DragDivider(psi->Header(), 0, 40);
@@ -378,7 +378,7 @@ class MiscEditorsTest : public QObject {
   }
 
   void MiscTextOpensOnTheFirstEntryOfEveryList() {
-    EditorFixture fixture;
+    MiscEditorsFixture fixture;
     auto editor = fixture.Open<MiscTextEditor>();
     QCOMPARE(editor->Tab()->tabText(0), QString("Misc. Text"));
     QCOMPARE(editor->MiscTextGroup()->title(), QString("Misc. Text:"));
@@ -411,8 +411,8 @@ class MiscEditorsTest : public QObject {
     SaveScreenshot(editor.get(), "misc_text_editor.png");
 
     // Positions are not remembered between openings.
-    Choose(editor->PhoneList(), 3);
-    Choose(editor->AilmentList(), 9);
+    MiscEditorsChoose(editor->PhoneList(), 3);
+    MiscEditorsChoose(editor->AilmentList(), 9);
     editor->close();
     auto again = fixture.Open<MiscTextEditor>();
     QCOMPARE(again->PhoneList()->currentIndex(), 0);
@@ -421,7 +421,7 @@ class MiscEditorsTest : public QObject {
   }
 
   void SelectingAnEntryShowsItAndDropsWhatWasTypedWhenDiscarded() {
-    EditorFixture fixture;
+    MiscEditorsFixture fixture;
     auto editor = fixture.Open<MiscTextEditor>();
     const std::vector<QLineEdit*> fields = {editor->PhoneNameField(), editor->PointerField(),
                                             editor->AilmentField(), editor->BattleMenuField()};
@@ -429,7 +429,7 @@ class MiscEditorsTest : public QObject {
 
     QStringList asked;
     testing::OnNextMessageBox(asked, QMessageBox::Discard);
-    Choose(editor->PhoneList(), 4);
+    MiscEditorsChoose(editor->PhoneList(), 4);
     QCOMPARE(asked, QStringList{"Misc. Text Editing: Apply the changes to the misc. text first?"});
     QCOMPARE(editor->PhoneNameField()->text(), QString::fromStdString(k25));
     QCOMPARE(editor->PointerField()->text(), QString("$C0FFEE04"));
@@ -439,7 +439,7 @@ class MiscEditorsTest : public QObject {
 
     for (QLineEdit* field : fields) field->setText("typed");
     testing::OnNextMessageBox(asked, QMessageBox::Discard);
-    Choose(editor->AilmentList(), 9);
+    MiscEditorsChoose(editor->AilmentList(), 9);
     QCOMPARE(asked.size(), 2);
     QCOMPARE(editor->AilmentField()->text(), QString("Sixteen letters."));
     QCOMPARE(editor->PhoneNameField()->text(), QString::fromStdString(k25));
@@ -469,9 +469,9 @@ class MiscEditorsTest : public QObject {
         {"4294967295", {0xFF, 0xFF, 0xFF, 0xFF}, "$FFFFFFFF"},
         {"$C0ffee", {0xEE, 0xFF, 0xC0, 0x00}, "$C0FFEE"},
     };
-    EditorFixture fixture;
+    MiscEditorsFixture fixture;
     auto editor = fixture.Open<MiscTextEditor>();
-    Choose(editor->PhoneList(), 2);
+    MiscEditorsChoose(editor->PhoneList(), 2);
     for (const Case& c : cases) {
       editor->PointerField()->setText(c.typed);
       QTest::mouseClick(editor->ApplyButton(), Qt::LeftButton);
@@ -482,11 +482,11 @@ class MiscEditorsTest : public QObject {
   }
 
   void MiscTextApplyWritesTheSelectedEntriesAndKeepsThemSelected() {
-    EditorFixture fixture;
+    MiscEditorsFixture fixture;
     auto editor = fixture.Open<MiscTextEditor>();
-    Choose(editor->PhoneList(), 4);
-    Choose(editor->AilmentList(), 3);
-    Choose(editor->BattleMenuList(), 10);
+    MiscEditorsChoose(editor->PhoneList(), 4);
+    MiscEditorsChoose(editor->AilmentList(), 3);
+    MiscEditorsChoose(editor->BattleMenuList(), 10);
     // Phone 4's 25-character name goes back unedited.
     editor->AilmentField()->setText("Twenty characters!!!");
     editor->BattleMenuField()->setText("Run");

@@ -23,6 +23,7 @@
 #include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
@@ -30,7 +31,7 @@ using tobrel::testing::GuiRecorders;
 
 namespace {
 
-std::uint32_t ItemOffset(int index) { return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index); }
+using tobrel::testing::ItemEntryAt;
 
 // Answers the import confirmation that comes up next: notes what it shows and presses
 // Import or Cancel.
@@ -50,12 +51,12 @@ void OnNextImportDialog(QString& shown, bool import) {
   });
 }
 
-struct Fixture {
-  Fixture() {
+struct TableCsvFixture {
+  TableCsvFixture() {
     testing::RomFixture rom;
     rom.EarthBound();
-    for (int i = 0; i < kItemCount; ++i) rom.PutGameString(ItemOffset(i), "Item " + std::to_string(i), 25);
-    rom.Put16(ItemOffset(7) + 26, 18);
+    for (int i = 0; i < kItemCount; ++i) rom.PutGameString(ItemEntryAt(i), "Item " + std::to_string(i), 25);
+    rom.Put16(ItemEntryAt(7) + 26, 18);
     recorders.context.editorMenus = &menus;
     path = rom.WriteTo(dir.Path() / "rom.smc");
     if (!LoadRom(recorders.workspace, path, recorders.feedback)) qFatal("fixture ROM did not load");
@@ -80,7 +81,7 @@ class TableCsvTest : public QObject {
 
  private slots:
   void ExportWritesTheEditorsTable() {
-    Fixture fixture;
+    TableCsvFixture fixture;
     ItemEditor editor(fixture.recorders.context, nullptr);
     const std::string out = (fixture.dir.Path() / "items.csv").string();
     fixture.recorders.fileDialogs.answers = {QString::fromStdString(out)};
@@ -94,7 +95,7 @@ class TableCsvTest : public QObject {
   }
 
   void ImportShowsTheChangesThenWritesAndShowsTheRecordAgain() {
-    Fixture fixture;
+    TableCsvFixture fixture;
     fixture.recorders.workspace.itemListPosition = ItemPositionOfIndex(fixture.recorders.workspace.items, 7);
     ItemEditor editor(fixture.recorders.context, nullptr);
     editor.show();
@@ -115,14 +116,14 @@ class TableCsvTest : public QObject {
     fixture.recorders.fileDialogs.answers = {fixture.WriteCsv("index,cost\r\n7,40\r\n")};
     OnNextImportDialog(shown, true);
     fixture.RunFileCommand(editor, EditorCommand::ImportCsv);
-    QCOMPARE(testing::ReadFileBytes(fixture.path).at(ItemOffset(7) + 26), std::uint8_t{40});
+    QCOMPARE(testing::ReadFileBytes(fixture.path).at(ItemEntryAt(7) + 26), std::uint8_t{40});
     QCOMPARE(editor.ItemChoice()->currentText(), QString("Item 7 - [7]"));
     QCOMPARE(cost->text(), QString("40"));
     QVERIFY(fixture.recorders.feedback.warnings.empty());
   }
 
   void AFileThatCantBeImportedIsNamedInAWarning() {
-    Fixture fixture;
+    TableCsvFixture fixture;
     ItemEditor editor(fixture.recorders.context, nullptr);
     fixture.recorders.fileDialogs.answers = {fixture.WriteCsv("index,cost\r\n7,40,1\r\n")};
     const std::vector<std::uint8_t> before = testing::ReadFileBytes(fixture.path);

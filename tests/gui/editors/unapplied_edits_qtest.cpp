@@ -35,7 +35,7 @@ using namespace tobrel::gui;
 
 namespace {
 
-using Fixture = testing::EditorFixture<EnemyEditor>;
+using UnappliedEditsFixture = testing::EditorFixture<EnemyEditor>;
 
 constexpr int kShown = 5;  // the list position the editors open on
 constexpr int kOther = 7;  // the one the user picks next
@@ -64,10 +64,10 @@ class ModalAnswerer {
   QTimer m_timer;
 };
 
-struct EditorCase {
+struct UnappliedEditCase {
   QString name;
   QString caption;
-  std::function<std::unique_ptr<RecordEditorWindow>(Fixture&)> open;
+  std::function<std::unique_ptr<RecordEditorWindow>(UnappliedEditsFixture&)> open;
   std::function<QLineEdit*(RecordEditorWindow&)> field;  // a two-byte number field
   std::function<std::uint32_t(int index)> fieldOffset;
   std::function<QString(RecordEditorWindow&)> shownName;
@@ -75,10 +75,10 @@ struct EditorCase {
   QString recordText;  // the name of record kShown
 };
 
-std::vector<EditorCase> EditorCases() {
+std::vector<UnappliedEditCase> UnappliedEditCases() {
   return {
       {"enemy", "Enemy Editing",
-       [](Fixture& fixture) -> std::unique_ptr<RecordEditorWindow> {
+       [](UnappliedEditsFixture& fixture) -> std::unique_ptr<RecordEditorWindow> {
          fixture.recorders.workspace.enemyListPosition = kShown;
          return fixture.Open<EnemyEditor>();
        },
@@ -91,7 +91,7 @@ std::vector<EditorCase> EditorCases() {
        },
        [](const Workspace& workspace) { return workspace.enemyListOrder; }, "Enemy 005"},
       {"item", "Item Editing",
-       [](Fixture& fixture) -> std::unique_ptr<RecordEditorWindow> {
+       [](UnappliedEditsFixture& fixture) -> std::unique_ptr<RecordEditorWindow> {
          fixture.recorders.workspace.itemListPosition = kShown;
          return fixture.Open<ItemEditor>();
        },
@@ -119,33 +119,33 @@ QAction* FileMenuClose(EditorWindow& editor) {
 struct Trigger {
   QString name;
   std::function<void(RecordEditorWindow&)> run;
-  std::function<bool(RecordEditorWindow&, const Workspace&, const EditorCase&, const QStringList& seen)> wentOn;
+  std::function<bool(RecordEditorWindow&, const Workspace&, const UnappliedEditCase&, const QStringList& seen)> wentOn;
 };
 
 std::vector<Trigger> Triggers() {
   return {
       {"pick", [](RecordEditorWindow& editor) { testing::Choose(editor.RecordChoice(), kOther); },
-       [](RecordEditorWindow& editor, const Workspace&, const EditorCase& c, const QStringList&) {
+       [](RecordEditorWindow& editor, const Workspace&, const UnappliedEditCase& c, const QStringList&) {
          return editor.RecordChoice()->currentIndex() == kOther && c.shownName(editor).endsWith(" 007");
        }},
       {"order", [](RecordEditorWindow& editor) { editor.RunCommand(17); },
-       [](RecordEditorWindow&, const Workspace& workspace, const EditorCase& c, const QStringList&) {
+       [](RecordEditorWindow&, const Workspace& workspace, const UnappliedEditCase& c, const QStringList&) {
          return static_cast<int>(c.order(workspace)) == 17;
        }},
       {"find", [](RecordEditorWindow& editor) { editor.RunCommand(12); },
-       [](RecordEditorWindow&, const Workspace&, const EditorCase&, const QStringList& seen) {
+       [](RecordEditorWindow&, const Workspace&, const UnappliedEditCase&, const QStringList& seen) {
          return seen.contains("search");
        }},
       {"close box", [](RecordEditorWindow& editor) { editor.close(); },
-       [](RecordEditorWindow& editor, const Workspace&, const EditorCase&, const QStringList&) {
+       [](RecordEditorWindow& editor, const Workspace&, const UnappliedEditCase&, const QStringList&) {
          return !editor.isVisible();
        }},
       {"File > Close", [](RecordEditorWindow& editor) { FileMenuClose(editor)->trigger(); },
-       [](RecordEditorWindow& editor, const Workspace&, const EditorCase&, const QStringList&) {
+       [](RecordEditorWindow& editor, const Workspace&, const UnappliedEditCase&, const QStringList&) {
          return !editor.isVisible();
        }},
       {"close ROM", [](RecordEditorWindow& editor) { editor.RunCommand(15); },
-       [](RecordEditorWindow&, const Workspace& workspace, const EditorCase&, const QStringList&) {
+       [](RecordEditorWindow&, const Workspace& workspace, const UnappliedEditCase&, const QStringList&) {
          return !workspace.rom.loaded;
        }},
   };
@@ -166,11 +166,11 @@ class UnappliedEditsTest : public QObject {
     const std::vector<Answer> answers = {{QMessageBox::Apply, true, true},
                                          {QMessageBox::Discard, false, true},
                                          {QMessageBox::Cancel, false, false}};
-    for (const EditorCase& c : EditorCases()) {
+    for (const UnappliedEditCase& c : UnappliedEditCases()) {
       for (const Trigger& trigger : Triggers()) {
         for (const Answer& answer : answers) {
           const QString what = QString("%1, %2, answer %3").arg(c.name, trigger.name).arg(answer.button);
-          Fixture fixture(testing::NumberedRecordsRom());
+          UnappliedEditsFixture fixture(testing::NumberedRecordsRom());
           const Workspace& workspace = fixture.recorders.workspace;
           std::unique_ptr<RecordEditorWindow> editor = c.open(fixture);
           QLineEdit* field = c.field(*editor);
@@ -195,9 +195,9 @@ class UnappliedEditsTest : public QObject {
   }
 
   void NothingIsAskedWithoutEdits() {
-    for (const EditorCase& c : EditorCases()) {
+    for (const UnappliedEditCase& c : UnappliedEditCases()) {
       for (const Trigger& trigger : Triggers()) {
-        Fixture fixture(testing::NumberedRecordsRom());
+        UnappliedEditsFixture fixture(testing::NumberedRecordsRom());
         std::unique_ptr<RecordEditorWindow> editor = c.open(fixture);
         // Typed and typed back, or edits already applied: the fields match the record.
         QLineEdit* field = c.field(*editor);
@@ -221,18 +221,18 @@ class UnappliedEditsTest : public QObject {
   void TheWholeTableEditorsAskBeforeTheyEnd() {
     struct Case {
       QString question;
-      std::function<std::unique_ptr<EditorWindow>(Fixture&)> open;
+      std::function<std::unique_ptr<EditorWindow>(UnappliedEditsFixture&)> open;
       std::function<QLineEdit*(EditorWindow&)> field;
     };
     const std::vector<Case> cases = {
         {"PSI Name Editing: Apply the changes to the PSI names first?",
-         [](Fixture& fixture) -> std::unique_ptr<EditorWindow> { return fixture.Open<PsiNamesEditor>(); },
+         [](UnappliedEditsFixture& fixture) -> std::unique_ptr<EditorWindow> { return fixture.Open<PsiNamesEditor>(); },
          [](EditorWindow& editor) { return static_cast<PsiNamesEditor&>(editor).NameField(2); }},
         {"Teleport Editing: Apply the changes to the teleports first?",
-         [](Fixture& fixture) -> std::unique_ptr<EditorWindow> { return fixture.Open<TeleportEditor>(); },
+         [](UnappliedEditsFixture& fixture) -> std::unique_ptr<EditorWindow> { return fixture.Open<TeleportEditor>(); },
          [](EditorWindow& editor) { return static_cast<TeleportEditor&>(editor).YField(4); }},
         {"Misc. Text Editing: Apply the changes to the misc. text first?",
-         [](Fixture& fixture) -> std::unique_ptr<EditorWindow> { return fixture.Open<MiscTextEditor>(); },
+         [](UnappliedEditsFixture& fixture) -> std::unique_ptr<EditorWindow> { return fixture.Open<MiscTextEditor>(); },
          [](EditorWindow& editor) { return static_cast<MiscTextEditor&>(editor).AilmentField(); }},
     };
     struct Answer {
@@ -247,7 +247,7 @@ class UnappliedEditsTest : public QObject {
       for (const Answer& answer : answers) {
         for (bool closeRom : {false, true}) {
           const QString what = QString("%1, answer %2, %3").arg(c.question).arg(answer.button).arg(closeRom);
-          Fixture fixture(testing::NumberedRecordsRom());
+          UnappliedEditsFixture fixture(testing::NumberedRecordsRom());
           std::unique_ptr<EditorWindow> editor = c.open(fixture);
           const std::vector<std::uint8_t> before = fixture.Bytes();
           c.field(*editor)->setText("12");
@@ -267,7 +267,7 @@ class UnappliedEditsTest : public QObject {
     }
     // Without edits nothing is asked.
     for (const Case& c : cases) {
-      Fixture fixture(testing::NumberedRecordsRom());
+      UnappliedEditsFixture fixture(testing::NumberedRecordsRom());
       std::unique_ptr<EditorWindow> editor = c.open(fixture);
       ModalAnswerer answerer(QMessageBox::Cancel);
       editor->close();
@@ -285,7 +285,7 @@ class UnappliedEditsTest : public QObject {
     for (const Case& c : std::vector<Case>{{QMessageBox::Apply, true, true},
                                            {QMessageBox::Discard, false, true},
                                            {QMessageBox::Cancel, false, false}}) {
-      Fixture fixture(testing::NumberedRecordsRom());
+      UnappliedEditsFixture fixture(testing::NumberedRecordsRom());
       fixture.recorders.workspace.enemyListPosition = kShown;
       auto editor = fixture.Open<EnemyEditor>();
       qobject_cast<QLineEdit*>(editor->Field("HP:"))->setText("4321");
@@ -299,7 +299,7 @@ class UnappliedEditsTest : public QObject {
   }
 
   void CloseIsCtrlWInTheFileMenu() {
-    Fixture fixture(testing::NumberedRecordsRom());
+    UnappliedEditsFixture fixture(testing::NumberedRecordsRom());
     auto editor = fixture.Open<TeleportEditor>();
     QAction* close = FileMenuClose(*editor);
     QVERIFY(close != nullptr);
@@ -312,7 +312,7 @@ class UnappliedEditsTest : public QObject {
   }
 
   void UndoAndRedoAskAboutUnappliedEditsFirst() {
-    Fixture fixture(testing::NumberedRecordsRom());
+    UnappliedEditsFixture fixture(testing::NumberedRecordsRom());
     Workspace& workspace = fixture.recorders.workspace;
     workspace.enemyListPosition = kShown;
     auto editor = fixture.Open<EnemyEditor>();
@@ -383,7 +383,7 @@ class UnappliedEditsTest : public QObject {
   }
 
   void AMiscTextListPickAppliesTheShownEntriesFirst() {
-    Fixture fixture(testing::NumberedRecordsRom());
+    UnappliedEditsFixture fixture(testing::NumberedRecordsRom());
     auto editor = fixture.Open<MiscTextEditor>();
     editor->AilmentField()->setText("Dizzy");
     {
@@ -405,7 +405,7 @@ class UnappliedEditsTest : public QObject {
   void ApplyFirstThenShowsThePickedRecordWhereverItMoved() {
     // Renaming the shown enemy moves it in the name order; the pick still means the
     // enemy the user picked.
-    Fixture fixture(testing::NumberedRecordsRom());
+    UnappliedEditsFixture fixture(testing::NumberedRecordsRom());
     Workspace& workspace = fixture.recorders.workspace;
     workspace.enemyListPosition = kShown;
     auto editor = fixture.Open<EnemyEditor>();

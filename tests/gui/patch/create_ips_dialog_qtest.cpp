@@ -16,6 +16,7 @@
 #include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
+#include "support/qt_test_helpers.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
@@ -27,14 +28,11 @@ using tobrel::testing::TempDir;
 
 namespace {
 
-QString ScreenshotPath(const QString& name) {
-  QDir().mkpath(QStringLiteral(TOBREL_SCREENSHOT_DIR));
-  return QStringLiteral(TOBREL_SCREENSHOT_DIR "/") + name;
-}
+using tobrel::testing::ScreenshotPath;
 
 // An edited EarthBound image loaded into the recorders' workspace, and what the test
 // learns about the progress windows and the warnings of a job.
-struct Harness {
+struct CreateIpsDialogHarness {
   TempDir dir;
   GuiRecorders recorders;
   std::string edited;
@@ -43,7 +41,7 @@ struct Harness {
   int warningsWhileProgressUp = 0;
   int warningsOffUiThread = 0;
 
-  Harness() {
+  CreateIpsDialogHarness() {
     copy = RomFixture().EarthBound().WriteTo(dir.File("clean.smc"));
     edited = RomFixture()
                  .EarthBound()
@@ -91,7 +89,7 @@ class CreateIpsDialogTest : public QObject {
 };
 
 void CreateIpsDialogTest::LaysOutTheDialog() {
-  Harness h;
+  CreateIpsDialogHarness h;
   CreateIpsDialog dialog(h.recorders.context);
   QCOMPARE(dialog.windowTitle(), QStringLiteral("Create IPS"));
   QStringList labels;
@@ -116,7 +114,7 @@ void CreateIpsDialogTest::LaysOutTheDialog() {
 }
 
 void CreateIpsDialogTest::KeysActAsTheirCommands() {
-  Harness h;
+  CreateIpsDialogHarness h;
   CreateIpsDialog dialog(h.recorders.context);
   dialog.show();
   dialog.activateWindow();
@@ -125,15 +123,15 @@ void CreateIpsDialogTest::KeysActAsTheirCommands() {
 
   // A Browse button pressed from the keyboard fills its field and moves the focus on, so
   // that Return doesn't browse again.
-  dialogs.answers = {Harness::Q(h.copy)};
+  dialogs.answers = {CreateIpsDialogHarness::Q(h.copy)};
   dialog.SourceBrowseButton()->setFocus();
   QTest::keyClick(dialog.SourceBrowseButton(), Qt::Key_Space);
-  QCOMPARE(dialog.SourceField()->text(), Harness::Q(h.copy));
+  QCOMPARE(dialog.SourceField()->text(), CreateIpsDialogHarness::Q(h.copy));
   QCOMPARE(dialog.focusWidget(), dialog.PatchField());
 
   // Enter in a field is Create IPS, the default button.
   std::string patch = h.dir.File("enter.ips");
-  dialog.PatchField()->setText(Harness::Q(patch));
+  dialog.PatchField()->setText(CreateIpsDialogHarness::Q(patch));
   QTest::keyClick(dialog.PatchField(), Qt::Key_Return);
   QCOMPARE(dialog.JobsRun(), 1);
   QVERIFY(std::filesystem::exists(patch));
@@ -141,7 +139,7 @@ void CreateIpsDialogTest::KeysActAsTheirCommands() {
   QCOMPARE(dialogs.calls.size(), std::size_t{1});
 
   // The patch's Browse moves on to Create IPS.
-  dialogs.answers = {Harness::Q(h.dir.File("browsed.ips"))};
+  dialogs.answers = {CreateIpsDialogHarness::Q(h.dir.File("browsed.ips"))};
   dialog.PatchBrowseButton()->click();
   QCOMPARE(dialog.focusWidget(), dialog.CreateButton());
 
@@ -163,11 +161,11 @@ void CreateIpsDialogTest::EmptyFieldDoesNothing_data() {
 void CreateIpsDialogTest::EmptyFieldDoesNothing() {
   QFETCH(bool, sourceGiven);
   QFETCH(bool, patchGiven);
-  Harness h;
+  CreateIpsDialogHarness h;
   CreateIpsDialog dialog(h.recorders.context);
   std::string patch = h.dir.File("out.ips");
-  h.Create(dialog, sourceGiven ? Harness::Q(h.copy) : QString(),
-           patchGiven ? Harness::Q(patch) : QString());
+  h.Create(dialog, sourceGiven ? CreateIpsDialogHarness::Q(h.copy) : QString(),
+           patchGiven ? CreateIpsDialogHarness::Q(patch) : QString());
   QCOMPARE(dialog.JobsRun(), 0);
   QCOMPARE(h.progressWindows, 0);
   QVERIFY(h.recorders.feedback.warnings.empty());
@@ -176,7 +174,7 @@ void CreateIpsDialogTest::EmptyFieldDoesNothing() {
 }
 
 void CreateIpsDialogTest::BrowseFillsTheFields() {
-  Harness h;
+  CreateIpsDialogHarness h;
   CreateIpsDialog dialog(h.recorders.context);
   auto& dialogs = h.recorders.fileDialogs;
   dialogs.answers = {"/roms/clean.smc", "/patches/mine.ips", QString()};
@@ -204,7 +202,7 @@ void CreateIpsDialogTest::RefusedCopiesWarnWhileTheWindowWaits_data() {
 void CreateIpsDialogTest::RefusedCopiesWarnWhileTheWindowWaits() {
   QFETCH(QString, copyKind);
   QFETCH(QString, warning);
-  Harness h;
+  CreateIpsDialogHarness h;
   std::string copy = h.dir.File("copy.smc");
   if (copyKind == "other kind") RomFixture().WriteTo(copy);
   if (copyKind == "other size") RomFixture(kFixtureRomSize + 512).EarthBound().WriteTo(copy);
@@ -212,7 +210,7 @@ void CreateIpsDialogTest::RefusedCopiesWarnWhileTheWindowWaits() {
 
   CreateIpsDialog dialog(h.recorders.context);
   dialog.show();
-  h.Create(dialog, Harness::Q(copy), Harness::Q(patch));
+  h.Create(dialog, CreateIpsDialogHarness::Q(copy), CreateIpsDialogHarness::Q(patch));
 
   QCOMPARE(dialog.JobsRun(), 1);
   QCOMPARE(h.recorders.feedback.warnings.size(), std::size_t{1});
@@ -228,11 +226,11 @@ void CreateIpsDialogTest::RefusedCopiesWarnWhileTheWindowWaits() {
 }
 
 void CreateIpsDialogTest::WritesThePatchAndStaysOpenForAnother() {
-  Harness h;
+  CreateIpsDialogHarness h;
   CreateIpsDialog dialog(h.recorders.context);
   dialog.show();
   std::string patch = h.dir.File("first.ips");
-  h.Create(dialog, Harness::Q(h.copy), Harness::Q(patch));
+  h.Create(dialog, CreateIpsDialogHarness::Q(h.copy), CreateIpsDialogHarness::Q(patch));
 
   QVERIFY(h.recorders.feedback.warnings.empty());
   QCOMPARE(h.progressWindows, 1);
@@ -246,7 +244,7 @@ void CreateIpsDialogTest::WritesThePatchAndStaysOpenForAnother() {
 
   // A second patch gets a fresh window that waits for its own job.
   std::string second = h.dir.File("second.ips");
-  h.Create(dialog, Harness::Q(h.copy), Harness::Q(second));
+  h.Create(dialog, CreateIpsDialogHarness::Q(h.copy), CreateIpsDialogHarness::Q(second));
   QCOMPARE(dialog.JobsRun(), 2);
   QCOMPARE(h.progressWindows, 2);
   QCOMPARE(ReadFileBytes(second), expected);
@@ -307,10 +305,10 @@ void CreateIpsDialogTest::ProgressWindowClosesOnlyWhenTheJobEnds() {
 }
 
 void CreateIpsDialogTest::SavesScreenshots() {
-  Harness h;
+  CreateIpsDialogHarness h;
   CreateIpsDialog dialog(h.recorders.context);
-  dialog.SourceField()->setText(Harness::Q(h.copy));
-  dialog.PatchField()->setText(Harness::Q(h.dir.File("hack.ips")));
+  dialog.SourceField()->setText(CreateIpsDialogHarness::Q(h.copy));
+  dialog.PatchField()->setText(CreateIpsDialogHarness::Q(h.dir.File("hack.ips")));
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
   QVERIFY(dialog.grab().save(ScreenshotPath("create_ips_dialog.png")));

@@ -28,6 +28,7 @@
 #include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
+#include "support/qt_test_helpers.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
@@ -36,13 +37,13 @@ using tobrel::testing::RomFixture;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using tobrel::testing::Q;
 
-QString Q(const std::string& path) { return QString::fromStdString(path); }
+using Bytes = std::vector<std::uint8_t>;
 
 // An edited EarthBound image loaded over recorders, its un-edited copy, and another ROM
 // the user did not mean to replace.
-struct Harness {
+struct OutputFilesHarness {
   testing::TempDir dir;
   testing::GuiRecorders recorders;
   QStringList notes;
@@ -50,7 +51,7 @@ struct Harness {
   std::string copy;
   std::string other;
 
-  Harness() {
+  OutputFilesHarness() {
     copy = RomFixture(1 << 20).EarthBound().WriteTo(dir.File("clean.smc"));
     edited = RomFixture(1 << 20).EarthBound().Put8(0x200, 0xAB).WriteTo(dir.File("edited.smc"));
     other = RomFixture(1 << 20).EarthBound().Put8(0x300, 0xCD).WriteTo(dir.File("other.smc"));
@@ -69,7 +70,7 @@ struct Harness {
 struct TypedOutputCase {
   QString what;
   QString title;
-  std::function<std::unique_ptr<QDialog>(Harness&)> make;
+  std::function<std::unique_ptr<QDialog>(OutputFilesHarness&)> make;
   std::function<QLineEdit*(QDialog&)> output;
   std::function<QPushButton*(QDialog&)> browse;
   std::function<QPushButton*(QDialog&)> start;
@@ -78,7 +79,7 @@ struct TypedOutputCase {
 
 std::vector<TypedOutputCase> TypedOutputCases() {
   auto createDialog = [](PatchKind kind) {
-    return [kind](Harness& h) -> std::unique_ptr<QDialog> {
+    return [kind](OutputFilesHarness& h) -> std::unique_ptr<QDialog> {
       auto dialog = std::make_unique<CreateIpsDialog>(h.recorders.context, nullptr, kind);
       dialog->SourceField()->setText(Q(h.copy));
       return dialog;
@@ -97,7 +98,7 @@ std::vector<TypedOutputCase> TypedOutputCases() {
        [create](QDialog& d) { return create(d)->PatchBrowseButton(); },
        [create](QDialog& d) { return create(d)->CreateButton(); }, patchIsRom},
       {"Apply Patch", "Apply Patch",
-       [](Harness& h) -> std::unique_ptr<QDialog> {
+       [](OutputFilesHarness& h) -> std::unique_ptr<QDialog> {
          // A patch of the edited image to itself: one that applies to it.
          const std::string patch = h.dir.File("same.ips");
          IpsProgress progress;
@@ -121,7 +122,7 @@ class OutputFilesTest : public QObject {
 
  private slots:
   void ExportsAndReportsNeverReplaceTheLoadedRomOrAnInput() {
-    Harness h;
+    OutputFilesHarness h;
     const Bytes rom = ReadFileBytes(h.edited);
     const Bytes copy = ReadFileBytes(h.copy);
     auto& answers = h.recorders.fileDialogs.answers;
@@ -164,7 +165,7 @@ class OutputFilesTest : public QObject {
     for (const TypedOutputCase& c : TypedOutputCases()) {
       // No, the default: nothing runs and the file stays.
       {
-        Harness h;
+        OutputFilesHarness h;
         std::unique_ptr<QDialog> dialog = c.make(h);
         const Bytes before = ReadFileBytes(h.other);
         c.output(*dialog)->setText(Q(h.other));
@@ -180,7 +181,7 @@ class OutputFilesTest : public QObject {
       }
       // Yes: the job replaces it. A name the file dialog chose was asked about there.
       for (bool browsed : {false, true}) {
-        Harness h;
+        OutputFilesHarness h;
         std::unique_ptr<QDialog> dialog = c.make(h);
         const Bytes before = ReadFileBytes(h.other);
         h.recorders.questions.answers = {true};
@@ -202,7 +203,7 @@ class OutputFilesTest : public QObject {
       }
       // The loaded ROM: the guard's message, no question, nothing written.
       {
-        Harness h;
+        OutputFilesHarness h;
         std::unique_ptr<QDialog> dialog = c.make(h);
         const Bytes before = ReadFileBytes(h.edited);
         c.output(*dialog)->setText(Q(h.edited));
@@ -218,7 +219,7 @@ class OutputFilesTest : public QObject {
   void TheReplaceQuestionAnswersNoToEnterAndEscape() {
     // The program's own message box, as the user meets it.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-      Harness h;
+      OutputFilesHarness h;
       h.recorders.context.questions = nullptr;
       CreateIpsDialog dialog(h.recorders.context);
       dialog.SourceField()->setText(Q(h.copy));
@@ -240,7 +241,7 @@ class OutputFilesTest : public QObject {
   }
 
   void ApplyPatchSaysWhatItWrote() {
-    Harness h;
+    OutputFilesHarness h;
     std::unique_ptr<QDialog> dialog = TypedOutputCases()[2].make(h);
     auto& apply = static_cast<ApplyPatchDialog&>(*dialog);
     const std::string result = h.dir.File("patched.smc");
@@ -254,7 +255,7 @@ class OutputFilesTest : public QObject {
   }
 
   void CopierHeaderCommandsNameTheFileAfterTheLoadedRom() {
-    Harness h;
+    OutputFilesHarness h;
     EditorMenus menus;
     h.recorders.context.editorMenus = &menus;
     MainWindow window(h.recorders.context,

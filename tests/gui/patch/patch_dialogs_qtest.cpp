@@ -17,6 +17,7 @@
 #include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
+#include "support/qt_test_helpers.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
@@ -28,19 +29,19 @@ using tobrel::testing::WriteFileBytes;
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using tobrel::testing::Q;
 
-QString Q(const std::string& path) { return QString::fromStdString(path); }
+using Bytes = std::vector<std::uint8_t>;
 
 // An edited EarthBound image, longer than its un-edited copy, loaded into the
 // recorders' workspace.
-struct Harness {
+struct PatchDialogsHarness {
   TempDir dir;
   GuiRecorders recorders;
   std::string edited;
   std::string copy;
 
-  Harness() {
+  PatchDialogsHarness() {
     copy = RomFixture(1 << 20).EarthBound().WriteTo(dir.File("clean.smc"));
     RomFixture editedImage = RomFixture(1 << 20).EarthBound().Put8(0x200, 0xAB);
     editedImage.Bytes().resize((1 << 20) + 4096, 0x77);
@@ -65,7 +66,7 @@ class PatchDialogsTest : public QObject {
 };
 
 void PatchDialogsTest::MakeBpsWritesAPatchOfImagesOfAnyLength() {
-  Harness h;
+  PatchDialogsHarness h;
   CreateIpsDialog dialog(h.recorders.context, nullptr, PatchKind::Bps);
   QCOMPARE(dialog.windowTitle(), QStringLiteral("Create BPS Patch"));
   QStringList labels;
@@ -98,7 +99,7 @@ void PatchDialogsTest::MakeBpsWritesAPatchOfImagesOfAnyLength() {
 }
 
 void PatchDialogsTest::MakeBpsRefusesAPatchPathThatIsARom() {
-  Harness h;
+  PatchDialogsHarness h;
   CreateIpsDialog dialog(h.recorders.context, nullptr, PatchKind::Bps);
   const Bytes before = ReadFileBytes(h.copy);
   dialog.SourceField()->setText(Q(h.copy));
@@ -118,7 +119,7 @@ void PatchDialogsTest::ApplyPatchWritesTheNewFileAndOffersToLoadIt_data() {
 
 void PatchDialogsTest::ApplyPatchWritesTheNewFileAndOffersToLoadIt() {
   QFETCH(bool, load);
-  Harness h;
+  PatchDialogsHarness h;
   // A BPS patch from the copy to the edited image, and an IPS patch of one byte.
   std::string bps = h.dir.File("edit.bps");
   {
@@ -196,7 +197,7 @@ void PatchDialogsTest::ApplyPatchRefusesAndWritesNothing() {
   QFETCH(QString, patch);
   QFETCH(QString, output);
   QFETCH(QString, message);
-  Harness h;
+  PatchDialogsHarness h;
   Bytes clean = ReadFileBytes(h.copy);
   Bytes body = {0x80};
   AppendBpsNumber(body, BpsActionNumber(BpsAction::SourceRead, clean.size()));

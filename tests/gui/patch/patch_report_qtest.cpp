@@ -28,6 +28,7 @@
 #include "support/gui_recorders.h"
 #include "support/patch_builders.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
@@ -41,19 +42,15 @@ using tobrel::testing::TempDir;
 using tobrel::testing::WriteFileBytes;
 
 namespace {
+
+using tobrel::testing::EnemyEntryAt;
+using tobrel::testing::ItemEntryAt;
+using tobrel::testing::Q;
 using tobrel::testing::OnNextModal;
 using tobrel::testing::DescribeTree;
 
 using Bytes = std::vector<std::uint8_t>;
 
-QString Q(const std::string& text) { return QString::fromStdString(text); }
-
-std::uint32_t EnemyAt(int index) {
-  return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
-}
-std::uint32_t ItemAt(int index) {
-  return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index);
-}
 Bytes Le16(std::uint16_t value) {
   return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
 }
@@ -61,18 +58,18 @@ Bytes Le16(std::uint16_t value) {
 // A ROM with a copier header of its own bytes, loaded, and three patches for it:
 // a.ips sets enemy 5's HP to 999, b.bps to 1200 and item 17's cost to 40, c.ips that
 // cost too and 16 bytes outside the tables.
-struct Harness {
+struct PatchReportHarness {
   TempDir dir;
   GuiRecorders recorders;
   std::string rom;
 
-  Harness() {
+  PatchReportHarness() {
     rom = Rom().WriteTo(dir.File("rom.smc"));
-    WriteFileBytes(dir.File("a.ips"), IpsPatch({{EnemyAt(5) + 33, Le16(999)}}));
+    WriteFileBytes(dir.File("a.ips"), IpsPatch({{EnemyEntryAt(5) + 33, Le16(999)}}));
     RomFixture b = Rom();
-    b.Put16(EnemyAt(5) + 33, 1200).Put16(ItemAt(17) + kItemCostField, 40);
+    b.Put16(EnemyEntryAt(5) + 33, 1200).Put16(ItemEntryAt(17) + kItemCostField, 40);
     WriteFileBytes(dir.File("b.bps"), BpsPatchBetween(Rom().Bytes(), b.Bytes()));
-    WriteFileBytes(dir.File("c.ips"), IpsPatch({{ItemAt(17) + kItemCostField, Le16(40)},
+    WriteFileBytes(dir.File("c.ips"), IpsPatch({{ItemEntryAt(17) + kItemCostField, Le16(40)},
                                                 {0x2F0000, Bytes(16, 0x22)}}));
     LoadRom(recorders.workspace, rom, recorders.feedback);
   }
@@ -81,10 +78,10 @@ struct Harness {
     RomFixture rom;
     rom.EarthBound()
         .PutBytes(0, {0x12, 0x34, 0x56})
-        .PutGameString(EnemyAt(5) + 1, "Spiteful Crow", kEnemyNameWidth)
-        .Put16(EnemyAt(5) + 33, 20)
-        .PutGameString(ItemAt(17), "Cracked Bat", kItemNameWidth)
-        .Put16(ItemAt(17) + kItemCostField, 18);
+        .PutGameString(EnemyEntryAt(5) + 1, "Spiteful Crow", kEnemyNameWidth)
+        .Put16(EnemyEntryAt(5) + 33, 20)
+        .PutGameString(ItemEntryAt(17), "Cracked Bat", kItemNameWidth)
+        .Put16(ItemEntryAt(17) + kItemCostField, 18);
     return rom;
   }
 
@@ -118,7 +115,7 @@ class PatchReportTest : public QObject {
 };
 
 void PatchReportTest::ShowChangesShowsWhatThePatchChangesAndWritesNothing() {
-  Harness h;
+  PatchReportHarness h;
   ApplyPatchDialog dialog(h.recorders.context);
   QCOMPARE(dialog.ShowChangesButton()->text(), QString("Show Changes…"));
   dialog.PatchField()->setText(Q(h.dir.File("b.bps")));
@@ -141,12 +138,12 @@ void PatchReportTest::ShowChangesShowsWhatThePatchChangesAndWritesNothing() {
                               "  17 \"Cracked Bat\"", "    cost | 18 | 40"}));
   QVERIFY(h.recorders.feedback.warnings.empty());
   QVERIFY(h.Files() == before);
-  QCOMPARE(ReadFileBytes(h.rom), Harness::Rom().Bytes());
+  QCOMPARE(ReadFileBytes(h.rom), PatchReportHarness::Rom().Bytes());
 }
 
 void PatchReportTest::ShowChangesWarnsOfAPatchThatDoesNotFit() {
-  Harness h;
-  RomFixture other = Harness::Rom();
+  PatchReportHarness h;
+  RomFixture other = PatchReportHarness::Rom();
   other.Put8(0x2F0000, 1);
   RomFixture otherEdited = other;
   otherEdited.Put8(0x2F0001, 1);
@@ -178,11 +175,11 @@ void PatchReportTest::ShowChangesWarnsOfAPatchThatDoesNotFit() {
 }
 
 void PatchReportTest::ApplyPatchKeepsTheHeaderAndSaysSoInTheStatusLine() {
-  Harness h;
-  const Bytes headered = Harness::Rom().Bytes();
+  PatchReportHarness h;
+  const Bytes headered = PatchReportHarness::Rom().Bytes();
   const Bytes bare(headered.begin() + 512, headered.end());
   Bytes bareEdited = bare;
-  bareEdited[EnemyAt(5) + 33 - 512] = 0x77;
+  bareEdited[EnemyEntryAt(5) + 33 - 512] = 0x77;
   WriteFileBytes(h.dir.File("bare.bps"), BpsPatchBetween(bare, bareEdited));
   MainWindow main(h.recorders.context,
                   {Q(h.dir.File("config/tobrel.ini")), {}});
@@ -216,7 +213,7 @@ void PatchReportTest::ApplyPatchKeepsTheHeaderAndSaysSoInTheStatusLine() {
 }
 
 void PatchReportTest::ConflictsWindowListsEachFieldWithThePatchesAndTheirValues() {
-  Harness h;
+  PatchReportHarness h;
   MainWindow main(h.recorders.context,
                   {Q(h.dir.File("config/tobrel.ini")), {}});
   QAction* command = FileMenuAction(main, "Check Patches for Co&nflicts…");
@@ -263,7 +260,7 @@ void PatchReportTest::ConflictsWindowListsEachFieldWithThePatchesAndTheirValues(
 }
 
 void PatchReportTest::ConflictsWindowNeedsTwoPatchesAndNamesTrouble() {
-  Harness h;
+  PatchReportHarness h;
   ConflictsWindow window(h.recorders.context);
   window.PatchList()->addItem(Q(h.dir.File("a.ips")));
   QTest::mouseClick(window.CheckButton(), Qt::LeftButton);
@@ -289,7 +286,7 @@ void PatchReportTest::ConflictsWindowNeedsTwoPatchesAndNamesTrouble() {
   h.recorders.fileDialogs.answers = {Q(h.rom)};
   QTest::mouseClick(window.SaveButton(), Qt::LeftButton);
   QCOMPARE(h.recorders.feedback.warnings.size(), std::size_t{3});
-  QCOMPARE(ReadFileBytes(h.rom), Harness::Rom().Bytes());
+  QCOMPARE(ReadFileBytes(h.rom), PatchReportHarness::Rom().Bytes());
 }
 
 TOBREL_QTEST_MAIN(PatchReportTest)

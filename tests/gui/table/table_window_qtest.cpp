@@ -34,6 +34,7 @@
 #include "support/gui_recorders.h"
 #include "support/message_boxes.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
@@ -44,9 +45,8 @@ using tobrel::testing::TempDir;
 
 namespace {
 
-constexpr std::uint32_t EnemyAt(int index) {
-  return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
-}
+using tobrel::testing::EnemyEntryAt;
+
 constexpr std::uint32_t kHp = 33;
 constexpr std::uint32_t kPp = 35;
 constexpr std::uint32_t kItem = 88;
@@ -56,25 +56,25 @@ constexpr std::uint32_t kItem = 88;
 RomFixture GridRom() {
   RomFixture rom = testing::NumberedRecordsRom();
   for (int i = 0; i < kEnemyCount; ++i)
-    rom.Put16(EnemyAt(i) + kHp, static_cast<std::uint16_t>(1000 - i));
-  rom.PutGameString(EnemyAt(5) + 1, "Crusty Kettle", 25)
-      .Put16(EnemyAt(5) + kHp, 51)
-      .Put8(EnemyAt(5) + 87, 9);
+    rom.Put16(EnemyEntryAt(i) + kHp, static_cast<std::uint16_t>(1000 - i));
+  rom.PutGameString(EnemyEntryAt(5) + 1, "Crusty Kettle", 25)
+      .Put16(EnemyEntryAt(5) + kHp, 51)
+      .Put8(EnemyEntryAt(5) + 87, 9);
   rom.PutGameString(kItemTableOffset, "Tin Spoon", 25);
-  rom.Put8(EnemyAt(5) + kItem, 3);
+  rom.Put8(EnemyEntryAt(5) + kItem, 3);
   return rom;
 }
 
 // The main window over recorders with the fixture ROM loaded, and a copy of the ROM
 // for comparisons with what the editor's Apply writes.
-struct Harness {
+struct TableWindowHarness {
   TempDir dir;
   testing::GuiRecorders recorders;
   EditorMenus menus;
   std::unique_ptr<MainWindow> window;
   std::string path;
 
-  Harness() {
+  TableWindowHarness() {
     recorders.context.editorMenus = &menus;
     window = std::make_unique<MainWindow>(
         recorders.context,
@@ -178,7 +178,7 @@ class TableWindowTest : public QObject {
 
  private slots:
   void OpensFromTheViewMenuWithTheEditorsLabelsAndTexts() {
-    Harness h;
+    TableWindowHarness h;
     QVERIFY(h.window->ViewMenu()->actions()[0]->isEnabled());
     TableWindow* w = h.Open(CsvTable::Enemies);
     QVERIFY(w != nullptr);
@@ -223,7 +223,7 @@ class TableWindowTest : public QObject {
   }
 
   void ClickingAHeaderSortsAscendingThenDescending() {
-    Harness h;
+    TableWindowHarness h;
     TableWindow* w = h.Open(CsvTable::Enemies);
     // HP runs against the index, but for Crusty Kettle's 51.
     ClickHeader(w, "hp");
@@ -239,7 +239,7 @@ class TableWindowTest : public QObject {
   }
 
   void TheKeysFilterAndCopy() {
-    Harness h;
+    TableWindowHarness h;
     TableWindow* w = h.Open(CsvTable::Enemies);
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
@@ -267,7 +267,7 @@ class TableWindowTest : public QObject {
   }
 
   void ANumberCellWritesWhatTheEditorsApplyWritesAndOneUndoTakesItBack() {
-    Harness h;
+    TableWindowHarness h;
     TableWindow* w = h.Open(CsvTable::Enemies);
     const std::vector<std::uint8_t> before = h.Bytes();
     auto* edit = qobject_cast<QLineEdit*>(EditCell(w, 5, "hp"));
@@ -295,7 +295,7 @@ class TableWindowTest : public QObject {
   }
 
   void AChoiceCellIsPickedFromTheEditorsList() {
-    Harness h;
+    TableWindowHarness h;
     TableWindow* w = h.Open(CsvTable::Enemies);
     auto* box = qobject_cast<QComboBox*>(EditCell(w, 5, "item"));
     QVERIFY(box != nullptr);
@@ -307,7 +307,7 @@ class TableWindowTest : public QObject {
     QCOMPARE(h.Bytes(), h.AppliedByEditor(5, [](Workspace& workspace, EnemyForm& form) {
       form.item = ItemPositionOfIndex(workspace.items, 0);
     }));
-    QCOMPARE(h.Bytes()[EnemyAt(5) + kItem], std::uint8_t{0});
+    QCOMPARE(h.Bytes()[EnemyEntryAt(5) + kItem], std::uint8_t{0});
 
     // A value the list has no entry for stays as it is unless another is picked.
     box = qobject_cast<QComboBox*>(EditCell(w, 5, "itemFrequency"));
@@ -321,7 +321,7 @@ class TableWindowTest : public QObject {
   }
 
   void ACheckCellTogglesWithTheSpaceBar() {
-    Harness h;
+    TableWindowHarness h;
     TableWindow* items = h.Open(CsvTable::Items);
     const QModelIndex chicken = Proxy(items)->index(RowOf(items, 1), Column(items, "chicken"));
     QCOMPARE(chicken.data(Qt::CheckStateRole).toInt(), static_cast<int>(Qt::Unchecked));
@@ -335,7 +335,7 @@ class TableWindowTest : public QObject {
   }
 
   void AValueNotStoredAsTypedIsNotedInTheStatusLine() {
-    Harness h;
+    TableWindowHarness h;
     TableWindow* w = h.Open(CsvTable::Enemies);
     // An item argument of item 0 is stored as 0, which the editor shows as none.
     auto* box = qobject_cast<QComboBox*>(EditCell(w, 5, "action2"));
@@ -350,7 +350,7 @@ class TableWindowTest : public QObject {
   }
 
   void ABlockPastesAsOneStepAndABadValueRefusesIt() {
-    Harness h;
+    TableWindowHarness h;
     TableWindow* w = h.Open(CsvTable::Enemies);
     const std::vector<std::uint8_t> before = h.Bytes();
     w->View()->setCurrentIndex(Proxy(w)->index(RowOf(w, 6), Column(w, "hp")));
@@ -367,8 +367,8 @@ class TableWindowTest : public QObject {
     w->PasteAtCurrentCell();
     const std::vector<std::uint8_t> after = h.Bytes();
     for (int i = 0; i < 3; ++i) {
-      QCOMPARE(FileValue(after, EnemyAt(6 + i) + kHp, 2), std::uint32_t(100 * (i + 1)));
-      QCOMPARE(FileValue(after, EnemyAt(6 + i) + kPp, 2), std::uint32_t(7 + i));
+      QCOMPARE(FileValue(after, EnemyEntryAt(6 + i) + kHp, 2), std::uint32_t(100 * (i + 1)));
+      QCOMPARE(FileValue(after, EnemyEntryAt(6 + i) + kPp, 2), std::uint32_t(7 + i));
     }
     QCOMPARE(Shown(w, 8, "pp"), QString("9"));
     QCOMPARE(h.recorders.workspace.door.History().Steps().size(), std::size_t{1});
@@ -391,7 +391,7 @@ class TableWindowTest : public QObject {
   }
 
   void FollowsTheEditorsApplyAndUndoAndTheEditorFollowsIt() {
-    Harness h;
+    TableWindowHarness h;
     TableWindow* w = h.Open(CsvTable::Enemies);
     Workspace& workspace = h.recorders.workspace;
     BlockedCounter blocked;
@@ -414,7 +414,7 @@ class TableWindowTest : public QObject {
     edit->selectAll();
     QTest::keyClicks(edit, "53");
     PressEnter(edit);
-    QCOMPARE(FileValue(h.Bytes(), EnemyAt(5) + kHp, 2), std::uint32_t{53});
+    QCOMPARE(FileValue(h.Bytes(), EnemyEntryAt(5) + kHp, 2), std::uint32_t{53});
     QCOMPARE(hp->text(), QString("53"));
 
     // Edits not applied in the editor are asked about first; Discard drops them.
@@ -439,11 +439,11 @@ class TableWindowTest : public QObject {
   }
 
   void LoadingAnotherRomShowsItAndClosingTheRomClosesTheWindows() {
-    Harness h;
+    TableWindowHarness h;
     QPointer<TableWindow> enemies = h.Open(CsvTable::Enemies);
     QPointer<TableWindow> items = h.Open(CsvTable::Items);
     const std::string other =
-        GridRom().Put16(EnemyAt(5) + kHp, 4321).WriteTo(h.dir.File("other.smc"));
+        GridRom().Put16(EnemyEntryAt(5) + kHp, 4321).WriteTo(h.dir.File("other.smc"));
     h.window->LoadRomFile(QString::fromStdString(other));
     QCOMPARE(h.window->TableWindowOf(CsvTable::Enemies), enemies.data());
     QCOMPARE(Shown(enemies, 5, "hp"), QString("4321"));

@@ -22,23 +22,22 @@
 #include "gui/widgets/sprite_list_delegate.h"
 #include "support/qt_test_registry.h"
 #include "support/editor_fixture.h"
+#include "support/table_offsets.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
 
 namespace {
 
-constexpr std::uint32_t EnemyAt(int index) {
-  return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index);
-}
+using tobrel::testing::EnemyEntryAt;
 
 // The widest names the tables hold, and values without an entry.
 testing::RomFixture LongNamesRom() {
   testing::RomFixture rom = testing::NumberedRecordsRom();
   const std::string wide(24, 'W');
-  rom.PutGameString(EnemyAt(5) + 1, wide, 25);
-  rom.Put8(EnemyAt(5) + 27, 90);  // type
-  rom.Put8(EnemyAt(5) + 88, 7);   // the item it drops
+  rom.PutGameString(EnemyEntryAt(5) + 1, wide, 25);
+  rom.Put8(EnemyEntryAt(5) + 27, 90);  // type
+  rom.Put8(EnemyEntryAt(5) + 88, 7);   // the item it drops
   rom.PutGameString(kItemTableOffset + kItemEntrySize * 7, wide, 25);
   return rom;
 }
