@@ -32,6 +32,7 @@
 #include "support/gui_recorders.h"
 #include "support/message_boxes.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
@@ -40,22 +41,11 @@ using tobrel::testing::GuiRecorders;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-constexpr std::uint32_t PsiOffset(int i) {
-  return kPsiNamesOffset + static_cast<std::uint32_t>(kPsiNameWidth * i);
-}
-constexpr std::uint32_t TeleportOffset(int i) {
-  return kTeleportsOffset + kTeleportEntrySize * static_cast<std::uint32_t>(i);
-}
-constexpr std::uint32_t PhoneOffset(int i) {
-  return kPhoneListOffset + kPhoneEntrySize * static_cast<std::uint32_t>(i);
-}
-constexpr std::uint32_t AilmentOffset(int i) {
-  return kAilmentNamesOffset + static_cast<std::uint32_t>(kShortTextWidth * i);
-}
-constexpr std::uint32_t BattleMenuOffset(int i) {
-  return kBattleMenuOffset + static_cast<std::uint32_t>(kShortTextWidth * i);
-}
+using tobrel::testing::AilmentNameAt;
+using tobrel::testing::BattleMenuTextAt;
+using tobrel::testing::PhoneEntryAt;
+using tobrel::testing::PsiNameAt;
+using tobrel::testing::TeleportAt;
 
 const std::string k25 = "ABCDEFGHIJKLMNOPQRSTUVWXY";
 const std::string k24 = k25.substr(0, 24);
@@ -67,30 +57,30 @@ testing::RomFixture MiscEditorsMakeRom() {
   testing::RomFixture rom;
   rom.EarthBound();
   for (int i = 0; i < kPsiNameCount; ++i) {
-    rom.PutGameString(PsiOffset(i), "PSI " + std::to_string(i), kPsiNameWidth);
+    rom.PutGameString(PsiNameAt(i), "PSI " + std::to_string(i), kPsiNameWidth);
   }
-  rom.PutGameString(PsiOffset(5), k25, kPsiNameWidth);
-  rom.PutGameString(PsiOffset(6), "Fire", kPsiNameWidth).PutBytes(PsiOffset(6) + 6, {0x77, 0x78});
+  rom.PutGameString(PsiNameAt(5), k25, kPsiNameWidth);
+  rom.PutGameString(PsiNameAt(6), "Fire", kPsiNameWidth).PutBytes(PsiNameAt(6) + 6, {0x77, 0x78});
   for (int i = 0; i < kTeleportCount; ++i) {
-    const std::uint32_t at = TeleportOffset(i);
+    const std::uint32_t at = TeleportAt(i);
     rom.PutGameString(at, "Town " + std::to_string(i), kTeleportNameWidth);
     rom.Put8(at + 25, 0xAA).Put8(at + 26, static_cast<std::uint8_t>(0xB0 + i));
     rom.Put16(at + kTeleportXField, static_cast<std::uint16_t>(100 + i));
     rom.Put16(at + kTeleportYField, static_cast<std::uint16_t>(1000 + 7 * i));
   }
   for (int i = 0; i < kPhoneEntryCount; ++i) {
-    const std::uint32_t at = PhoneOffset(i);
+    const std::uint32_t at = PhoneEntryAt(i);
     rom.PutGameString(at, "Phone " + std::to_string(i), kPhoneNameWidth);
     rom.Put8(at + 25, 0xCC).Put8(at + 26, static_cast<std::uint8_t>(0xD0 + i));
     rom.Put32(at + kPhonePointerField, 0xC0FFEE00u + static_cast<std::uint32_t>(i));
   }
-  rom.PutGameString(PhoneOffset(4), k25, kPhoneNameWidth);
+  rom.PutGameString(PhoneEntryAt(4), k25, kPhoneNameWidth);
   for (int i = 0; i < kAilmentNameCount; ++i) {
-    rom.PutGameString(AilmentOffset(i), "Ailment " + std::to_string(i), kShortTextWidth);
+    rom.PutGameString(AilmentNameAt(i), "Ailment " + std::to_string(i), kShortTextWidth);
   }
-  rom.PutGameString(AilmentOffset(9), "Sixteen letters.", kShortTextWidth);
+  rom.PutGameString(AilmentNameAt(9), "Sixteen letters.", kShortTextWidth);
   for (int i = 0; i < kBattleMenuCount; ++i) {
-    rom.PutGameString(BattleMenuOffset(i), "Menu " + std::to_string(i), kShortTextWidth);
+    rom.PutGameString(BattleMenuTextAt(i), "Menu " + std::to_string(i), kShortTextWidth);
   }
   return rom;
 }
@@ -257,11 +247,11 @@ class MiscEditorsTest : public QObject {
     Bytes ab(kPsiNameWidth, 0);
     ab[0] = 0x71;
     ab[1] = 0x92;
-    QCOMPARE(Slice(now, PsiOffset(0), kPsiNameWidth), ab);
-    QCOMPARE(Slice(now, PsiOffset(1), kPsiNameWidth), Stored("abcdefghijklmnopqrstuvwx", 25));
-    QCOMPARE(Slice(now, PsiOffset(2), kPsiNameWidth), Bytes(kPsiNameWidth, 0));
-    QCOMPARE(Slice(now, PsiOffset(5), kPsiNameWidth), Stored(k24, 25));
-    QCOMPARE(Slice(now, PsiOffset(6), kPsiNameWidth), Stored("Fire", 25));
+    QCOMPARE(Slice(now, PsiNameAt(0), kPsiNameWidth), ab);
+    QCOMPARE(Slice(now, PsiNameAt(1), kPsiNameWidth), Stored("abcdefghijklmnopqrstuvwx", 25));
+    QCOMPARE(Slice(now, PsiNameAt(2), kPsiNameWidth), Bytes(kPsiNameWidth, 0));
+    QCOMPARE(Slice(now, PsiNameAt(5), kPsiNameWidth), Stored(k24, 25));
+    QCOMPARE(Slice(now, PsiNameAt(6), kPsiNameWidth), Stored("Fire", 25));
     for (std::uint32_t offset : Changed(fixture.before, now)) {
       QVERIFY(Within(offset, kPsiNamesOffset, kPsiNameCount * kPsiNameWidth));
     }
@@ -290,7 +280,7 @@ class MiscEditorsTest : public QObject {
                  characters.begin() +
                      static_cast<std::ptrdiff_t>(std::min(start + 24, characters.size())));
       name.resize(kPsiNameWidth, 0);
-      rom.PutBytes(PsiOffset(static_cast<int>(i)), name);
+      rom.PutBytes(PsiNameAt(static_cast<int>(i)), name);
     }
     MiscEditorsFixture fixture(rom);
     auto editor = fixture.Open<PsiNamesEditor>();
@@ -343,22 +333,22 @@ class MiscEditorsTest : public QObject {
     };
     for (std::size_t c = 0; c < cases.size(); ++c) {
       const int row = static_cast<int>(c);
-      QCOMPARE(value16(TeleportOffset(row) + kTeleportXField), cases[c].stored);
-      QCOMPARE(value16(TeleportOffset(15 - row) + kTeleportYField), cases[c].stored);
+      QCOMPARE(value16(TeleportAt(row) + kTeleportXField), cases[c].stored);
+      QCOMPARE(value16(TeleportAt(15 - row) + kTeleportYField), cases[c].stored);
       QCOMPARE(editor->XField(row)->text(), cases[c].shownAfter);
       QCOMPARE(editor->YField(15 - row)->text(), cases[c].shownAfter);
     }
-    QCOMPARE(Slice(now, TeleportOffset(7), 25), Stored("abcdefghijklmnopqrstuvwx", 25));
+    QCOMPARE(Slice(now, TeleportAt(7), 25), Stored("abcdefghijklmnopqrstuvwx", 25));
     QCOMPARE(editor->NameField(7)->text(), QString("abcdefghijklmnopqrstuvwx"));
-    QCOMPARE(Slice(now, TeleportOffset(8), 25), Bytes(25, 0));
+    QCOMPARE(Slice(now, TeleportAt(8), 25), Bytes(25, 0));
     // Rows left alone keep their bytes, and no entry's bytes 25-26 ever change.
     for (std::uint32_t offset : Changed(fixture.before, now)) {
       QVERIFY(Within(offset, kTeleportsOffset, kTeleportCount * kTeleportEntrySize));
       const std::uint32_t field = (offset - kTeleportsOffset) % kTeleportEntrySize;
       QVERIFY2(field != 25 && field != 26, qPrintable(QString::number(offset)));
     }
-    QCOMPARE(value16(TeleportOffset(10) + kTeleportXField), std::uint16_t{110});
-    QCOMPARE(value16(TeleportOffset(3) + kTeleportYField), std::uint16_t{1021});
+    QCOMPARE(value16(TeleportAt(10) + kTeleportXField), std::uint16_t{110});
+    QCOMPARE(value16(TeleportAt(3) + kTeleportYField), std::uint16_t{1021});
   }
 
   void OnlyThePsiNameHeaderLetsItsDividerBeDragged() {
@@ -475,7 +465,7 @@ class MiscEditorsTest : public QObject {
     for (const Case& c : cases) {
       editor->PointerField()->setText(c.typed);
       QTest::mouseClick(editor->ApplyButton(), Qt::LeftButton);
-      QCOMPARE(Slice(fixture.Now(), PhoneOffset(2) + kPhonePointerField, 4), c.stored);
+      QCOMPARE(Slice(fixture.Now(), PhoneEntryAt(2) + kPhonePointerField, 4), c.stored);
       QCOMPARE(editor->PointerField()->text(), c.shownAfter);
       QCOMPARE(editor->PhoneList()->currentIndex(), 2);
     }
@@ -493,12 +483,12 @@ class MiscEditorsTest : public QObject {
     QTest::mouseClick(editor->ApplyButton(), Qt::LeftButton);
 
     const Bytes now = fixture.Now();
-    QCOMPARE(Slice(now, PhoneOffset(4), 25), Stored(k24, 25));
-    QCOMPARE(Slice(now, AilmentOffset(3), 16), Stored("Twenty character", 16));
-    QCOMPARE(Slice(now, BattleMenuOffset(10), 16), Stored("Run", 16));
+    QCOMPARE(Slice(now, PhoneEntryAt(4), 25), Stored(k24, 25));
+    QCOMPARE(Slice(now, AilmentNameAt(3), 16), Stored("Twenty character", 16));
+    QCOMPARE(Slice(now, BattleMenuTextAt(10), 16), Stored("Run", 16));
     for (std::uint32_t offset : Changed(fixture.before, now)) {
-      QVERIFY2(Within(offset, PhoneOffset(4), 25) || Within(offset, AilmentOffset(3), 16) ||
-                   Within(offset, BattleMenuOffset(10), 16),
+      QVERIFY2(Within(offset, PhoneEntryAt(4), 25) || Within(offset, AilmentNameAt(3), 16) ||
+                   Within(offset, BattleMenuTextAt(10), 16),
                qPrintable(QString::number(offset)));
     }
 
