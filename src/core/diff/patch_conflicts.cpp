@@ -2,7 +2,6 @@
 #include "core/diff/patch_conflicts.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -46,12 +45,6 @@ std::string HexText(std::span<const std::uint8_t> bytes) {
     text += kDigits[bytes[i] & 0xF];
   }
   if (bytes.size() > kShownBytes) text += "...";
-  return text;
-}
-
-std::string Offset(std::uint64_t offset) {
-  char text[24];
-  std::snprintf(text, sizeof text, "$%06llX", static_cast<unsigned long long>(offset));
   return text;
 }
 
@@ -278,7 +271,7 @@ std::string ConflictLine(const Conflict& c) {
   std::string line;
   switch (c.kind) {
     case DifferenceKind::Bytes: {
-      line = "bytes " + Offset(c.start) + "-" + Offset(c.end) + ": ";
+      line = "bytes " + OffsetText(c.start) + "-" + OffsetText(c.end) + ": ";
       for (std::size_t i = 0; i < c.values.size(); ++i) {
         line += (i == 0 ? "" : ", ") + c.values[i].patch;
       }

@@ -507,6 +507,11 @@ RomDiff DiffRomFiles(const std::string& editedPath, const std::string& uneditedP
   return DiffRomImages(edited, editedPath, unedited, uneditedPath, anyKind);
 }
 
+std::string OffsetText(std::uint64_t offset) {
+  char text[24];
+  return std::string(text, PutOffset(text, offset));
+}
+
 std::string DifferenceLine(const Difference& d) {
   std::string line;
   AppendDifferenceLine(line, d);

@@ -130,6 +130,9 @@ inline constexpr std::size_t kLargestComparedImage = std::size_t{64} << 20;
 // The report line of one difference, without a line end, e.g.
 // `enemy 5 "Spiteful Crow": hp 20 -> 900`.
 std::string DifferenceLine(const Difference& difference);
+// A cartridge offset as the report lines show it: "$" and at least six upper-case hex
+// digits, e.g. "$01F3A0".
+std::string OffsetText(std::uint64_t offset);
 // The same line added to the end of `text`.
 void AppendDifferenceLine(std::string& text, const Difference& difference);
 // "no differences", "1 difference", "N differences".
