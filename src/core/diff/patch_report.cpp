@@ -1,9 +1,7 @@
 #include "core/diff/patch_report.h"
 
-#include <cstdio>
 #include <utility>
 
-#include "core/files/platform.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
 #include "core/patch/bps_patcher.h"
@@ -80,12 +78,7 @@ bool DiffRomOrPatch(const std::string& first, const std::string& second, Differe
     error = ShownPath(second) + ": " + reason;
     return false;
   }
-  std::uint8_t start[8];
-  std::size_t startSize = 0;
-  if (platform::SeekFile(secondFile.Handle(), 0)) {
-    startSize = std::fread(start, 1, sizeof start, secondFile.Handle());
-  }
-  if (PatchKindOf({start, startSize}) == PatchKind::Unknown) {
+  if (PatchKindOfFile(secondFile.Handle()) == PatchKind::Unknown) {
     if (secondFile.SizeAtOpen() > kLargestComparedImage) {
       error = ShownPath(second) + ": the file is larger than " +
               std::to_string(kLargestComparedImage >> 20) + " MiB";

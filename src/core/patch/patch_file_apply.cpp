@@ -75,10 +75,9 @@ PatchKind DetectPatchKind(const std::string& patchPath) {
   std::FILE* file =
       platform::OpenRegularFile(patchPath, platform::OpenMode::Read, notRegular, error);
   if (file == nullptr) return PatchKind::Unknown;
-  std::uint8_t start[kIpsHeaderSize] = {};
-  std::size_t got = std::fread(start, 1, sizeof start, file);
+  const PatchKind kind = PatchKindOfFile(file);
   std::fclose(file);
-  return PatchKindOf(std::span<const std::uint8_t>(start, got));
+  return kind;
 }
 
 PatchApplyResult ApplyPatchFile(const std::string& romPath, const std::string& patchPath,

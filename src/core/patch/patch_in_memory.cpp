@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/files/platform.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
 #include "core/patch/bps_format.h"
@@ -44,6 +45,13 @@ PatchKind PatchKindOf(std::span<const std::uint8_t> start) {
     return PatchKind::Ips;
   }
   return PatchKind::Unknown;
+}
+
+PatchKind PatchKindOfFile(std::FILE* file) {
+  std::uint8_t start[kIpsHeaderSize] = {};
+  std::size_t got = 0;
+  if (platform::SeekFile(file, 0)) got = std::fread(start, 1, sizeof start, file);
+  return PatchKindOf(std::span<const std::uint8_t>(start, got));
 }
 
 std::size_t PatchFileLimit(PatchKind kind) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ enum class PatchKind { Unknown, Ips, Bps };
 
 // The kind a patch's first bytes say it is; Unknown when neither.
 PatchKind PatchKindOf(std::span<const std::uint8_t> start);
+// The kind the first bytes of an open file say it is, read from its start.
+PatchKind PatchKindOfFile(std::FILE* file);
 
 // A patch file read whole.
 struct PatchData {
