@@ -101,6 +101,15 @@ constexpr const char* kSetSpriteRules =
     "them show the new one. An unchanged picture writes nothing. The ROM is backed\n"
     "up first, as by set.";
 
+constexpr const char* kInfoNotes =
+    "EarthBound is recognised by a cartridge title that starts with \"EARTH BOUND\",\n"
+    "  Mother 2 by \"MOTHER-2\". The clean US image has no copier header and is\n"
+    "  3145728 bytes; images of a 32 KiB multiple plus 512 bytes carry one. Images\n"
+    "  expanded to 4 or 6 MiB (ExHiROM, header at cartridge $40FFC0) work too.\n"
+    "The hashes are of the cartridge data without copier header; dump says whether\n"
+    "  they are the clean image's, a known alternate dump's or neither (an edited\n"
+    "  ROM is not a clean image).";
+
 constexpr const char* kExportSpritesNotes =
     "Each picture is FOLDER/sprite-NNN.png, NNN the lowest sprite number showing\n"
     "it, written as sprite --exact writes it; FOLDER/sprites.png shows them all\n"
@@ -110,11 +119,13 @@ constexpr const char* kExportSpritesNotes =
 const CommandEntry kCommands[] = {
     {.name = "info",
      .operands = "ROM",
-     .summary = "Print the image's kind, whether it has a copier header, its size in bytes and whether it is "
-                "possessed",
+     .summary = "Print the image's kind, whether it has a copier header, its size in bytes, whether it is "
+                "possessed, its title, memory map, CRC32, MD5 and SHA-1, and whether it is the clean image",
      .minOperands = 1,
      .maxOperands = 1,
-     .run = InfoCommand},
+     .run = InfoCommand,
+     .takesJson = true,
+     .footer = kInfoNotes},
     {.name = "dump",
      .operands = "enemies|items ROM OUT",
      .summary = "Write the enemy or item text report to OUT",

@@ -2,42 +2,34 @@
 #include <cstdint>
 #include <ostream>
 
+#include <nlohmann/json.hpp>
+
+#include "core/files/shown_path.h"
 #include "core/session/demo_rom.h"
 #include "core/session/edit_steps.h"
 #include "core/session/possession.h"
+#include "core/session/rom_information.h"
 #include "core/session/rom_session.h"
 #include "cli/commands.h"
 
 namespace tobrel::cli {
-namespace {
-
-const char* KindName(RomKind kind) {
-  switch (kind) {
-    case RomKind::EarthBound:
-      return "EarthBound";
-    case RomKind::Mother2:
-      return "Mother 2";
-    default:
-      return "Unrecognized";
-  }
-}
-
-}  // namespace
-
 int InfoCommand(const CommandLine& line, CliIo& io) {
   // Only reads: a read-only image can be described too.
   const std::string& path = RomOperand(line, 0);
   RomImage rom;
   if (!OpenRomImage(rom, path, RomAccess::Read)) return FailLoad(io, path, rom.stream.ErrorText());
-  // The whole length, not RomSize's 32-bit one: a file of 4 GiB or more is no image,
-  // but its size must not be printed wrong.
-  std::uint64_t size = rom.stream.SeekEnd();
-  bool possessed = HasPossessionMark(rom);
-  io.out << "kind: " << KindName(rom.kind) << '\n'
-         // A file too small to hold a copier header has none, whatever else it is.
-         << "header: " << (rom.cartridgeStart == 0 || size < kCopierHeaderSize ? "none" : "512 bytes") << '\n'
-         << "size: " << size << '\n'
-         << "possessed: " << (possessed ? "yes" : "no") << '\n';
+  std::string error;
+  std::optional<RomInformation> info = DescribeRom(rom, error);
+  if (!info) return Fail(io, ShownPath(path) + ": " + error);
+  if (line.json) {
+    nlohmann::ordered_json document;
+    for (const auto& [key, value] : RomInformationLines(*info)) document[key] = value;
+    document["size"] = info->size;
+    document["possessed"] = info->possessed;
+    io.out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    return kExitOk;
+  }
+  for (const auto& [key, value] : RomInformationLines(*info)) io.out << key << ": " << value << '\n';
   return kExitOk;
 }
 

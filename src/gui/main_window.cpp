@@ -30,9 +30,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "gui/rom_information_dialog.h"
 #include "gui/about_box.h"
 #include "gui/app_icons.h"
 #include "gui/changes_window.h"
+#include "core/session/rom_information.h"
 #include "core/enemies/enemy_list_order.h"
 #include "core/items/item_list_order.h"
 #include "gui/conflicts_window.h"
@@ -186,7 +188,7 @@ void MainWindow::CreateMenus() {
   RefreshRecentEntries();
   m_fileMenu->addSeparator();
   // Each item has its own mnemonic: Load, Close, 1 to 5, Make IPS, With, BPS, Apply,
-  // coNflicts, Open, Remove or aDd, Fix, Exit.
+  // coNflicts, Open, Remove or aDd, Fix, Information, Exit.
   m_makeIps = AddCommand(m_fileMenu, tr("&Make IPS"), MainCommand::MakeIps);
   m_compareAction = AddCommand(m_fileMenu, tr("Compare &With Un-edited ROM…"),
                                MainCommand::CompareWithUnedited);
@@ -198,6 +200,7 @@ void MainWindow::CreateMenus() {
       AddCommand(m_fileMenu, tr("&Remove Copier Header…"), MainCommand::RemoveCopierHeader);
   m_addHeader = AddCommand(m_fileMenu, tr("A&dd Copier Header…"), MainCommand::AddCopierHeader);
   m_fixChecksum = AddCommand(m_fileMenu, tr("&Fix Checksum"), MainCommand::FixChecksum);
+  m_romInformation = AddCommand(m_fileMenu, tr("ROM &Information…"), MainCommand::RomInformation);
   RefreshImageCommands();
   m_fileMenu->addSeparator();
   AddCommand(m_fileMenu, tr("&Exit"), MainCommand::Exit);
@@ -382,6 +385,9 @@ void MainWindow::RunCommand(int id) {
     case MainCommand::FixChecksum:
       FixRomChecksum();
       break;
+    case MainCommand::RomInformation:
+      ShowRomInformation();
+      break;
     case MainCommand::EnemyTable:
       OpenTableWindow(CsvTable::Enemies);
       break;
@@ -526,6 +532,7 @@ void MainWindow::RefreshImageCommands() {
   m_addHeader->setVisible(headerless);
   m_addHeader->setEnabled(headerless);
   m_fixChecksum->setEnabled(recognised);
+  m_romInformation->setEnabled(rom.loaded);
 }
 
 void MainWindow::ChangeHeaderOfRom(CopierHeaderChange change) {
@@ -619,6 +626,24 @@ void MainWindow::AfterTableWindowChange() {
     if (editor->isVisible()) editor->ShowTablesAgain();
   }
   RefreshEditMenu();
+}
+
+void MainWindow::ShowRomInformation() {
+  RomImage& rom = m_context.workspace.rom;
+  if (!rom.loaded) return;
+  std::string error;
+  std::optional<RomInformation> info = DescribeRom(rom, error);
+  if (!info) {
+    m_context.feedback.Warn(rom.stream.Path() + ": " + error, "Warning");
+    return;
+  }
+  QString lines;
+  for (const auto& [key, value] : RomInformationLines(*info)) {
+    lines += QString::fromStdString(key) + QStringLiteral(": ") + QString::fromStdString(value) + QLatin1Char('\n');
+  }
+  auto* dialog = new RomInformationDialog(lines, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
 }
 
 void MainWindow::ShowAbout() {

@@ -46,6 +46,7 @@ enum class MainCommand : int {
   RemoveCopierHeader = 30,
   AddCopierHeader = 31,
   FixChecksum = 32,
+  RomInformation = 33,
   MakeBps = 40,
   ApplyPatch = 41,
   CheckPatchConflicts = 42,
@@ -134,6 +135,7 @@ class MainWindow final : public QMainWindow {
   void RunPrank();
   void OpenBackupFolder();
   void ShowAbout();
+  void ShowRomInformation();
   void MakeIps();
   void CompareWithUnedited();
   // Opens the editor of a changed record at that record.
@@ -183,6 +185,7 @@ class MainWindow final : public QMainWindow {
   std::map<TreeNode, EditorLauncher> m_editorLaunchers;
   // Windows of their own, so that an editor, modal to this window, leaves them usable.
   std::array<QPointer<TableWindow>, 2> m_tableWindows;
+  QAction* m_romInformation = nullptr;
 };
 
 // A recent entry's menu text, `prefix` ("&1 - ") and `path`, at most `width` pixels

@@ -116,4 +116,15 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The first `count` lines of `text`, each with its line feed: info's first lines are
+// the kind, header, size and possession mark.
+inline std::string FirstLines(const std::string& text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < count && end != std::string::npos; ++i) {
+    end = text.find('\n', end);
+    if (end != std::string::npos) ++end;
+  }
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
 }  // namespace tobrel::cli::testing

@@ -174,7 +174,7 @@ TEST(DemoRomCommand, WritesAnImageEveryEditorCanShow) {
   CliResult result = RunCliArgs({"demo-rom", demo});
   ASSERT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(std::filesystem::file_size(demo), kDemoRomSize);
-  EXPECT_EQ(RunCliArgs({"info", demo}).out, "kind: EarthBound\nheader: 512 bytes\nsize: 3146240\npossessed: no\n");
+  EXPECT_EQ(FirstLines(RunCliArgs({"info", demo}).out, 4), "kind: EarthBound\nheader: 512 bytes\nsize: 3146240\npossessed: no\n");
   CliResult enemy = RunCliArgs({"show", "enemy", demo, "0"});
   EXPECT_EQ(enemy.code, 0);
   EXPECT_EQ(enemy.err, "");

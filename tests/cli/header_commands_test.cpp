@@ -26,7 +26,7 @@ TEST(HeaderCommands, RemoveAndAddTheCopierHeader) {
   CliResult removed = RunCliArgs({"remove-header", rom, bare});
   ASSERT_EQ(removed.code, 0) << removed.err;
   EXPECT_EQ(ReadFileBytes(bare), WithoutHeader(FixtureRom().Bytes()));
-  EXPECT_EQ(RunCliArgs({"info", bare}).out,
+  EXPECT_EQ(FirstLines(RunCliArgs({"info", bare}).out, 4),
             "kind: EarthBound\nheader: none\nsize: 3145728\npossessed: no\n");
 
   std::string again = dir.File("again.smc");

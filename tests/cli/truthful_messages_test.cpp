@@ -97,7 +97,7 @@ TEST_F(TruthfulMessages, OutputThatCantBeWrittenIsTroubleForTheAnsweringCommands
 TEST_F(TruthfulMessages, SmallerCases) {
   // A file too small to hold a copier header has none.
   WriteFileBytes(File("one.smc"), {7});
-  EXPECT_EQ(RunCliArgs({"info", File("one.smc")}).out, "kind: Unrecognized\nheader: none\nsize: 1\npossessed: no\n");
+  EXPECT_EQ(FirstLines(RunCliArgs({"info", File("one.smc")}).out, 4), "kind: Unrecognized\nheader: none\nsize: 1\npossessed: no\n");
 
   // The checksum and its complement are one line, not loose bytes beside it.
   const std::string sum = FixtureRom().Put16(kChecksumComplementOffset, 0x1234).Put16(kChecksumOffset, 0xEDCB)

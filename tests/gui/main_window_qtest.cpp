@@ -22,7 +22,10 @@
 #include <filesystem>
 #include <functional>
 
+#include <QClipboard>
+
 #include "gui/about_box.h"
+#include "gui/rom_information_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
 #include "gui/main_window.h"
 #include "core/session/backup.h"
@@ -138,6 +141,7 @@ class MainWindowTest : public QObject {
   void OpenBackupFolderShowsTheSharedFolder();
   void AboutBoxClosesOnAClickAKeyOrItsCloseBox();
   void SplashClosesOnClickOrAfterItsTime();
+  void RomInformationShowsTheImageAndCopiesIt();
   void SavesScreenshots();
 };
 
@@ -164,7 +168,8 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
                         "Compare &With Un-edited ROM…=24", "Make &BPS Patch…=40",
                         "&Apply Patch…=41", "Check Patches for Co&nflicts…=42",
                         "&Open Backup Folder=25", "&Remove Copier Header…=30",
-                        "A&dd Copier Header…=31", "&Fix Checksum=32", "-", "&Exit=3"}));
+                        "A&dd Copier Header…=31", "&Fix Checksum=32", "ROM &Information…=33", "-",
+                        "&Exit=3"}));
   QStringList helpItems;
   for (QAction* action : w.HelpMenu()->actions())
     helpItems << action->text() + "=" + action->data().toString();
@@ -538,7 +543,7 @@ void MainWindowTest::RomCommandsDoNothingWithoutARom() {
   bool modalOpened = false;
   for (MainCommand command : {MainCommand::MakeIps, MainCommand::Prank,
                               MainCommand::RemoveCopierHeader, MainCommand::AddCopierHeader,
-                              MainCommand::FixChecksum}) {
+                              MainCommand::FixChecksum, MainCommand::RomInformation}) {
     h.window.RunCommand(command);
     QTest::qWait(30);
     if (QWidget* modal = QApplication::activeModalWidget()) {
@@ -573,6 +578,7 @@ void MainWindowTest::RomCommandsAreDisabledWithoutARom() {
       fileCommand(MainCommand::CloseRom),      fileCommand(MainCommand::MakeIps),
       fileCommand(MainCommand::CompareWithUnedited), fileCommand(MainCommand::MakeBps),
       fileCommand(MainCommand::RemoveCopierHeader),  fileCommand(MainCommand::FixChecksum),
+      fileCommand(MainCommand::RomInformation),
       toolbarCommand(MainCommand::CloseRom),   toolbarCommand(MainCommand::MakeIps),
       toolbarCommand(MainCommand::Prank)};
   const std::vector<QAction*> always = {
@@ -874,6 +880,30 @@ void MainWindowTest::SplashClosesOnClickOrAfterItsTime() {
     QCOMPARE(splash.exec(), 5);
     QVERIFY2(clock.elapsed() >= 200, qPrintable(QString::number(clock.elapsed())));
   }
+}
+
+void MainWindowTest::RomInformationShowsTheImageAndCopiesIt() {
+  MainWindowHarness h;
+  h.Show();
+  // A headerless image whose title is the US cartridge's.
+  RomFixture fixture(3 * 1024 * 1024);
+  const std::string title = "EARTH BOUND          ";
+  fixture.PutBytes(0xFFC0, std::vector<std::uint8_t>(title.begin(), title.end()));
+  h.Load(fixture.WriteTo(h.dir.File("eb.sfc")));
+  h.window.RunCommand(MainCommand::RomInformation);
+  RomInformationDialog* dialog = h.window.findChild<RomInformationDialog*>();
+  QVERIFY(dialog != nullptr);
+  QVERIFY(QTest::qWaitForWindowExposed(dialog));
+  const QStringList lines = dialog->Lines().split('\n', Qt::SkipEmptyParts);
+  QCOMPARE(lines.size(), 10);
+  QCOMPARE(lines.mid(0, 2), (QStringList{"kind: EarthBound", "header: none"}));
+  QCOMPARE(lines[4], QStringLiteral("title: EARTH BOUND"));
+  QCOMPARE(lines[5], QStringLiteral("map: HiROM"));
+  QCOMPARE(lines[9], QStringLiteral("dump: not a clean image"));
+  QVERIFY(dialog->grab().save(ScreenshotPath("rom_information.png")));
+  QTest::mouseClick(dialog->CopyButton(), Qt::LeftButton);
+  QCOMPARE(QApplication::clipboard()->text(), dialog->Lines());
+  dialog->close();
 }
 
 void MainWindowTest::SavesScreenshots() {

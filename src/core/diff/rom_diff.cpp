@@ -36,6 +36,8 @@ struct ComparedImage {
   std::uint64_t cartridgeSize = 0;
   bool marked = false;
   std::uint16_t checksum = 0;
+  // The cartridge offset of the checksum's complement, in the header the console reads.
+  std::uint64_t checksumFieldsAt = 0;
 
   std::uint64_t FromFile(std::uint64_t fileOffset) const { return fileOffset - cartridgeStart; }
   std::span<const std::uint8_t> Cartridge() const {
@@ -67,8 +69,9 @@ bool LoadTables(ComparedImage& image, const std::string& name, std::uint64_t siz
   image.tables.itemListOrder = ListOrder::Original;
   ReadAllTables(image.tables);
   image.marked = HasPossessionMark(rom);
-  image.checksum =
-      static_cast<std::uint16_t>(ReadField(rom.stream, FileOffset(rom, kChecksumOffset), 2));
+  image.checksumFieldsAt = ChecksumFieldsAt(rom);
+  image.checksum = static_cast<std::uint16_t>(
+      ReadField(rom.stream, static_cast<std::uint32_t>(rom.cartridgeStart + image.checksumFieldsAt + 2), 2));
   return true;
 }
 
@@ -283,7 +286,7 @@ class Comparison {
   void CompareChecksum() {
     const std::size_t slot = m_slot++;
     // The complement goes with the checksum: its four bytes are this one line.
-    std::uint64_t at = FromHeadered(kChecksumComplementOffset);
+    std::uint64_t at = m_edited.checksumFieldsAt;
     if (!RangeDiffers(at, 4)) return;
     Claim(at, at + 4);
     Difference d;

@@ -12,7 +12,6 @@ namespace {
 
 // The SNES header must lie inside the data.
 constexpr std::uint64_t kShortestCartridge = 0x10000;
-constexpr std::uint64_t kChecksumFieldsAt = kChecksumFieldsInCartridge;
 constexpr std::array<std::uint8_t, 4> kChecksumFieldsCountAs = {0xFF, 0xFF, 0x00, 0x00};
 
 // The sum of the bytes. Whole blocks of a fixed length, summed into 32 bits, let the
@@ -34,7 +33,7 @@ std::uint64_t SumOf(std::span<const std::uint8_t> bytes) {
 // Sums the data piece by piece in file order, so a whole image never has to be held.
 class ChecksumSum {
  public:
-  explicit ChecksumSum(std::uint64_t length) {
+  ChecksumSum(std::uint64_t length, std::uint64_t fieldsAt) : m_fieldsAt(fieldsAt) {
     if (length < kShortestCartridge) return;
     m_mirrored = std::bit_floor(length);
     if (m_mirrored == length) {
@@ -53,11 +52,13 @@ class ChecksumSum {
     std::uint64_t split = std::clamp(m_mirrored, position, end) - position;
     m_head += SumOf(bytes.first(split));
     m_tail += SumOf(bytes.subspan(split));
-    // The checksum fields count as FF FF 00 00 whatever they hold; they lie below P.
-    for (std::uint64_t at = kChecksumFieldsAt; at < kChecksumFieldsAt + 4; ++at) {
+    // The checksum fields count as FF FF 00 00 whatever they hold; in an ExHiROM image
+    // they lie in the mirrored part.
+    for (std::uint64_t at = m_fieldsAt; at < m_fieldsAt + 4; ++at) {
       if (at < position || at >= end) continue;
-      m_head -= bytes[at - position];
-      m_head += kChecksumFieldsCountAs[at - kChecksumFieldsAt];
+      std::uint64_t& part = at < m_mirrored ? m_head : m_tail;
+      part -= bytes[at - position];
+      part += kChecksumFieldsCountAs[at - m_fieldsAt];
     }
   }
 
@@ -66,6 +67,7 @@ class ChecksumSum {
   }
 
  private:
+  std::uint64_t m_fieldsAt;
   std::uint64_t m_mirrored = 0;  // P: the largest power of two not above the length
   std::uint64_t m_repeats = 0;   // P / R
   bool m_computable = false;
@@ -78,7 +80,7 @@ std::optional<std::uint16_t> ComputedFromStream(RomImage& rom) {
   if (!stream.IsOpen()) return std::nullopt;
   std::uint64_t fileLength = stream.SeekEnd();
   if (fileLength < rom.cartridgeStart) return std::nullopt;
-  ChecksumSum sum(fileLength - rom.cartridgeStart);
+  ChecksumSum sum(fileLength - rom.cartridgeStart, ChecksumFieldsAt(rom));
   if (!sum.Computable()) return std::nullopt;
 
   // Buffered writes must reach the file before it is read past the stream's buffer.
@@ -100,8 +102,8 @@ std::optional<std::uint16_t> ComputedFromStream(RomImage& rom) {
 
 }  // namespace
 
-std::optional<std::uint16_t> CartridgeChecksum(std::span<const std::uint8_t> cartridge) {
-  ChecksumSum sum(cartridge.size());
+std::optional<std::uint16_t> CartridgeChecksum(std::span<const std::uint8_t> cartridge, std::uint64_t fieldsAt) {
+  ChecksumSum sum(cartridge.size(), fieldsAt);
   if (!sum.Computable()) return std::nullopt;
   sum.Add(0, cartridge);
   return sum.Result();
@@ -112,9 +114,9 @@ std::optional<ChecksumState> CheckChecksum(RomImage& rom) {
   if (!computed) return std::nullopt;
   ChecksumState state;
   state.computed = *computed;
-  state.complement =
-      static_cast<std::uint16_t>(ReadField(rom.stream, FileOffset(rom, kChecksumComplementOffset), 2));
-  state.stored = static_cast<std::uint16_t>(ReadField(rom.stream, FileOffset(rom, kChecksumOffset), 2));
+  const std::uint64_t complementAt = std::uint64_t{rom.cartridgeStart} + ChecksumFieldsAt(rom);
+  state.complement = static_cast<std::uint16_t>(ReadField(rom.stream, complementAt, 2));
+  state.stored = static_cast<std::uint16_t>(ReadField(rom.stream, complementAt + 2, 2));
   return state;
 }
 
@@ -122,10 +124,9 @@ std::optional<ChecksumState> FixChecksum(RomImage& rom) {
   std::optional<ChecksumState> state = CheckChecksum(rom);
   if (!state || state->Valid()) return state;
   std::uint16_t complement = static_cast<std::uint16_t>(state->computed ^ 0xFFFF);
-  state->complement = static_cast<std::uint16_t>(
-      WriteField(rom.stream, FileOffset(rom, kChecksumComplementOffset), complement, 2));
-  state->stored = static_cast<std::uint16_t>(
-      WriteField(rom.stream, FileOffset(rom, kChecksumOffset), state->computed, 2));
+  const std::uint64_t complementAt = std::uint64_t{rom.cartridgeStart} + ChecksumFieldsAt(rom);
+  state->complement = static_cast<std::uint16_t>(WriteField(rom.stream, complementAt, complement, 2));
+  state->stored = static_cast<std::uint16_t>(WriteField(rom.stream, complementAt + 2, state->computed, 2));
   return state;
 }
 

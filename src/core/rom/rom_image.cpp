@@ -5,7 +5,9 @@
 namespace tobrel {
 namespace {
 
-RomKind KindFromTitleAt(RomStream& stream, std::uint32_t offset) {
+constexpr std::uint64_t kCartridgeUnit = 32 * 1024;
+
+RomKind KindFromTitleAt(RomStream& stream, std::uint64_t offset) {
   stream.Seek(offset);
   std::string title;
   bool ended = false;
@@ -14,19 +16,49 @@ RomKind KindFromTitleAt(RomStream& stream, std::uint32_t offset) {
     if (byte == 0) ended = true;
     if (!ended) title.push_back(static_cast<char>(byte));
   }
-  if (title == "EARTH BOUND (J)") return RomKind::EarthBound;
+  // Bytes past the end of the file read as 255, so a title cut short matches nothing.
+  if (title.starts_with("EARTH BOUND")) return RomKind::EarthBound;
   if (title == "MOTHER-2       ") return RomKind::Mother2;
   return RomKind::Unrecognized;
+}
+
+bool IsExHiRom(RomStream& stream, std::uint64_t fileSize, std::uint32_t cartridgeStart) {
+  if (fileSize < cartridgeStart || fileSize - cartridgeStart <= kExHiRomLeastCartridge) return false;
+  stream.Seek(std::uint64_t{cartridgeStart} + kExHiRomHeaderAt + kMapModeInHeader);
+  return stream.ReadByte() == kExHiRomMapMode;
+}
+
+// The image as if its cartridge data started at `cartridgeStart`: its header, and the
+// kind its title names (the ExHiROM header's title first, then the usual place's).
+RomIdentity IdentityAt(RomStream& stream, std::uint64_t fileSize, std::uint32_t cartridgeStart) {
+  RomIdentity identity;
+  identity.cartridgeStart = cartridgeStart;
+  identity.exHiRom = IsExHiRom(stream, fileSize, cartridgeStart);
+  identity.headerAt = identity.exHiRom ? kExHiRomHeaderAt : kHiRomHeaderAt;
+  identity.titleAt = identity.headerAt;
+  identity.kind = KindFromTitleAt(stream, std::uint64_t{cartridgeStart} + identity.headerAt);
+  if (identity.kind == RomKind::Unrecognized && identity.exHiRom) {
+    RomKind fallback = KindFromTitleAt(stream, std::uint64_t{cartridgeStart} + kHiRomHeaderAt);
+    if (fallback != RomKind::Unrecognized) {
+      identity.kind = fallback;
+      identity.titleAt = kHiRomHeaderAt;
+    }
+  }
+  return identity;
 }
 
 }  // namespace
 
 RomIdentity IdentifyRomImage(RomStream& stream) {
-  RomKind kind = KindFromTitleAt(stream, kTitleOffset);
-  if (kind != RomKind::Unrecognized) return {kind, kCopierHeaderSize};
-  kind = KindFromTitleAt(stream, kHeaderlessTitleOffset);
-  if (kind != RomKind::Unrecognized) return {kind, 0};
-  return {RomKind::Unrecognized, kCopierHeaderSize};
+  const std::uint64_t size = stream.SeekEnd();
+  const bool sizeSaysHeadered = size % kCartridgeUnit != 0;
+  const std::uint32_t bySize = sizeSaysHeadered ? kCopierHeaderSize : 0;
+  const std::uint32_t other = sizeSaysHeadered ? 0 : kCopierHeaderSize;
+  RomIdentity identity = IdentityAt(stream, size, bySize);
+  if (identity.kind != RomKind::Unrecognized) return identity;
+  RomIdentity otherPlace = IdentityAt(stream, size, other);
+  if (otherPlace.kind != RomKind::Unrecognized) return otherPlace;
+  return identity;
 }
 
 RomKind IdentifyRom(RomStream& stream) { return IdentifyRomImage(stream).kind; }
@@ -43,6 +75,9 @@ void Identify(RomImage& rom) {
   RomIdentity identity = IdentifyRomImage(rom.stream);
   rom.kind = identity.kind;
   rom.cartridgeStart = identity.cartridgeStart;
+  rom.headerAt = identity.headerAt;
+  rom.titleAt = identity.titleAt;
+  rom.exHiRom = identity.exHiRom;
   rom.size = RomSize(rom.stream);
 }
 
@@ -51,6 +86,9 @@ void Forget(RomImage& rom) {
   rom.kind = RomKind::NoRom;
   rom.size = 0;
   rom.cartridgeStart = kCopierHeaderSize;
+  rom.headerAt = kHiRomHeaderAt;
+  rom.titleAt = kHiRomHeaderAt;
+  rom.exHiRom = false;
 }
 
 }  // namespace

@@ -16,6 +16,14 @@ inline constexpr std::uint32_t kCopierHeaderSize = 512;
 // without.
 inline constexpr std::uint32_t kTitleOffset = 65984;
 inline constexpr std::uint32_t kHeaderlessTitleOffset = 0xFFC0;
+inline constexpr std::uint32_t kTitleSize = 21;
+// The SNES header of an ExHiROM image (more than 4 MiB of cartridge data) that the
+// console reads, as a cartridge offset, and the map mode byte that marks one.
+inline constexpr std::uint32_t kExHiRomHeaderAt = 0x40FFC0;
+inline constexpr std::uint32_t kHiRomHeaderAt = 0xFFC0;
+inline constexpr std::uint32_t kMapModeInHeader = 0x15;
+inline constexpr std::uint8_t kExHiRomMapMode = 0x25;
+inline constexpr std::uint64_t kExHiRomLeastCartridge = 4u * 1024 * 1024;
 
 // The one open ROM image, edited in place.
 struct RomImage {
@@ -24,14 +32,25 @@ struct RomImage {
   RomKind kind = RomKind::NoRom;
   std::uint32_t size = 0;
   // Where the cartridge data starts in the file: after the copier header, or at 0 in
-  // a recognised image without one.
+  // an image without one.
   std::uint32_t cartridgeStart = kCopierHeaderSize;
+  // The cartridge offset of the SNES header the console reads (title, map mode,
+  // checksum): 0xFFC0, or 0x40FFC0 in an ExHiROM image.
+  std::uint32_t headerAt = kHiRomHeaderAt;
+  // The cartridge offset of the title that identified the image (the header's own in
+  // an unrecognised one).
+  std::uint32_t titleAt = kHiRomHeaderAt;
+  bool exHiRom = false;
 };
 
-// What identification finds: the kind, and where the cartridge data starts.
+// What identification finds: the kind, where the cartridge data starts and where its
+// SNES header lies.
 struct RomIdentity {
   RomKind kind = RomKind::Unrecognized;
   std::uint32_t cartridgeStart = kCopierHeaderSize;
+  std::uint32_t headerAt = kHiRomHeaderAt;
+  std::uint32_t titleAt = kHiRomHeaderAt;
+  bool exHiRom = false;
 };
 
 enum class RomAccess { Read, ReadWrite };
@@ -43,9 +62,13 @@ bool OpenRomImage(RomImage& rom, const std::string& path, RomAccess access);
 // The same for an image held in memory (read only), called `name` in messages.
 void OpenRomImage(RomImage& rom, std::span<const std::uint8_t> bytes, const std::string& name);
 
-// Identifies an image by the first 15 bytes of its cartridge title: first where a
-// copier header puts it, then, only when that finds nothing, where it lies without
-// one. An unrecognised image is taken as headered, as it always was.
+// Identifies an image by its cartridge title: EarthBound when the title starts with
+// "EARTH BOUND", Mother 2 for "MOTHER-2". Its size says first where the title lies: a
+// multiple of 32 KiB has no copier header, a multiple plus 512 has one. A known title
+// found there, or else at the other place, decides; without one the size decides, and
+// a size that is neither counts as headered. An image of more than 4 MiB of cartridge
+// data whose map mode at 0x40FFD5 reads 0x25 is ExHiROM: its header lies at 0x40FFC0
+// (the title falls back to 0xFFC0).
 RomIdentity IdentifyRomImage(RomStream& stream);
 RomKind IdentifyRom(RomStream& stream);
 // The same for the file at `path`, opened for reading only; nothing when it can't be

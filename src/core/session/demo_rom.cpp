@@ -30,7 +30,11 @@ namespace {
 
 // Everything below is made up for the demo; none of it comes from the game.
 
-constexpr std::string_view kTitle = "EARTH BOUND (J)      ";  // 21 bytes, blank-padded
+// The cartridge header is the game's in form: its title, HiROM at 3.58 MHz, a 3 MiB ROM.
+constexpr std::string_view kTitle = "EARTH BOUND          ";  // 21 bytes, blank-padded
+constexpr std::uint8_t kMapMode = 0x31;
+constexpr std::uint8_t kRomSizeCode = 0x0C;
+constexpr std::uint32_t kRomSizeInHeader = 0x17;
 
 constexpr std::array<std::string_view, 16> kEnemyMoods = {
     "Grumpy", "Fuzzy",  "Rusty", "Sleepy",  "Wobbly", "Crusty",  "Dapper", "Sneaky",
@@ -372,6 +376,8 @@ std::filesystem::path CreateScratchFile(const std::vector<std::uint8_t>& bytes,
 std::vector<std::uint8_t> DemoRomBase() {
   std::vector<std::uint8_t> image(kDemoRomSize, 0);
   std::copy(kTitle.begin(), kTitle.end(), image.begin() + kTitleOffset);
+  image[kCopierHeaderSize + kHiRomHeaderAt + kMapModeInHeader] = kMapMode;
+  image[kCopierHeaderSize + kHiRomHeaderAt + kRomSizeInHeader] = kRomSizeCode;
   for (int entry = 0; entry < kSpriteTableSize; ++entry) {
     const SpriteEntry& sprite = SpriteTable[static_cast<std::size_t>(entry)];
     PlaceSpritePicture(std::span<std::uint8_t>(image), entry,

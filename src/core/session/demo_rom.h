@@ -12,8 +12,9 @@ namespace tobrel {
 // A 3 MiB image with its 512-byte copier header.
 inline constexpr std::size_t kDemoRomSize = 3 * 1024 * 1024 + 512;
 
-// The demo image with only the parts that need no table writer: the cartridge title
-// "EARTH BOUND (J)" and a generated picture for every sprite of the sprite table.
+// The demo image with only the parts that need no table writer: a cartridge header as
+// the game's ("EARTH BOUND" and blanks, map mode 0x31, ROM size 0x0C) and a generated
+// picture for every sprite of the sprite table.
 std::vector<std::uint8_t> DemoRomBase();
 
 // The demo image as most images come: with the copier header, or without it.

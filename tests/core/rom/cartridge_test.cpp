@@ -22,38 +22,85 @@ using testing::TempDir;
 std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
 TEST(IdentifyRomImage, FindsTheTitleWithOrWithoutACopierHeader) {
+  constexpr std::size_t k3MiB = 3 * 1024 * 1024;
   struct Case {
     const char* name;
+    std::size_t size;
     std::uint32_t titleAt;
     std::string title;
     RomKind kind;
     std::uint32_t start;
   };
   const Case cases[] = {
-      {"headered EarthBound", kTitleOffset, "EARTH BOUND (J)", RomKind::EarthBound, 512},
-      {"headerless EarthBound", 0xFFC0, "EARTH BOUND (J)", RomKind::EarthBound, 0},
-      {"headerless Mother 2", 0xFFC0, "MOTHER-2       ", RomKind::Mother2, 0},
-      {"headerless, other title", 0xFFC0, "EARTH BOUND (U)", RomKind::Unrecognized, 512},
-      {"no title anywhere", 0, "", RomKind::Unrecognized, 512},
+      {"headered EarthBound", 70000, kTitleOffset, "EARTH BOUND (J)", RomKind::EarthBound, 512},
+      {"headerless EarthBound", 70000, 0xFFC0, "EARTH BOUND          ", RomKind::EarthBound, 0},
+      {"headerless Mother 2", 70000, 0xFFC0, "MOTHER-2       ", RomKind::Mother2, 0},
+      {"headerless, other title", 70000, 0xFFC0, "EARTHBOUND", RomKind::Unrecognized, 512},
+      {"no title, odd size", 70000, 0, "", RomKind::Unrecognized, 512},
+      {"no title, 3 MiB", k3MiB, 0, "", RomKind::Unrecognized, 0},
+      {"no title, 3 MiB and a header", k3MiB + 512, 0, "", RomKind::Unrecognized, 512},
+      // A known title where the size doesn't expect it still decides.
+      {"3 MiB with the title where a header puts it", k3MiB, kTitleOffset, "EARTH BOUND", RomKind::EarthBound, 512},
+      {"3 MiB and 512 with the title of no header", k3MiB + 512, 0xFFC0, "EARTH BOUND", RomKind::EarthBound, 0},
   };
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path =
-        RomFixture(70000).PutBytes(c.titleAt, Bytes(c.title)).WriteTo(dir.File("rom.smc"));
+        RomFixture(c.size).PutBytes(c.titleAt, Bytes(c.title)).WriteTo(dir.File("rom.smc"));
     std::optional<RomIdentity> identity = IdentifyRomFile(path);
     ASSERT_TRUE(identity.has_value());
     EXPECT_EQ(identity->kind, c.kind);
     EXPECT_EQ(identity->cartridgeStart, c.start);
+    EXPECT_FALSE(identity->exHiRom);
   }
-  // A title where a copier header puts it wins over one 512 bytes lower.
-  std::string both = RomFixture(70000)
-                         .PutBytes(0xFFC0, Bytes("MOTHER-2       "))
-                         .EarthBound()
-                         .WriteTo(dir.File("both.smc"));
-  EXPECT_EQ(IdentifyRomFile(both)->kind, RomKind::EarthBound);
-  EXPECT_EQ(IdentifyRomFile(both)->cartridgeStart, 512u);
+  // With titles in both places, the place the size names wins.
+  for (std::size_t size : {std::size_t{70000}, k3MiB + 512, k3MiB}) {
+    std::string both = RomFixture(size)
+                           .PutBytes(0xFFC0, Bytes("MOTHER-2       "))
+                           .EarthBound()
+                           .WriteTo(dir.File("both.smc"));
+    const bool headered = size % 0x8000 != 0;
+    EXPECT_EQ(IdentifyRomFile(both)->kind, headered ? RomKind::EarthBound : RomKind::Mother2) << size;
+    EXPECT_EQ(IdentifyRomFile(both)->cartridgeStart, headered ? 512u : 0u) << size;
+  }
   EXPECT_FALSE(IdentifyRomFile(dir.File("missing.smc")).has_value());
+}
+
+TEST(IdentifyRomImage, AnExHiRomImageKeepsItsHeaderAtItsOwnPlace) {
+  constexpr std::size_t k6MiB = 6 * 1024 * 1024;
+  TempDir dir;
+  // Map mode 0x25 at 0x40FFD5 of more than 4 MiB: the title is read there, and falls
+  // back to 0xFFC0.
+  std::string exHiRom = RomFixture(k6MiB)
+                            .Put8(0x40FFD5, 0x25)
+                            .PutBytes(0x40FFC0, Bytes("MOTHER-2       "))
+                            .PutBytes(0xFFC0, Bytes("EARTH BOUND"))
+                            .WriteTo(dir.File("ex.sfc"));
+  RomIdentity identity = *IdentifyRomFile(exHiRom);
+  EXPECT_EQ(identity.kind, RomKind::Mother2);
+  EXPECT_TRUE(identity.exHiRom);
+  EXPECT_EQ(identity.headerAt, 0x40FFC0u);
+  EXPECT_EQ(identity.cartridgeStart, 0u);
+
+  std::string fallback =
+      RomFixture(k6MiB).Put8(0x40FFD5, 0x25).PutBytes(0xFFC0, Bytes("EARTH BOUND")).WriteTo(dir.File("fb.sfc"));
+  identity = *IdentifyRomFile(fallback);
+  EXPECT_EQ(identity.kind, RomKind::EarthBound);
+  EXPECT_EQ(identity.headerAt, 0x40FFC0u);
+  EXPECT_EQ(identity.titleAt, 0xFFC0u);
+
+  // Another map mode, or 4 MiB at most, is HiROM.
+  std::string hiRom =
+      RomFixture(k6MiB).Put8(0x40FFD5, 0x31).PutBytes(0xFFC0, Bytes("EARTH BOUND")).WriteTo(dir.File("hi.sfc"));
+  EXPECT_FALSE(IdentifyRomFile(hiRom)->exHiRom);
+  std::string small = RomFixture(4 * 1024 * 1024 + 0x10000)
+                          .Put8(0x40FFD5, 0x25)
+                          .PutBytes(0xFFC0, Bytes("EARTH BOUND"))
+                          .WriteTo(dir.File("small.sfc"));
+  EXPECT_TRUE(IdentifyRomFile(small)->exHiRom);
+  std::string four = RomFixture(4 * 1024 * 1024).PutBytes(0xFFC0, Bytes("EARTH BOUND")).WriteTo(dir.File("4.sfc"));
+  EXPECT_FALSE(IdentifyRomFile(four)->exHiRom);
 }
 
 TEST(FileOffset, MovesOffsetsOfAHeaderedImageToTheCartridgeStart) {

@@ -192,9 +192,11 @@ TEST(IdentifyRom, KnowsTheTwoTitlesAndNothingElse) {
       {bytes("EARTH BOUND (J)"), 70000, RomKind::EarthBound},
       {bytes("MOTHER-2       "), 70000, RomKind::Mother2},
       {motherWithZero, 70000, RomKind::Unrecognized},
-      {bytes("EARTH BOUND (U)"), 70000, RomKind::Unrecognized},
+      {bytes("EARTH BOUND    "), 70000, RomKind::EarthBound},  // the US cartridge's own title
+      {bytes("EARTH BOUND (U)"), 70000, RomKind::EarthBound},
+      {bytes("EARTHBOUND     "), 70000, RomKind::Unrecognized},
       {bytes("earth bound (j)"), 70000, RomKind::Unrecognized},
-      {bytes("EARTH BOUND (J)"), 65998, RomKind::Unrecognized},  // title cut short by the end
+      {bytes("EARTH BOUND (J)"), 65990, RomKind::Unrecognized},  // title cut short by the end
       {{}, 10, RomKind::Unrecognized},
   };
   TempDir dir;
