@@ -28,6 +28,11 @@ int Fail(CliIo& io, std::string_view message) {
   return 1;
 }
 
+int FailUsage(CliIo& io, std::string_view message) {
+  Fail(io, message);
+  return kExitUsage;
+}
+
 bool OpenRom(Workspace& workspace, const std::string& path, CliFeedback& feedback, RomUse use) {
   return use == RomUse::Write ? LoadRom(workspace, path, feedback, kLockWaitMilliseconds)
                               : LoadRomForReading(workspace, path, feedback);

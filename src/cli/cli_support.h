@@ -58,6 +58,8 @@ class CliFeedback : public Feedback {
 
 // Prints "tobrel-cli: MESSAGE" and returns the failure exit code.
 int Fail(CliIo& io, std::string_view message);
+// The same for a job the ROM itself rules out (a table it can't write): exit code 2.
+int FailUsage(CliIo& io, std::string_view message);
 
 enum class RomUse { Read, Write };
 

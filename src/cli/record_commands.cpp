@@ -169,6 +169,10 @@ int SetPsiCommand(const CommandLine& line, CliIo& io) {
   UseBackups(workspace, line);
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, line.operands[1], feedback, RomUse::Write)) return kExitFailed;
+  if (std::string refusal = PsiNamesWriteRefusal(workspace.rom); !refusal.empty()) {
+    CloseRom(workspace, feedback);
+    return FailUsage(io, refusal);
+  }
   PsiNamesForm form = ShowPsiNames(workspace.psiNames);
   for (const auto& [key, value] : assignments)
     form.names[static_cast<std::size_t>(std::stoi(key))] = UnescapeText(value);
@@ -224,6 +228,10 @@ int SetMiscCommand(const CommandLine& line, CliIo& io, Target target) {
   int phone = target == Target::Phone ? n : 0;
   int ailment = target == Target::Ailment ? n : 0;
   int battleMenu = target == Target::BattleMenu ? n : 0;
+  if (std::string refusal = BattleMenuWriteRefusal(workspace.rom, battleMenu); !refusal.empty()) {
+    CloseRom(workspace, feedback);
+    return FailUsage(io, refusal);
+  }
   MiscTextForm form = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, phone, ailment, battleMenu);
   if (target == Target::Phone) SetPhoneFormFields(assignments, form);
   if (target == Target::Ailment) SetAilmentFormFields(assignments, form);

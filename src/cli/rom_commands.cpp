@@ -26,6 +26,14 @@ int InfoCommand(const CommandLine& line, CliIo& io) {
     for (const auto& [key, value] : RomInformationLines(*info)) document[key] = value;
     document["size"] = info->size;
     document["possessed"] = info->possessed;
+    nlohmann::ordered_json moved = nlohmann::ordered_json::array();
+    for (const MovedTable& table : MovedTables(info->locations)) {
+      nlohmann::ordered_json entry;
+      entry["table"] = table.table;
+      if (table.offset) entry["offset"] = *table.offset;
+      moved.push_back(std::move(entry));
+    }
+    document["moved"] = std::move(moved);
     io.out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     return kExitOk;
   }

@@ -40,8 +40,9 @@ int SpriteCommand(const CommandLine& line, CliIo& io) {
 
   RomImage rom;
   if (!OpenRomForPictures(rom, romPath)) return FailLoad(io, romPath, rom.stream.ErrorText());
-  const PictureFile picture =
-      line.exact ? ExactSpritePicture(rom, number) : SpritePreviewPicture(rom, number);
+  // Moved pictures show the placeholder of the preview, --exact or not.
+  const PictureFile picture = line.exact && !rom.locations.spritesMoved ? ExactSpritePicture(rom, number)
+                                                                        : SpritePreviewPicture(rom, number);
   const std::string error = WritePngFile(OutputOperand(line.operands[2], io), picture, OutputGuard{{}, {romPath}});
   if (!error.empty()) return Fail(io, error);
   return kExitOk;
@@ -87,6 +88,7 @@ int ExportSpritesCommand(const CommandLine& line, CliIo& io) {
 
   RomImage rom;
   if (!OpenRomForPictures(rom, romPath)) return FailLoad(io, romPath, rom.stream.ErrorText());
+  if (rom.locations.spritesMoved) return FailUsage(io, kSpritesMovedText);
   // A folder that isn't there yet is made, as far down as it is named.
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

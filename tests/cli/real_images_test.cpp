@@ -166,7 +166,8 @@ TEST(RealImages, InfoNamesTheDemoImageByItsHeaderAndTheHashesOfItsCartridgeData)
     const std::string size = rom == bare ? "3145728" : "3146240";
     EXPECT_EQ(info.out, "kind: EarthBound\nheader: " + header + "\nsize: " + size +
                             "\npossessed: no\ntitle: EARTH BOUND\nmap: HiROM\ncrc32: " + hashes.crc32 +
-                            "\nmd5: " + hashes.md5 + "\nsha1: " + hashes.sha1 + "\ndump: not a clean image\n");
+                            "\nmd5: " + hashes.md5 + "\nsha1: " + hashes.sha1 +
+                            "\ndump: not a clean image\nmoved: none\n");
   }
 
   CliResult json = RunCliArgs({"info", bare, "--json"});
@@ -174,7 +175,7 @@ TEST(RealImages, InfoNamesTheDemoImageByItsHeaderAndTheHashesOfItsCartridgeData)
   EXPECT_EQ(json.out, "{\n  \"kind\": \"EarthBound\",\n  \"header\": \"none\",\n  \"size\": 3145728,\n"
                       "  \"possessed\": false,\n  \"title\": \"EARTH BOUND\",\n  \"map\": \"HiROM\",\n"
                       "  \"crc32\": \"" + hashes.crc32 + "\",\n  \"md5\": \"" + hashes.md5 +
-                      "\",\n  \"sha1\": \"" + hashes.sha1 + "\",\n  \"dump\": \"not a clean image\"\n}\n");
+                      "\",\n  \"sha1\": \"" + hashes.sha1 + "\",\n  \"dump\": \"not a clean image\",\n  \"moved\": []\n}\n");
 }
 
 TEST(RealImages, TheHeaderlessDemoImageShowsWhatTheHeaderedOneShows) {

@@ -895,11 +895,12 @@ void MainWindowTest::RomInformationShowsTheImageAndCopiesIt() {
   QVERIFY(dialog != nullptr);
   QVERIFY(QTest::qWaitForWindowExposed(dialog));
   const QStringList lines = dialog->Lines().split('\n', Qt::SkipEmptyParts);
-  QCOMPARE(lines.size(), 10);
+  QCOMPARE(lines.size(), 11);
   QCOMPARE(lines.mid(0, 2), (QStringList{"kind: EarthBound", "header: none"}));
   QCOMPARE(lines[4], QStringLiteral("title: EARTH BOUND"));
   QCOMPARE(lines[5], QStringLiteral("map: HiROM"));
   QCOMPARE(lines[9], QStringLiteral("dump: not a clean image"));
+  QCOMPARE(lines[10], QStringLiteral("moved: none"));
   QVERIFY(dialog->grab().save(ScreenshotPath("rom_information.png")));
   QTest::mouseClick(dialog->CopyButton(), Qt::LeftButton);
   QCOMPARE(QApplication::clipboard()->text(), dialog->Lines());

@@ -14,12 +14,13 @@ void ReadShortTexts(RomImage& rom, std::uint32_t offset, std::array<ShortTextRec
   stream.Seek(start);
   for (std::size_t i = 0; i < N; ++i) {
     table[i].fileOffset = start + static_cast<std::uint32_t>(kShortTextWidth * i);
+    table[i].width = kShortTextWidth;
     table[i].text = ReadGameChars(stream, kShortTextWidth);
   }
 }
 
 void WriteShortText(ShortTextRecord& record, RomStream& stream, std::string_view text) {
-  record.text = WriteGameTextField(stream, record.fileOffset, text, kShortTextWidth);
+  record.text = WriteGameTextField(stream, record.fileOffset, text, record.width);
 }
 
 }  // namespace
@@ -44,6 +45,15 @@ void ReadAilmentNames(RomImage& rom, AilmentNames& names) {
 
 void ReadBattleMenu(RomImage& rom, BattleMenuTexts& texts) {
   ReadShortTexts(rom, kBattleMenuOffset, texts);
+  // The texts another tool moved are read where the game's code says they are.
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const TableLocation& location = rom.locations.battleMenu[i];
+    if (location.place != TablePlace::Moved) continue;
+    texts[i].fileOffset = static_cast<std::uint32_t>(rom.cartridgeStart + location.cartridgeOffset);
+    texts[i].width = kMovedBattleMenuWidth;
+    rom.stream.Seek(texts[i].fileOffset);
+    texts[i].text = ReadGameChars(rom.stream, kMovedBattleMenuWidth);
+  }
 }
 
 void WritePhoneName(PhoneEntry& entry, RomStream& stream, std::string_view text) {

@@ -35,7 +35,10 @@ struct PhoneEntry {
 
 struct ShortTextRecord {
   std::uint32_t fileOffset = 0;
-  // All 16 decoded characters; the text is GameText(text), all 16 when none is 0.
+  // The field's bytes: 16, or 25 for a battle menu text another tool moved (up to 24
+  // characters and a 0).
+  int width = kShortTextWidth;
+  // All decoded characters; the text is GameText(text), all of them when none is 0.
   std::string text = std::string(kShortTextWidth, '\0');
 };
 

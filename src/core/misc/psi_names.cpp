@@ -7,7 +7,13 @@ namespace tobrel {
 
 void ReadPsiNames(RomImage& rom, PsiNameTable& table) {
   RomStream& stream = rom.stream;
-  const std::uint32_t start = FileOffset(rom, kPsiNamesOffset);
+  // A tool may have moved the table: its code then names the placeholder entry in front
+  // of the 16 names.
+  const TableLocation& location = rom.locations.psiNames;
+  const std::uint32_t start =
+      location.place == TablePlace::Moved
+          ? static_cast<std::uint32_t>(rom.cartridgeStart + location.cartridgeOffset + kPsiNamesEntrySize)
+          : FileOffset(rom, kPsiNamesOffset);
   stream.Seek(start);
   for (int i = 0; i < kPsiNameCount; ++i) {
     PsiNameRecord& record = table[static_cast<std::size_t>(i)];

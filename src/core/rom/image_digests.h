@@ -27,8 +27,9 @@ class DigestSum {
   // The digests of everything added; the sum can't be added to afterwards.
   ImageDigests Finish();
 
- private:
   struct Hashes;  // the cryptography library's state, one file per system
+
+ private:
   std::unique_ptr<Hashes> m_hashes;
   std::uint32_t m_crc32 = 0;
 };

@@ -79,6 +79,8 @@ void Identify(RomImage& rom) {
   rom.titleAt = identity.titleAt;
   rom.exHiRom = identity.exHiRom;
   rom.size = RomSize(rom.stream);
+  const std::uint64_t cartridgeSize = rom.size > rom.cartridgeStart ? rom.size - rom.cartridgeStart : 0;
+  rom.locations = ResolveTableLocations(rom.stream, rom.cartridgeStart, cartridgeSize, rom.exHiRom);
 }
 
 void Forget(RomImage& rom) {
@@ -89,6 +91,7 @@ void Forget(RomImage& rom) {
   rom.headerAt = kHiRomHeaderAt;
   rom.titleAt = kHiRomHeaderAt;
   rom.exHiRom = false;
+  rom.locations = {};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/rom/rom_kind.h"
 #include "core/rom/rom_stream.h"
+#include "core/rom/table_locations.h"
 
 namespace tobrel {
 
@@ -41,6 +42,8 @@ struct RomImage {
   // an unrecognised one).
   std::uint32_t titleAt = kHiRomHeaderAt;
   bool exHiRom = false;
+  // Where the game's code says the tables another tool may move are, read at open.
+  TableLocations locations;
 };
 
 // What identification finds: the kind, where the cartridge data starts and where its

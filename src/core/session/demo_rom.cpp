@@ -36,6 +36,47 @@ constexpr std::uint8_t kMapMode = 0x31;
 constexpr std::uint8_t kRomSizeCode = 0x0C;
 constexpr std::uint32_t kRomSizeInHeader = 0x17;
 
+// The game's code names the tables another tool may move with ten bytes each, `A9 lo
+// hi 85 dp A9 bank 00 85 dp+2`; the demo holds them as the unchanged game does, so
+// tests can move a table by rewriting them.
+struct AddressSequence {
+  std::uint32_t at;  // cartridge offset
+  std::uint32_t address;
+  std::uint8_t directPage;
+};
+constexpr std::array<AddressSequence, 7> kAddressSequences = {{
+    {0x1C423, 0xD58D7A, 0x06},  // PSI names
+    {0x237E0, 0xC4A031, 0x0E},  // battle menu 5 to 10
+    {0x23616, 0xC4A041, 0x0E},
+    {0x2378B, 0xC4A051, 0x0E},
+    {0x23808, 0xC4A071, 0x0E},
+    {0x23637, 0xC4A081, 0x0E},
+    {0x1DF9, 0xEF133F, 0x0A},  // sprite group pointers
+}};
+// The first entry of the sprite group pointer table, as the unchanged game has it.
+constexpr std::uint32_t kSpriteGroupPointersAt = 0x2F133F;
+constexpr std::uint32_t kFirstSpriteGroup = 0xEF1A7F;
+
+void PutLittleEndian(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void PutAddressSequences(std::vector<std::uint8_t>& image) {
+  for (const AddressSequence& sequence : kAddressSequences) {
+    const std::size_t at = kCopierHeaderSize + sequence.at;
+    image[at] = 0xA9;
+    PutLittleEndian(image, at + 1, sequence.address & 0xFFFF, 2);
+    image[at + 3] = 0x85;
+    image[at + 4] = sequence.directPage;
+    image[at + 5] = 0xA9;
+    image[at + 6] = static_cast<std::uint8_t>(sequence.address >> 16);
+    image[at + 7] = 0x00;
+    image[at + 8] = 0x85;
+    image[at + 9] = static_cast<std::uint8_t>(sequence.directPage + 2);
+  }
+  PutLittleEndian(image, kCopierHeaderSize + kSpriteGroupPointersAt, kFirstSpriteGroup, 4);
+}
+
 constexpr std::array<std::string_view, 16> kEnemyMoods = {
     "Grumpy", "Fuzzy",  "Rusty", "Sleepy",  "Wobbly", "Crusty",  "Dapper", "Sneaky",
     "Soggy",  "Cranky", "Zesty", "Bashful", "Gloomy", "Prickly", "Spooky", "Jolly"};
@@ -378,6 +419,7 @@ std::vector<std::uint8_t> DemoRomBase() {
   std::copy(kTitle.begin(), kTitle.end(), image.begin() + kTitleOffset);
   image[kCopierHeaderSize + kHiRomHeaderAt + kMapModeInHeader] = kMapMode;
   image[kCopierHeaderSize + kHiRomHeaderAt + kRomSizeInHeader] = kRomSizeCode;
+  PutAddressSequences(image);
   for (int entry = 0; entry < kSpriteTableSize; ++entry) {
     const SpriteEntry& sprite = SpriteTable[static_cast<std::size_t>(entry)];
     PlaceSpritePicture(std::span<std::uint8_t>(image), entry,

@@ -60,7 +60,22 @@ int ApplyItemEdit(Workspace& workspace, int position, const ItemForm& form, Feed
   return written ? shown : -1;
 }
 
+std::string PsiNamesWriteRefusal(const RomImage& rom) {
+  return rom.locations.psiNames.place == TablePlace::Outside ? NotFoundText(kPsiNamesTable) : std::string();
+}
+
+std::string BattleMenuWriteRefusal(const RomImage& rom, int entry) {
+  if (entry < 0 || static_cast<std::size_t>(entry) >= rom.locations.battleMenu.size()) return {};
+  return rom.locations.battleMenu[static_cast<std::size_t>(entry)].place == TablePlace::Outside
+             ? NotFoundText(BattleMenuTableName(entry))
+             : std::string();
+}
+
 bool ApplyPsiNamesEdit(Workspace& workspace, const PsiNamesForm& form, Feedback& feedback) {
+  if (std::string refusal = PsiNamesWriteRefusal(workspace.rom); !refusal.empty()) {
+    feedback.Warn(refusal, "Warning");
+    return false;
+  }
   return WriteAsOneStep(workspace, kPsiNamesStepLabel, feedback,
                         [&](RomChange&) { ApplyPsiNamesChanges(workspace.rom, workspace.psiNames, form); });
 }
@@ -71,6 +86,10 @@ bool ApplyTeleportsEdit(Workspace& workspace, const TeleportsForm& form, Feedbac
 }
 
 bool ApplyMiscTextEdit(Workspace& workspace, const MiscTextForm& form, Feedback& feedback) {
+  if (std::string refusal = BattleMenuWriteRefusal(workspace.rom, form.battleMenuSelection); !refusal.empty()) {
+    feedback.Warn(refusal, "Warning");
+    return false;
+  }
   return WriteAsOneStep(workspace, kMiscTextStepLabel, feedback, [&](RomChange&) {
     ApplyMiscTextChanges(workspace.rom, workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, form);
   });

@@ -32,6 +32,12 @@ inline constexpr const char* kFixChecksumStepLabel = "Fix the checksum";
 // written; the others whether it was written.
 int ApplyEnemyEdit(Workspace& workspace, int position, const EnemyForm& form, Feedback& feedback);
 int ApplyItemEdit(Workspace& workspace, int position, const ItemForm& form, Feedback& feedback);
+// A table whose address the game's code gives outside the image can't be written: the
+// refusal text for the PSI names, or for the misc form's selected battle menu text,
+// empty when the write may go ahead. The two edits below refuse with it (a warning,
+// nothing written).
+std::string PsiNamesWriteRefusal(const RomImage& rom);
+std::string BattleMenuWriteRefusal(const RomImage& rom, int entry);
 bool ApplyPsiNamesEdit(Workspace& workspace, const PsiNamesForm& form, Feedback& feedback);
 bool ApplyTeleportsEdit(Workspace& workspace, const TeleportsForm& form, Feedback& feedback);
 bool ApplyMiscTextEdit(Workspace& workspace, const MiscTextForm& form, Feedback& feedback);

@@ -22,6 +22,12 @@ std::string PictureReplacedText(int spriteIndex) {
 PictureReplaceResult ReplaceSpritePicture(Workspace& workspace, int spriteNumber,
                                           const PictureFile& file, std::string_view shownName,
                                           Feedback& feedback) {
+  if (workspace.rom.locations.spritesMoved) {
+    PictureReplaceResult refused;
+    refused.outcome = PictureReplaceOutcome::Refused;
+    refused.message = kSpritesMovedText;
+    return refused;
+  }
   PictureReplaceResult result;
   RomImage& rom = workspace.rom;
   result.spriteIndex = OverworldSpriteEntry(spriteNumber);

@@ -121,6 +121,7 @@ std::optional<RomInformation> DescribeRom(RomImage& rom, std::string& error, std
   info.headered = rom.cartridgeStart != 0 && info.size >= kCopierHeaderSize;
   info.possessed = HasPossessionMark(rom);
   info.exHiRom = rom.exHiRom;
+  info.locations = rom.locations;
   std::array<std::uint8_t, kTitleSize> title{};
   rom.stream.Seek(std::uint64_t{rom.cartridgeStart} + rom.titleAt);
   for (std::uint8_t& byte : title) byte = rom.stream.ReadByte();
@@ -146,6 +147,7 @@ std::vector<std::pair<std::string, std::string>> RomInformationLines(const RomIn
       {"md5", info.digested ? info.digests.md5 : kNotDigested},
       {"sha1", info.digested ? info.digests.sha1 : kNotDigested},
       {"dump", DumpVerdictText(info.dump)},
+      {"moved", MovedTablesText(info.locations)},
   };
 }
 

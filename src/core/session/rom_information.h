@@ -47,6 +47,8 @@ struct RomInformation {
   bool digested = false;
   ImageDigests digests;
   DumpVerdict dump = DumpVerdict::NotClean;
+  // The tables another tool moved, as the game's code says.
+  TableLocations locations;
 };
 
 // Reads the whole image once for its digests: only when asked, never at load. Nothing,
