@@ -56,6 +56,13 @@ MiscTextEditor::MiscTextEditor(AppContext& context, QWidget* parent)
   CreateWidgets();
   ConnectWidgets();
   Show(0, 0, 0, true);
+  // Another tool moved some battle menu texts: the title says so.
+  for (const TableLocation& location : context.workspace.rom.locations.battleMenu) {
+    if (location.place != TablePlace::Fixed) {
+      setWindowTitle(windowTitle() + tr(" (moved by another tool)"));
+      break;
+    }
+  }
 }
 
 void MiscTextEditor::CreateWidgets() {

@@ -42,6 +42,10 @@ PsiNamesEditor::PsiNamesEditor(AppContext& context, QWidget* parent)
     : EditorWindow(context, PsiNamesEditorFrame(), parent) {
   CreateWidgets();
   Fill();
+  // Another tool moved the names: the title says so (they are read where they went).
+  if (context.workspace.rom.locations.psiNames.place != TablePlace::Fixed) {
+    setWindowTitle(windowTitle() + tr(" (moved by another tool)"));
+  }
 }
 
 void PsiNamesEditor::CreateWidgets() {
