@@ -26,13 +26,13 @@ struct SpritePreview {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-// The preview of overworld sprite number `outsidePicture` (0..463, an enemy's
-// outsidePicture field). Any other number, or a stream that is not open, gives the
-// empty black box.
 // The preview box crossed out, with `word` ("moved") in small letters below the cross:
 // what a sprite shows when its picture can't be read where this program looks.
 SpritePreview PlaceholderPreview(std::string_view word);
 
+// The preview of overworld sprite number `outsidePicture` (0..463, an enemy's
+// outsidePicture field). Any other number, or a stream that is not open, gives the
+// empty black box.
 SpritePreview RenderSpritePreview(RomImage& rom, int outsidePicture);
 
 // The preview of SpriteTable entry `spriteIndex` (0..1143); any other index, or a
