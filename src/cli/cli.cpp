@@ -36,6 +36,8 @@ struct CommandEntry {
   bool takesOrder = false;
   bool takesOutput = false;
   bool takesJson = false;
+  // --title, --author and --description of an EBP patch.
+  bool takesEbpMetadata = false;
   // The command may change the ROM itself, through its door: it takes --no-backup.
   bool writesRom = false;
   // A switch of the command ("--fix"), its help and the field it sets; none when null.
@@ -100,6 +102,14 @@ constexpr const char* kSetSpriteRules =
     "written (exit status 2). Several sprite numbers may show one picture; all of\n"
     "them show the new one. An unchanged picture writes nothing. The ROM is backed\n"
     "up first, as by set.";
+
+constexpr const char* kEbpNotes =
+    "An EBP patch is an IPS patch made for the image without copier header,\n"
+    "  followed by a JSON object with the hack's title, author and description.\n"
+    "  Applied to a ROM with a copier header, its records land after the header,\n"
+    "  which is kept. Before it is applied its title, author and description are\n"
+    "  printed on standard error, with a note when the ROM is not the clean image.\n"
+    "  apply-ips takes EBP patches too.";
 
 constexpr const char* kInfoNotes =
     "EarthBound is recognised by a cartridge title that starts with \"EARTH BOUND\",\n"
@@ -198,12 +208,36 @@ const CommandEntry kCommands[] = {
      .flagField = &CommandLine::dryRun},
     {.name = "apply-ips",
      .operands = "ROM PATCH",
-     .summary = "Apply an IPS patch to ROM, in place or to --output",
+     .summary = "Apply an IPS or EBP patch to ROM, in place or to --output",
      .minOperands = 2,
      .maxOperands = 2,
      .run = ApplyIpsCommand,
      .takesOutput = true,
      .writesRom = true},
+    {.name = "apply",
+     .operands = "ROM PATCH",
+     .summary = "Apply an IPS, EBP or BPS patch (told apart by its content) to ROM, in place or to --output",
+     .minOperands = 2,
+     .maxOperands = 2,
+     .run = ApplyAnyPatchCommand,
+     .takesOutput = true,
+     .writesRom = true,
+     .footer = kEbpNotes},
+    {.name = "make-ebp",
+     .operands = "EDITED UNEDITED PATCH",
+     .summary = "Write the differences of EDITED from UNEDITED, both without copier header, as an EBP patch",
+     .minOperands = 3,
+     .maxOperands = 3,
+     .run = MakeEbpCommand,
+     .takesEbpMetadata = true,
+     .footer = kEbpNotes},
+    {.name = "patch-info",
+     .operands = "PATCH",
+     .summary = "Print what an IPS, EBP or BPS patch is and holds, without a ROM",
+     .minOperands = 1,
+     .maxOperands = 1,
+     .run = PatchInfoCommand,
+     .takesJson = true},
     {.name = "make-bps",
      .operands = "EDITED UNEDITED PATCH",
      .summary = "Write the differences of EDITED from UNEDITED as a BPS patch",
@@ -409,6 +443,11 @@ int RunCliCommand(const std::vector<std::string>& args, std::istream& in, std::o
     }
     if (entry.takesJson) {
       sub->add_flag("--json", line.json, "Print one JSON document instead of lines of text");
+    }
+    if (entry.takesEbpMetadata) {
+      sub->add_option("--title", line.title, "The hack's title")->option_text("T");
+      sub->add_option("--author", line.author, "The hack's author")->option_text("A");
+      sub->add_option("--description", line.description, "What the hack does")->option_text("D");
     }
     if (entry.writesRom) {
       sub->add_flag(kNoBackupOption, line.noBackup, "Change the ROM without first copying it to its backup folder");

@@ -28,6 +28,9 @@ struct CommandLine {
   bool noHeader = false;              // --no-header
   bool dryRun = false;                // --dry-run
   bool exact = false;                 // --exact
+  std::string title;                  // --title
+  std::string author;                 // --author
+  std::string description;            // --description
 };
 
 struct CliIo {

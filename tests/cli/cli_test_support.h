@@ -108,6 +108,16 @@ inline std::vector<std::uint8_t> BytesAt(const std::string& path, std::uint32_t 
   return {bytes.begin() + offset, bytes.begin() + offset + static_cast<std::ptrdiff_t>(count)};
 }
 
+// The offsets at which two images of one size differ.
+inline std::vector<std::size_t> ChangedOffsets(const std::vector<std::uint8_t>& before,
+                                               const std::vector<std::uint8_t>& after) {
+  std::vector<std::size_t> changed;
+  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
+    if (before[i] != after[i]) changed.push_back(i);
+  }
+  return changed;
+}
+
 // The lines of a text, without their line ends.
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -29,14 +29,6 @@ void PointTo(Bytes& image, std::size_t code, std::uint32_t address) {
   image[code + 6] = static_cast<std::uint8_t>(address >> 16);
 }
 
-std::vector<std::size_t> ChangedOffsets(const Bytes& before, const Bytes& after) {
-  std::vector<std::size_t> changed;
-  for (std::size_t i = 0; i < before.size(); ++i) {
-    if (before[i] != after[i]) changed.push_back(i);
-  }
-  return changed;
-}
-
 std::string InfoMoved(const std::string& rom) {
   for (const std::string& line : Lines(RunCliArgs({"info", rom}).out)) {
     if (line.rfind("moved: ", 0) == 0) return line.substr(7);

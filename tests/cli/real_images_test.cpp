@@ -50,14 +50,6 @@ Bytes Headered(const Bytes& cartridge) {
   return bytes;
 }
 
-std::vector<std::size_t> ChangedOffsets(const Bytes& before, const Bytes& after) {
-  std::vector<std::size_t> changed;
-  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
-    if (before[i] != after[i]) changed.push_back(i);
-  }
-  return changed;
-}
-
 std::string InfoValue(const std::string& out, const std::string& key) {
   for (const std::string& line : Lines(out)) {
     if (line.rfind(key + ": ", 0) == 0) return line.substr(key.size() + 2);

@@ -102,14 +102,16 @@ void ForEachIpsRecord(const std::vector<std::uint8_t>& patch,
 }
 
 bool ApplyIpsPatch(const std::vector<std::uint8_t>& patch, std::vector<std::uint8_t>& image,
-                   std::string& reason) {
+                   std::string& reason, std::uint32_t shift) {
   // First pass: the whole patch is checked before a byte of the image changes.
   IpsPatchShape end;
   if (!CheckIpsPatch(patch, end, reason)) return false;
+  end.recordsEnd += shift;
+  if (end.truncateTo) *end.truncateTo += shift;
   if (end.recordsEnd > image.size()) image.resize(static_cast<std::size_t>(end.recordsEnd), 0);
   // Second pass: every record is in range now.
   ForEachIpsRecord(patch, [&](const IpsRecord& r) {
-    std::uint8_t* target = image.data() + r.offset;
+    std::uint8_t* target = image.data() + r.offset + shift;
     if (r.run) {
       std::memset(target, r.runValue, r.length);
     } else {

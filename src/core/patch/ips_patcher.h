@@ -37,10 +37,12 @@ struct IpsRecord {
 void ForEachIpsRecord(const std::vector<std::uint8_t>& patch,
                       const std::function<void(const IpsRecord&)>& record);
 
-// Applies an IPS patch to `image`. Records past the end lengthen the image with 0 bytes.
-// A malformed patch is refused as a whole: false with `reason`, and `image` unchanged.
+// Applies an IPS patch to `image`, each record `shift` bytes further on (an EBP patch's
+// offsets leave out a copier header). Records past the end lengthen the image with 0
+// bytes. A malformed patch is refused as a whole: false with `reason`, and `image`
+// unchanged.
 bool ApplyIpsPatch(const std::vector<std::uint8_t>& patch, std::vector<std::uint8_t>& image,
-                   std::string& reason);
+                   std::string& reason, std::uint32_t shift = 0);
 
 
 }  // namespace tobrel

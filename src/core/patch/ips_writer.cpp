@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/patch/ips_format.h"
@@ -13,10 +15,12 @@
 namespace tobrel {
 namespace {
 
-// Collects the records in offset order and hands them to the patch file in large pieces.
+// Collects the records in offset order and hands them to the patch file (an OutputFile,
+// or a VectorOut for a patch made in memory) in large pieces.
+template <typename Out>
 class RecordSink {
  public:
-  explicit RecordSink(OutputFile& file) : m_file(file) {
+  explicit RecordSink(Out& file) : m_file(file) {
     m_buffer.reserve(kFlushSize + 16);
     Append(kIpsHeader, kIpsHeaderSize);
   }
@@ -77,7 +81,7 @@ class RecordSink {
     m_buffer.insert(m_buffer.end(), bytes, bytes + size);
   }
 
-  OutputFile& m_file;
+  Out& m_file;
   std::vector<std::uint8_t> m_buffer;
   std::uint32_t m_count = 0;
   bool m_pendingBeforeEof = false;
@@ -86,8 +90,14 @@ class RecordSink {
 
 // Passes every differing byte of two equally long pieces to the sink. Equal stretches are
 // skipped a block at a time; only a block that differs is looked at more closely.
+struct VectorOut {
+  std::vector<std::uint8_t>& bytes;
+  void Write(const std::uint8_t* data, std::size_t size) { bytes.insert(bytes.end(), data, data + size); }
+};
+
+template <typename Sink>
 void ComparePiece(const std::uint8_t* edited, const std::uint8_t* unedited, std::size_t size,
-                  std::uint32_t base, std::uint8_t editedBefore, RecordSink& sink) {
+                  std::uint32_t base, std::uint8_t editedBefore, Sink& sink) {
   constexpr std::size_t kBlock = 256;
   constexpr std::size_t kWord = sizeof(std::uint64_t);
   std::size_t i = 0;
@@ -129,6 +139,15 @@ std::string TooLargeForIpsText(std::uint64_t size) {
          "a file, so no patch was written.";
 }
 
+std::vector<std::uint8_t> IpsPatchOf(std::span<const std::uint8_t> edited, std::span<const std::uint8_t> unedited) {
+  std::vector<std::uint8_t> patch;
+  VectorOut out{patch};
+  RecordSink<VectorOut> sink(out);
+  ComparePiece(edited.data(), unedited.data(), std::min(edited.size(), unedited.size()), 0, 0, sink);
+  sink.Finish();
+  return patch;
+}
+
 IpsWriteResult IpsWriter(RomStream& edited, RomStream& unedited, const OutputTarget& target, const OutputGuard& guard,
                          std::atomic<std::int32_t>& bytesDone, std::size_t chunkSize) {
   IpsWriteResult result;
@@ -161,7 +180,7 @@ IpsWriteResult IpsWriter(RomStream& edited, RomStream& unedited, const OutputTar
   // Not cleared first: every byte compared is read into them.
   auto editedPiece = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize);
   auto uneditedPiece = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize);
-  RecordSink sink(patch);
+  RecordSink<OutputFile> sink(patch);
   edited.Seek(0);
   unedited.Seek(0);
   std::uint8_t editedBefore = 0;

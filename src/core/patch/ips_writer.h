@@ -3,7 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/files/output_file.h"
 #include "core/rom/rom_stream.h"
@@ -24,6 +26,10 @@ struct IpsWriteResult {
 
 // The message for an image that an IPS patch can't describe.
 std::string TooLargeForIpsText(std::uint64_t size);
+
+// The IPS patch, made in memory, that turns `unedited` into `edited` (two images of one
+// size): every differing byte a record of its own, as IpsWriter writes them.
+std::vector<std::uint8_t> IpsPatchOf(std::span<const std::uint8_t> edited, std::span<const std::uint8_t> unedited);
 
 // Compares the edited image with its un-edited copy (of the same size) and writes every
 // differing byte as a record of its own to the patch at `patch` (through the output

@@ -10,6 +10,7 @@
 #include "core/patch/ips_format.h"
 #include "core/patch/ips_patcher.h"
 #include "core/patch/patched_copy.h"
+#include "core/rom/rom_image.h"
 
 namespace tobrel {
 namespace {
@@ -23,24 +24,34 @@ PatchApplyResult ApplyIpsToCopy(const std::string& romPath, const PatchData& pat
     result.error = CouldNotReadRomText(romPath, reason);
     return result;
   }
+  // An EBP patch's records leave out the copier header: on a ROM with one they land
+  // after it, and the header stays.
+  const bool ebp = patch.kind == PatchKind::Ebp;
+  const std::vector<std::uint8_t>& records = ebp ? patch.ebpRecords : patch.bytes;
   IpsPatchShape shape;
-  if (!CheckIpsPatch(patch.bytes, shape, reason)) {
-    result.error = "\"" + ShownPath(patch.path) + "\" is not a valid IPS patch: " + reason + ".";
+  if (!CheckIpsPatch(records, shape, reason)) {
+    result.error = "\"" + ShownPath(patch.path) + "\" is not a valid " + PatchKindName(patch.kind) + ": " + reason + ".";
     return result;
+  }
+  std::uint32_t shift = 0;
+  if (ebp) {
+    std::optional<RomIdentity> identity = IdentifyRomFile(romPath);
+    shift = identity ? identity->cartridgeStart : 0;
   }
   PatchedCopy copy(rom, romPath, output);
   if (!copy.Start(guard, rom.SizeAtOpen(), result.error)) return result;
   std::vector<std::uint8_t> run;
-  ForEachIpsRecord(patch.bytes, [&](const IpsRecord& record) {
+  ForEachIpsRecord(records, [&](const IpsRecord& record) {
     if (record.run) {
       run.assign(record.length, record.runValue);
-      copy.WriteAt(record.offset, run.data(), run.size());
+      copy.WriteAt(record.offset + shift, run.data(), run.size());
     } else {
-      copy.WriteAt(record.offset, record.data, record.length);
+      copy.WriteAt(record.offset + shift, record.data, record.length);
     }
   });
-  if (shape.truncateTo && *shape.truncateTo < copy.Length()) copy.Resize(*shape.truncateTo);
+  if (shape.truncateTo && *shape.truncateTo + shift < copy.Length()) copy.Resize(*shape.truncateTo + shift);
   result.applied = copy.Commit(result.error);
+  result.headerKept = result.applied && shift != 0;
   return result;
 }
 
@@ -90,8 +101,8 @@ PatchApplyResult ApplyPatchFile(const std::string& romPath, const std::string& p
   PatchApplyResult result;
   PatchData patch;
   if (!ReadPatchFile(patchPath, kind, patch, result.error)) return result;
-  return patch.kind == PatchKind::Ips ? ApplyIpsToCopy(romPath, patch, output, outputGuard)
-                                      : ApplyBpsToCopy(romPath, patch, output, outputGuard);
+  return patch.kind == PatchKind::Bps ? ApplyBpsToCopy(romPath, patch, output, outputGuard)
+                                      : ApplyIpsToCopy(romPath, patch, output, outputGuard);
 }
 
 }  // namespace tobrel

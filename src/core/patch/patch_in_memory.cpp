@@ -1,6 +1,7 @@
 #include "core/patch/patch_in_memory.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstring>
 #include <utility>
 
@@ -11,30 +12,53 @@
 #include "core/patch/bps_patcher.h"
 #include "core/patch/ips_format.h"
 #include "core/patch/ips_patcher.h"
+#include "core/rom/rom_image.h"
 
 namespace tobrel {
 namespace {
 
-const char* KindName(PatchKind kind) {
+std::string CouldNotRead(PatchKind kind, const std::string& path, const std::string& reason) {
+  // A FIFO or a device is no patch at all; that says it whole.
+  if (reason == ShownPath(path) + " is not a regular file.") return reason;
+  return "Could not read the " + std::string(PatchKindName(kind)) + " \"" + ShownPath(path) +
+         "\": " + reason;
+}
+
+// An IPS patch followed by a well-formed JSON object is an EBP patch.
+void RecognizeEbp(PatchData& patch) {
+  if (patch.kind != PatchKind::Ips) return;
+  const std::optional<std::size_t> start = EbpMetadataStart(patch.bytes);
+  if (!start) return;
+  const std::string_view json(reinterpret_cast<const char*>(patch.bytes.data()) + *start, patch.bytes.size() - *start);
+  EbpMetadata metadata;
+  std::string reason;
+  if (!ParseEbpMetadata(json, metadata, reason)) return;  // the IPS checks then say what is wrong
+  patch.kind = PatchKind::Ebp;
+  patch.metadata = std::move(metadata);
+  patch.ebpRecords.assign(patch.bytes.begin(), patch.bytes.begin() + static_cast<std::ptrdiff_t>(*start));
+}
+
+}  // namespace
+
+const char* PatchKindName(PatchKind kind) {
   switch (kind) {
     case PatchKind::Ips:
       return "IPS patch";
     case PatchKind::Bps:
       return "BPS patch";
+    case PatchKind::Ebp:
+      return "EBP patch";
     case PatchKind::Unknown:
       break;
   }
   return "patch";
 }
 
-std::string CouldNotRead(PatchKind kind, const std::string& path, const std::string& reason) {
-  // A FIFO or a device is no patch at all; that says it whole.
-  if (reason == ShownPath(path) + " is not a regular file.") return reason;
-  return "Could not read the " + std::string(KindName(kind)) + " \"" + ShownPath(path) +
-         "\": " + reason;
+std::uint32_t EbpOffsetShift(std::span<const std::uint8_t> rom) {
+  RomStream stream;
+  stream.OpenMemory(rom, "ROM");
+  return IdentifyRomImage(stream).cartridgeStart;
 }
-
-}  // namespace
 
 PatchKind PatchKindOf(std::span<const std::uint8_t> start) {
   if (start.size() >= kBpsMagicSize && std::memcmp(start.data(), kBpsMagic, kBpsMagicSize) == 0) {
@@ -55,7 +79,7 @@ PatchKind PatchKindOfFile(std::FILE* file) {
 }
 
 std::size_t PatchFileLimit(PatchKind kind) {
-  return kind == PatchKind::Ips ? kIpsMaxFileSize : kBpsMaxFileSize;
+  return kind == PatchKind::Ips || kind == PatchKind::Ebp ? kIpsMaxFileSize : kBpsMaxFileSize;
 }
 
 bool ReadPatchFile(const std::string& path, PatchKind kind, PatchData& patch, std::string& error) {
@@ -67,7 +91,11 @@ bool ReadPatchFile(const std::string& path, PatchKind kind, PatchData& patch, st
     error = CouldNotRead(kind, path, reason);
     return false;
   }
-  return kind != PatchKind::Unknown || RecognizePatch(patch, error);
+  if (kind != PatchKind::Unknown) {
+    RecognizeEbp(patch);
+    return true;
+  }
+  return RecognizePatch(patch, error);
 }
 
 bool RecognizePatch(PatchData& patch, std::string& error) {
@@ -78,6 +106,7 @@ bool RecognizePatch(PatchData& patch, std::string& error) {
     error = "\"" + ShownPath(path) + "\" is neither an IPS nor a BPS patch.";
     return false;
   }
+  RecognizeEbp(patch);
   if (patch.bytes.size() > PatchFileLimit(patch.kind)) {
     error = CouldNotRead(
         patch.kind, path,
@@ -90,6 +119,17 @@ bool RecognizePatch(PatchData& patch, std::string& error) {
 PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t> rom) {
   PatchedImage result;
   std::string reason;
+  if (patch.kind == PatchKind::Ebp) {
+    const std::uint32_t shift = EbpOffsetShift(rom);
+    if (!ApplyIpsPatch(patch.ebpRecords, rom, reason, shift)) {
+      result.error = "\"" + ShownPath(patch.path) + "\" is not a valid EBP patch: " + reason + ".";
+      return result;
+    }
+    result.bytes = std::move(rom);
+    result.ok = true;
+    result.headerKept = shift != 0;
+    return result;
+  }
   if (patch.kind == PatchKind::Ips) {
     if (!ApplyIpsPatch(patch.bytes, rom, reason)) {
       result.error = "\"" + ShownPath(patch.path) + "\" is not a valid IPS patch: " + reason + ".";

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "core/patch/bps_patcher.h"
+#include "core/patch/ebp_format.h"
 
 namespace tobrel {
 
-enum class PatchKind { Unknown, Ips, Bps };
+// An EBP patch is an IPS patch with the hack's description after "EOF", told apart by
+// its whole content; its offsets leave out the copier header.
+enum class PatchKind { Unknown, Ips, Bps, Ebp };
 
 // The kind a patch's first bytes say it is; Unknown when neither.
 PatchKind PatchKindOf(std::span<const std::uint8_t> start);
@@ -23,7 +26,13 @@ struct PatchData {
   PatchKind kind = PatchKind::Unknown;
   std::string path;
   std::vector<std::uint8_t> bytes;
+  // An EBP patch: the IPS patch before its JSON object, and what the object says.
+  std::vector<std::uint8_t> ebpRecords;
+  EbpMetadata metadata;
 };
+
+// "IPS patch", "BPS patch", "EBP patch".
+const char* PatchKindName(PatchKind kind);
 
 // Settles the kind of a patch read as Unknown from its first bytes, and holds it to that
 // kind's size limit. False with the message for the user.
@@ -46,6 +55,9 @@ struct PatchedImage {
   // header, which leads the result unchanged.
   bool headerKept = false;
 };
+
+// Where an EBP patch's records land in `rom`: after its copier header, if it has one.
+std::uint32_t EbpOffsetShift(std::span<const std::uint8_t> rom);
 
 // Applies a patch to `rom` in memory (an IPS patch changes the moved-in bytes in place).
 PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t> rom);
