@@ -7,19 +7,22 @@
 namespace tobrel {
 namespace {
 
-template <std::size_t N>
-void ReadShortTexts(RomImage& rom, std::uint32_t offset, std::array<ShortTextRecord, N>& table) {
+// Entries follow one another; `width(i)` gives the bytes of entry i.
+template <std::size_t N, typename Width>
+void ReadShortTexts(RomImage& rom, std::uint32_t offset, std::array<ShortTextRecord, N>& table, Width width) {
   RomStream& stream = rom.stream;
-  const std::uint32_t start = FileOffset(rom, offset);
-  stream.Seek(start);
+  std::uint32_t at = FileOffset(rom, offset);
+  stream.Seek(at);
   for (std::size_t i = 0; i < N; ++i) {
-    table[i].fileOffset = start + static_cast<std::uint32_t>(kShortTextWidth * i);
-    table[i].text = ReadGameChars(stream, kShortTextWidth);
+    table[i].fileOffset = at;
+    table[i].width = width(static_cast<int>(i));
+    table[i].text = ReadGameChars(stream, table[i].width);
+    at += static_cast<std::uint32_t>(table[i].width);
   }
 }
 
 void WriteShortText(ShortTextRecord& record, RomStream& stream, std::string_view text) {
-  record.text = WriteGameTextField(stream, record.fileOffset, text, kShortTextWidth);
+  record.text = WriteGameTextField(stream, record.fileOffset, text, record.width);
 }
 
 }  // namespace
@@ -39,11 +42,11 @@ void ReadPhoneList(RomImage& rom, PhoneList& list) {
 }
 
 void ReadAilmentNames(RomImage& rom, AilmentNames& names) {
-  ReadShortTexts(rom, kAilmentNamesOffset, names);
+  ReadShortTexts(rom, kAilmentNamesOffset, names, [](int) { return kShortTextWidth; });
 }
 
 void ReadBattleMenu(RomImage& rom, BattleMenuTexts& texts) {
-  ReadShortTexts(rom, kBattleMenuOffset, texts);
+  ReadShortTexts(rom, kBattleMenuOffset, texts, BattleMenuWidth);
 }
 
 void WritePhoneName(PhoneEntry& entry, RomStream& stream, std::string_view text) {

@@ -25,6 +25,9 @@ inline constexpr int kAilmentNameCount = 10;
 inline constexpr std::uint32_t kBattleMenuOffset = 0x4A1E1;
 inline constexpr int kBattleMenuCount = 11;
 inline constexpr int kShortTextWidth = 16;
+// The battle menu's last text ("Do Nothing") has 12 bytes: the game's list of actions
+// that can target a fallen character starts right after it.
+inline constexpr int kLastBattleMenuWidth = 12;
 
 struct PhoneEntry {
   std::uint32_t fileOffset = 0;
@@ -35,7 +38,8 @@ struct PhoneEntry {
 
 struct ShortTextRecord {
   std::uint32_t fileOffset = 0;
-  // All 16 decoded characters; the text is GameText(text), all 16 when none is 0.
+  int width = kShortTextWidth;  // bytes of the field
+  // All `width` decoded characters; the text is GameText(text), all of them when none is 0.
   std::string text = std::string(kShortTextWidth, '\0');
 };
 
@@ -47,8 +51,11 @@ void ReadPhoneList(RomImage& rom, PhoneList& list);
 void ReadAilmentNames(RomImage& rom, AilmentNames& names);
 void ReadBattleMenu(RomImage& rom, BattleMenuTexts& texts);
 
+// The bytes of battle menu text `n`: 16, or 12 for the last one.
+constexpr int BattleMenuWidth(int n) { return n == kBattleMenuCount - 1 ? kLastBattleMenuWidth : kShortTextWidth; }
+
 // Each writes its field at once and keeps in the record what the file then holds.
-// Texts are cut to the field's width and padded with 0.
+// Texts are cut to the field's width (the record's `width`) and padded with 0.
 void WritePhoneName(PhoneEntry& entry, RomStream& stream, std::string_view text);
 void WritePhonePointer(PhoneEntry& entry, RomStream& stream, std::uint32_t value);
 void WriteAilmentName(ShortTextRecord& record, RomStream& stream, std::string_view text);
