@@ -136,8 +136,11 @@ std::vector<FormField<EnemyForm>> EnemyFields() {
   fields.push_back(TextField<F>("startText", &F::startText));
   fields.push_back(TextField<F>("deathText", &F::deathText));
   fields.push_back(TextField<F>("luck", &F::luck));
-  fields.push_back({"gender", [](const SetterContext&, F& form, const std::string& value) {
-                      form.gender = static_cast<int>(ParseFieldNumber(value, 1, static_cast<std::int64_t>(kGenderTexts.size()), "gender")) - 1;
+  // Gender is stored 1 to 3; the form holds its list position.
+  const std::string genderKey = "gender";
+  fields.push_back({genderKey, [genderKey](const SetterContext&, F& form, const std::string& value) {
+                      const auto last = static_cast<std::int64_t>(kGenderTexts.size());
+                      form.gender = static_cast<int>(ParseFieldNumber(value, 1, last, genderKey)) - 1;
                     }});
   fields.push_back(TextField<F>("runFlag", &F::runFlag));
   constexpr int elementCount = static_cast<int>(kElementVulnerabilityTexts.size());
@@ -194,7 +197,9 @@ std::int64_t ParseFieldNumber(std::string_view text, std::int64_t min, std::int6
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < min || value > max) {
     const std::string range = std::to_string(min) + " to " + std::to_string(max);
-    throw FieldValueError(std::string(key), "\"" + EscapeText(text) + "\" is not a whole number from " + range,
+    std::string problem = "\"";
+    problem.append(EscapeText(text)).append("\" is not a whole number from ").append(range);
+    throw FieldValueError(std::string(key), problem,
                           std::string(what.empty() ? key : what) + " must be a number from " + range + ", not \"" +
                               std::string(text) + "\"");
   }
