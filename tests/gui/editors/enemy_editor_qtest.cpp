@@ -178,7 +178,8 @@ class EnemyEditorTest : public QObject {
         {"Item freq.:", 87, 1, 9},     {"Type:", 27, 1, 5},          {"Death Sound:", 90, 1, 2},
         {"Music:", 55, 1, 200},        {"Action 1:", 70, 2, 400},    {"Action 2:", 72, 2, 62},
         {"Argument 2:", 81, 1, 240},   {"Final action:", 78, 2, 319}, {"Order:", 69, 1, 4},
-        {"Outside pic:", 30, 2, 500},
+        {"Outside pic:", 30, 2, 500},  {"Item:", 88, 1, 254},         {"Gender:", 26, 1, 0},
+        {"Fire:", 63, 1, 4},           {"Hypnosis:", 67, 1, 9},
     };
     testing::RomFixture rom = EnemyEditorMakeRom();
     const std::uint32_t e = EnemyOffset(101);
