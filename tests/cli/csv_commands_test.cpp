@@ -182,6 +182,15 @@ TEST_F(CsvCommands, RefusalsNameTheLineAndColumnAndWriteNothing) {
     EXPECT_EQ(ReadFileBytes(m_rom), bytes) << c.csv;
   }
   EXPECT_EQ(Import("weapons", "index\r\n").code, 2);
+
+  // The last battle menu text holds 12 characters, the others 16.
+  CliResult lastText = Import("battlemenu", "index,text\r\n10,Sixteen letters!\r\n");
+  EXPECT_EQ(lastText.code, 2);
+  EXPECT_NE(lastText.err.find("line 2, column text: \"Sixteen letters!\" has 16 characters; the field holds at most 12"),
+            std::string::npos)
+      << lastText.err;
+  EXPECT_EQ(ReadFileBytes(m_rom), bytes);
+  EXPECT_EQ(Import("battlemenu", "index,text\r\n9,Sixteen letters!\r\n").code, 0);
 }
 
 TEST_F(CsvCommands, ASpreadsheetSavedFileImports) {
