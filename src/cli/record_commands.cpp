@@ -70,8 +70,8 @@ std::size_t ParseIndex(const std::string& text, int count, const char* what) {
 int ParseItemNumber(const std::string& text) {
   const auto number = ParseWholeNumber(text, 0, std::numeric_limits<std::int32_t>::max(), "the item number");
   if (number >= kItemCount) {
-    throw UsageError("item " + std::to_string(number) + " is not an item of the game (items are 0 to " + std::to_string(kItemCount - 1) +
-                     ")");
+    throw UsageError("item " + std::to_string(number) + " is not an item of the game (items are 0 to " +
+                     std::to_string(kItemCount - 1) + ")");
   }
   return static_cast<int>(number);
 }

@@ -121,7 +121,8 @@ std::vector<FormField<EnemyForm>> EnemyFields() {
   }
   for (int s = 0; s < 4; ++s) {
     auto slot = static_cast<std::size_t>(s);
-    fields.push_back(ArgumentField(Numbered("argument", s), [slot](F& form) -> ArgumentChoice& { return form.arguments[slot]; }));
+    fields.push_back(ArgumentField(Numbered("argument", s),
+                                   [slot](F& form) -> ArgumentChoice& { return form.arguments[slot]; }));
   }
   fields.push_back({"finalAction", [](const SetterContext& c, F& form, const std::string& value) {
                       int action = ParseChoice(value, kActionChoiceCount, "finalAction");
