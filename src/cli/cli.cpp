@@ -77,7 +77,9 @@ constexpr const char* kRecordKeys =
     "  level, guts, iq, movement, item, itemFrequency, theFlag, palette,\n"
     "  battleSprite, outsidePicture, missRate, deathSound, type, music,\n"
     "  action1-action4, argument1-argument4, finalAction, actionOrder, maxCall,\n"
-    "  startText, deathText.\n"
+    "  startText, deathText, luck, finalArgument, gender, runFlag,\n"
+    "  fireVulnerability, freezeVulnerability, flashVulnerability,\n"
+    "  paralysisVulnerability, hypnosisVulnerability, row, mirrorSuccess.\n"
     "Item keys: name, effect, cost, type, strength, extraPower, epIncrease,\n"
     "  specialProperty, descAddress, infiniteUse, permanent, chicken, ness, paula,\n"
     "  jeff, poo.\n"
@@ -86,7 +88,7 @@ constexpr const char* kRecordKeys =
     "A text field takes what you would type into the editor; a choice takes the\n"
     "  number it stands for (item: the item number; argumentN: the enemy index or\n"
     "  item number, or none); a check box takes 0 or 1. INDEX is the enemy index\n"
-    "  or the item number.\n"
+    "  or the item number (0 to 253).\n"
     "Texts show a control character as \\xHH and a backslash as \\\\; both may be\n"
     "  typed.";
 

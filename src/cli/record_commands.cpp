@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <ostream>
+#include <limits>
 #include <span>
 
 #include "cli/commands.h"
@@ -65,6 +66,16 @@ std::size_t ParseIndex(const std::string& text, int count, const char* what) {
   return static_cast<std::size_t>(ParseWholeNumber(text, 0, count - 1, what));
 }
 
+// The bytes after item 253 are the game's store table, not items.
+int ParseItemNumber(const std::string& text) {
+  const auto number = ParseWholeNumber(text, 0, std::numeric_limits<std::int32_t>::max(), "the item number");
+  if (number >= kItemCount) {
+    throw UsageError("item " + std::to_string(number) + " is not an item of the game (items are 0 to " +
+                     std::to_string(kItemCount - 1) + ")");
+  }
+  return static_cast<int>(number);
+}
+
 int ShowEnemyCommand(const CommandLine& line, CliIo& io, bool setting) {
   if (line.operands.size() < 3) throw UsageError("expected enemy ROM INDEX");
   int index = static_cast<int>(ParseIndex(line.operands[2], kEnemyCount, "the enemy index"));
@@ -95,7 +106,7 @@ int ShowEnemyCommand(const CommandLine& line, CliIo& io, bool setting) {
 
 int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
   if (line.operands.size() < 3) throw UsageError("expected item ROM INDEX");
-  int index = static_cast<int>(ParseIndex(line.operands[2], kItemCount, "the item number"));
+  int index = ParseItemNumber(line.operands[2]);
   FieldAssignments assignments;
   if (setting)
     assignments = Assignments(line.operands, 3, FieldKeys(ItemFieldSpecs()));

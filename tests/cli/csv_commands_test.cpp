@@ -70,7 +70,9 @@ TEST_F(CsvCommands, ExportWritesShowsKeysAndTextsOneRowPerRecordInIndexOrder) {
             "index,name,hp,pp,experience,money,speed,offense,defense,status,level,guts,iq,movement,item,"
             "itemFrequency,theFlag,palette,battleSprite,outsidePicture,missRate,deathSound,type,music,"
             "action1,action2,action3,action4,argument1,argument2,argument3,argument4,finalAction,"
-            "actionOrder,maxCall,startText,deathText");
+            "actionOrder,maxCall,startText,deathText,luck,finalArgument,gender,runFlag,fireVulnerability,"
+            "freezeVulnerability,flashVulnerability,paralysisVulnerability,hypnosisVulnerability,row,"
+            "mirrorSuccess");
   auto rows = Rows(csv);
   ASSERT_EQ(rows.size(), 231u);
   for (int index = 0; index < 230; ++index) EXPECT_EQ(rows[static_cast<std::size_t>(index + 1)][0], std::to_string(index));
@@ -154,7 +156,7 @@ TEST_F(CsvCommands, RefusalsNameTheLineAndColumnAndWriteNothing) {
       {"index,cost,cost\r\n3,1,2\r\n", "line 1, column 3: the column \"cost\" appears twice"},
       {"cost,name\r\n1,A\r\n", "line 1: the header has no \"index\" column"},
       {"index,cost\r\n3,1\r\n4,2\r\n3,5\r\n", "line 4, column 1: index 3 appears twice (first on line 2)"},
-      {"index,cost\r\n256,1\r\n", "line 2, column index: \"256\" is not a whole number from 0 to 255"},
+      {"index,cost\r\n254,1\r\n", "line 2, column index: \"254\" is not a whole number from 0 to 253"},
       {"index,cost\r\n3,1,2\r\n", "line 2: 3 fields, but the header has 2"},
       {"index,name,effect\r\n3,Thing,999\r\n", "line 2, column effect: \"999\" is not a whole number from 0 to 318"},
       {"index,cost,ness\r\n3,5,1\r\n4,6,yes\r\n", "line 3, column ness: \"yes\" is not a whole number from 0 to 1"},
@@ -180,6 +182,15 @@ TEST_F(CsvCommands, RefusalsNameTheLineAndColumnAndWriteNothing) {
     EXPECT_EQ(ReadFileBytes(m_rom), bytes) << c.csv;
   }
   EXPECT_EQ(Import("weapons", "index\r\n").code, 2);
+
+  // The last battle menu text holds 12 characters, the others 16.
+  CliResult lastText = Import("battlemenu", "index,text\r\n10,Sixteen letters!\r\n");
+  EXPECT_EQ(lastText.code, 2);
+  EXPECT_NE(lastText.err.find("line 2, column text: \"Sixteen letters!\" has 16 characters; the field holds at most 12"),
+            std::string::npos)
+      << lastText.err;
+  EXPECT_EQ(ReadFileBytes(m_rom), bytes);
+  EXPECT_EQ(Import("battlemenu", "index,text\r\n9,Sixteen letters!\r\n").code, 0);
 }
 
 TEST_F(CsvCommands, ASpreadsheetSavedFileImports) {

@@ -45,7 +45,9 @@ TEST_F(RecordCommands, ShowEnemyPrintsEveryFieldAsTheEditorShowsIt) {
                 "deathSound", "type",        "music",        "action1",        "action2",
                 "action3",    "action4",     "argument1",    "argument2",      "argument3",
                 "argument4",  "finalAction", "actionOrder",  "maxCall",        "startText",
-                "deathText"}));
+                "deathText",  "luck",        "finalArgument", "gender",        "runFlag",
+                "fireVulnerability", "freezeVulnerability", "flashVulnerability",
+                "paralysisVulnerability", "hypnosisVulnerability", "row", "mirrorSuccess"}));
   EXPECT_EQ(Shown(result.out, "name"), "Starman Jr");
   EXPECT_EQ(Shown(result.out, "hp"), "1234");
   EXPECT_EQ(Shown(result.out, "startText"), "$C7A1B2");
@@ -75,6 +77,57 @@ TEST_F(RecordCommands, SetEnemyReadsTextsAsTheEditorDoesAndWritesEveryField) {
   EXPECT_EQ(Shown(result.out, "startText"), "$1F");
   EXPECT_EQ(Shown(result.out, "name"), "Starman Senior");
   EXPECT_EQ(RunCliArgs({"show", "enemy", m_rom, "3"}).out, result.out);
+}
+
+TEST_F(RecordCommands, EnemyStatsHaveTheGamesWidthsAndPlaces) {
+  {
+    tobrel::testing::RomFixture rom = FixtureRom();
+    rom.Put16(EnemyAt(3) + 58, 300).Put8(EnemyAt(3) + 62, 4).Put8(EnemyAt(3) + 85, 5).Put8(EnemyAt(3) + 26, 9);
+    rom.WriteTo(m_rom);
+  }
+  CliResult shown = RunCliArgs({"show", "enemy", m_rom, "3"});
+  ASSERT_EQ(shown.code, 0) << shown.err;
+  EXPECT_EQ(Shown(shown.out, "defense"), "300");
+  EXPECT_EQ(Shown(shown.out, "luck"), "4");
+  EXPECT_EQ(Shown(shown.out, "iq"), "5");
+  EXPECT_EQ(Shown(shown.out, "gender"), "none") << "a stored 9 has no entry";
+
+  CliResult set = RunCliArgs({"set", "enemy", m_rom, "3", "defense=300", "offense=274", "luck=7", "iq=9",
+                              "battleSprite=513", "movement=65535", "gender=2", "fireVulnerability=3",
+                              "hypnosisVulnerability=1", "runFlag=6", "row=1", "mirrorSuccess=50"});
+  ASSERT_EQ(set.code, 0) << set.err;
+  EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 58, 2), (Bytes{0x2C, 0x01}));
+  EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 56, 2), (Bytes{0x12, 0x01}));
+  EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 62, 1), (Bytes{7}));
+  EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 85, 1), (Bytes{9}));
+  EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 28, 2), (Bytes{0x01, 0x02}));
+  EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 43, 2), (Bytes{0xFF, 0xFF}));
+  EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 26, 1), (Bytes{2}));
+  EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 63, 5), (Bytes{3, 0, 0, 0, 1}));
+  EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 32, 1), (Bytes{6}));
+  EXPECT_EQ(BytesAt(m_rom, EnemyAt(3) + 91, 3), (Bytes{1, 0, 50}));
+  EXPECT_EQ(Shown(set.out, "defense"), "300");
+  EXPECT_EQ(Shown(set.out, "gender"), "2");
+
+  // Choices take the values their lists hold.
+  for (const char* bad : {"gender=0", "gender=4", "flashVulnerability=4", "paralysisVulnerability=9"}) {
+    CliResult refused = RunCliArgs({"set", "enemy", m_rom, "3", bad});
+    EXPECT_EQ(refused.code, 2) << bad;
+  }
+}
+
+TEST_F(RecordCommands, ItemsEndAt253AndTheStoreTableAfterThemIsNoItem) {
+  for (const char* number : {"254", "255"}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"show", "item", m_rom, number},
+          std::vector<std::string>{"set", "item", m_rom, number, "cost=5"}}) {
+      CliResult result = RunCliArgs(args);
+      EXPECT_EQ(result.code, 2);
+      EXPECT_EQ(result.err, "tobrel-cli: item " + std::string(number) + " is not an item of the game (items are 0 to 253)\n");
+    }
+  }
+  EXPECT_EQ(RunCliArgs({"show", "item", m_rom, "253"}).code, 0);
+  EXPECT_EQ(RunCliArgs({"set", "enemy", m_rom, "3", "item=254"}).code, 2);
 }
 
 TEST_F(RecordCommands, SetEnemyActionsAndTheirArguments) {

@@ -29,26 +29,26 @@ TEST(DumpCommand, WritesTheReportInTheChosenOrder) {
   };
   const std::vector<Case> cases = {
       // By name, as at program start: "Big Star" comes first.
-      {{"dump", "enemies", rom, dir.File("e.txt")}, "Enemy #:   7", "Name:      Big Star", 8974},
+      {{"dump", "enemies", rom, dir.File("e.txt")}, "Enemy #:   7", "Name:      Big Star", 11504},
       {{"dump", "enemies", rom, dir.File("e.txt"), "--order", "rom"},
        "Enemy #:   0",
        "Name:      Foe 000",
-       8974},
+       11504},
       // Game order starts with enemy 54.
       {{"dump", "enemies", rom, dir.File("e.txt"), "--order", "game"},
        "Enemy #:   54",
        "Name:      Foe 054",
-       8974},
-      {{"dump", "items", rom, dir.File("i.txt")}, "Item #:        5", "Name:          Bat", 3076},
+       11504},
+      {{"dump", "items", rom, dir.File("i.txt")}, "Item #:        5", "Name:          Bat", 3052},
       {{"dump", "items", rom, dir.File("i.txt"), "--order", "rom"},
        "Item #:        0",
        "Name:          Thing 000",
-       3076},
+       3052},
       // By type, then by name: "Bat" goes last.
       {{"dump", "items", rom, dir.File("i.txt"), "--order", "type"},
        "Item #:        88",
        "Name:          Cookie",
-       3076},
+       3052},
   };
   for (const Case& c : cases) {
     CliResult result = RunCliArgs(c.args);

@@ -242,7 +242,7 @@ class Comparison {
     for (int n = 0; n < kBattleMenuCount; ++n) {
       CompareRecord("battlemenu", n, true,
                     EntryAt(tables.battleMenu[static_cast<std::size_t>(n)].fileOffset),
-                    ShortTextFieldSpecs(),
+                    BattleMenuFieldSpecs(n),
                     [n](const Workspace& w) { return ShownBattleMenuFields(w.battleMenu, n); });
     }
   }

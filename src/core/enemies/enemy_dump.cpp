@@ -66,6 +66,18 @@ std::string EnemyDumpBlock(const EnemyRecord& r, const EnemyDumpSections& sectio
     line("In Pic #:  ", number(r.battleSprite));
     line("Palette #: ", number(r.palette));
   }
+  // Fields the report learnt later come last, so the lines above stay where they were.
+  line("Luck:      ", number(r.luck));
+  line("F. Arg.:   ", number(r.finalArgument));
+  line("Gender:    ", number(r.gender));
+  line("Run Flag:  ", number(r.runFlag));
+  line("Fire %:    ", number(r.fireVulnerability));
+  line("Freeze %:  ", number(r.freezeVulnerability));
+  line("Flash %:   ", number(r.flashVulnerability));
+  line("Paralysis: ", number(r.paralysisVulnerability));
+  line("Hypnosis:  ", number(r.hypnosisVulnerability));
+  line("Row:       ", number(r.row));
+  line("Mirror %:  ", number(r.mirrorSuccess));
   block.push_back('\n');
   return block;
 }

@@ -17,7 +17,7 @@ struct EnemyDumpSections {
 };
 
 // Writes the plain-text enemy report to `target` through the output guard: a four-line
-// header, then a block for every enemy in table order (39 lines with all sections).
+// header, then a block for every enemy in table order (50 lines with all sections).
 // Lines end in "\n"; names are written as the game's own characters, unchanged; a
 // music or action number past its name table is written "Unknown (N)". Returns true
 // when the whole report is written; otherwise warns through `feedback`, naming the

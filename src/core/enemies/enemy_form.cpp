@@ -31,6 +31,20 @@ void WriteChoice(Writer write, EnemyRecord& record, RomStream& rom, int position
   if (InList(position, count)) write(record, rom, static_cast<std::uint32_t>(position));
 }
 
+// An argument byte after its action is stored: the kind of that action decides what it
+// gets. A box without a selection (or holding another list) keeps the stored byte.
+template <typename Writer>
+void WriteArgumentFor(std::uint32_t action, const ArgumentChoice& argument, const EnemyTable& enemies,
+                      const ItemTable& items, Writer write) {
+  ArgumentKind kind = ArgumentKindOf(action);
+  if (kind == ArgumentKind::ArgZero) {
+    write(0);
+  } else if (kind == ArgumentKind::ArgEnemy || kind == ArgumentKind::ArgItem) {
+    int value = argument.kind == kind ? ArgumentValue(enemies, items, kind, argument.selection) : -1;
+    if (value >= 0) write(static_cast<std::uint32_t>(value));
+  }
+}
+
 }  // namespace
 
 std::string EnemyChoiceText(const EnemyRecord& record) {
@@ -102,6 +116,8 @@ ArgumentChoice ArgumentChoiceForAction(const EnemyTable& enemies, const ItemTabl
   std::uint32_t stored = 0;
   if (InTable(position) && slot >= 0 && slot < 4) {
     stored = enemies[static_cast<std::size_t>(position)].arguments[static_cast<std::size_t>(slot)];
+  } else if (InTable(position) && slot == kFinalArgumentSlot) {
+    stored = enemies[static_cast<std::size_t>(position)].finalArgument;
   }
   int noMatch = ArgumentKindOf(action) == ArgumentKind::ArgItem ? 0 : -1;
   return FillArgumentChoice(enemies, items, action, stored, noMatch);
@@ -125,6 +141,7 @@ EnemyForm ShowEnemy(const EnemyTable& enemies, const ItemTable& items, int posit
   form.status = ShowUnsigned(r.status);
   form.level = ShowUnsigned(r.level);
   form.guts = ShowUnsigned(r.guts);
+  form.luck = ShowUnsigned(r.luck);
   form.iq = ShowUnsigned(r.iq);
   form.battleSprite = ShowUnsigned(r.battleSprite);
   form.outsidePicture = ValueChoicePosition(r.outsidePicture, kOutsidePictureCount);
@@ -139,6 +156,18 @@ EnemyForm ShowEnemy(const EnemyTable& enemies, const ItemTable& items, int posit
     form.arguments[s] = FillArgumentChoice(enemies, items, r.actions[s], r.arguments[s], -1);
   }
   form.finalAction = ValueChoicePosition(r.finalAction, kActionChoiceCount);
+  form.finalArgument = FillArgumentChoice(enemies, items, r.finalAction, r.finalArgument, -1);
+  form.gender = GenderChoicePosition(r.gender);
+  form.runFlag = ShowUnsigned(r.runFlag);
+  constexpr int elementCount = static_cast<int>(kElementVulnerabilityTexts.size());
+  constexpr int ailmentCount = static_cast<int>(kAilmentVulnerabilityTexts.size());
+  form.fireVulnerability = ValueChoicePosition(r.fireVulnerability, elementCount);
+  form.freezeVulnerability = ValueChoicePosition(r.freezeVulnerability, elementCount);
+  form.flashVulnerability = ValueChoicePosition(r.flashVulnerability, elementCount);
+  form.paralysisVulnerability = ValueChoicePosition(r.paralysisVulnerability, ailmentCount);
+  form.hypnosisVulnerability = ValueChoicePosition(r.hypnosisVulnerability, ailmentCount);
+  form.row = ShowUnsigned(r.row);
+  form.mirrorSuccess = ShowUnsigned(r.mirrorSuccess);
   form.actionOrder = ValueChoicePosition(r.actionOrder, static_cast<int>(kActionOrderTexts.size()));
   form.maxCall = ShowUnsigned(r.maxCall);
   form.startText = ShowHex(r.startText);
@@ -158,18 +187,19 @@ int ApplyEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& ite
   WriteExperience(r, rom, Number(form.experience, kDwordMax));
   WriteMoney(r, rom, Number(form.money, kWordMax));
   WriteSpeed(r, rom, Number(form.speed, kByteMax));
-  WriteOffense(r, rom, Number(form.offense, kByteMax));
-  WriteDefense(r, rom, Number(form.defense, kByteMax));
+  WriteOffense(r, rom, Number(form.offense, kWordMax));
+  WriteDefense(r, rom, Number(form.defense, kWordMax));
   WriteStatus(r, rom, Number(form.status, kByteMax));
   WriteLevel(r, rom, Number(form.level, kByteMax));
   WriteGuts(r, rom, Number(form.guts, kByteMax));
+  WriteLuck(r, rom, Number(form.luck, kByteMax));
   WriteIq(r, rom, Number(form.iq, kByteMax));
-  WriteMovement(r, rom, Number(form.movement, kByteMax));
+  WriteMovement(r, rom, Number(form.movement, kWordMax));
   if (InList(form.item, kItemCount)) WriteItem(r, rom, items[static_cast<std::size_t>(form.item)].index);
   WriteChoice(WriteItemFrequency, r, rom, form.itemFrequency, static_cast<int>(kItemFrequencyTexts.size()));
   WriteTheFlag(r, rom, form.theFlag ? 1 : 0);
   WritePalette(r, rom, Number(form.palette, kByteMax));
-  WriteBattleSprite(r, rom, Number(form.battleSprite, kByteMax));
+  WriteBattleSprite(r, rom, Number(form.battleSprite, kWordMax));
   WriteChoice(WriteOutsidePicture, r, rom, form.outsidePicture, kOutsidePictureCount);
   WriteMissRate(r, rom, Number(form.missRate, kByteMax));
   WriteChoice(WriteDeathSound, r, rom, form.deathSound, static_cast<int>(kDeathSoundTexts.size()));
@@ -180,21 +210,28 @@ int ApplyEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& ite
     auto slot = static_cast<std::size_t>(s);
     int action = form.actions[slot];
     if (InList(action, kActionChoiceCount)) WriteAction(r, rom, s, static_cast<std::uint32_t>(action));
-    // The kind of the action now in the slot decides what the argument byte gets.
-    ArgumentKind kind = ArgumentKindOf(r.actions[slot]);
-    const ArgumentChoice& argument = form.arguments[slot];
-    if (kind == ArgumentKind::ArgZero) {
-      WriteArgument(r, rom, s, 0);
-    } else if (kind == ArgumentKind::ArgEnemy || kind == ArgumentKind::ArgItem) {
-      // A box without a selection (or holding another list) keeps the stored byte.
-      int value = argument.kind == kind ? ArgumentValue(enemies, items, kind, argument.selection) : -1;
-      if (value >= 0) WriteArgument(r, rom, s, static_cast<std::uint32_t>(value));
-    }
+    WriteArgumentFor(r.actions[slot], form.arguments[slot], enemies, items,
+                     [&r, &rom, s](std::uint32_t value) { WriteArgument(r, rom, s, value); });
   }
 
   WriteChoice(WriteFinalAction, r, rom, form.finalAction, kActionChoiceCount);
+  WriteArgumentFor(r.finalAction, form.finalArgument, enemies, items,
+                   [&r, &rom](std::uint32_t value) { WriteFinalArgument(r, rom, value); });
   WriteChoice(WriteActionOrder, r, rom, form.actionOrder, static_cast<int>(kActionOrderTexts.size()));
   WriteMaxCall(r, rom, Number(form.maxCall, kByteMax));
+  if (GenderChoicePosition(static_cast<std::uint32_t>(form.gender) + 1) >= 0) {
+    WriteGender(r, rom, static_cast<std::uint32_t>(form.gender) + 1);
+  }
+  WriteRunFlag(r, rom, Number(form.runFlag, kByteMax));
+  constexpr int elementCount = static_cast<int>(kElementVulnerabilityTexts.size());
+  constexpr int ailmentCount = static_cast<int>(kAilmentVulnerabilityTexts.size());
+  WriteChoice(WriteFireVulnerability, r, rom, form.fireVulnerability, elementCount);
+  WriteChoice(WriteFreezeVulnerability, r, rom, form.freezeVulnerability, elementCount);
+  WriteChoice(WriteFlashVulnerability, r, rom, form.flashVulnerability, elementCount);
+  WriteChoice(WriteParalysisVulnerability, r, rom, form.paralysisVulnerability, ailmentCount);
+  WriteChoice(WriteHypnosisVulnerability, r, rom, form.hypnosisVulnerability, ailmentCount);
+  WriteRow(r, rom, Number(form.row, kByteMax));
+  WriteMirrorSuccess(r, rom, Number(form.mirrorSuccess, kByteMax));
   WriteStartText(r, rom, ReadAddress(form.startText));
   WriteDeathText(r, rom, ReadAddress(form.deathText));
   WriteName(r, rom, ReadTextField(form.name));

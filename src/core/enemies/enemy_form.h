@@ -57,6 +57,21 @@ inline constexpr std::array<std::string_view, 3> kEnemyTypeTexts = {"Normal", "I
 inline constexpr std::array<std::string_view, 2> kDeathSoundTexts = {"Normal", "Boss"};
 inline constexpr std::array<std::string_view, 4> kActionOrderTexts = {"Random", "Random, favour third",
                                                                       "In order", "Staggered"};
+// Gender is stored 1 to 3; its list's position p stands for the value p + 1.
+inline constexpr std::array<std::string_view, 3> kGenderTexts = {"Male", "Female", "Neutral"};
+// How much of a fire, freeze or flash attack lands, and how likely paralysis or
+// hypnosis takes; a position is the stored value.
+inline constexpr std::array<std::string_view, 4> kElementVulnerabilityTexts = {"100%", "70%", "40%", "5%"};
+inline constexpr std::array<std::string_view, 4> kAilmentVulnerabilityTexts = {"100%", "50%", "10%", "0%"};
+
+// The list position of a stored gender, or -1 when the list has no entry for it.
+constexpr int GenderChoicePosition(std::uint32_t value) {
+  return value >= 1 && value <= kGenderTexts.size() ? static_cast<int>(value) - 1 : -1;
+}
+
+// The slot number that ArgumentChoiceForAction takes for the final action's argument.
+inline constexpr int kFinalArgumentSlot = 4;
+
 // The action choices list the action names (MusicNames for the music choice) in number
 // order, and the outside picture box offers pictures 0 to 463.
 inline constexpr int kActionChoiceCount = 319;
@@ -85,10 +100,12 @@ struct ArgumentChoice {
 // Edit texts are UTF-8 as the fields show them. A choice holds a list position, -1
 // for none. How positions map to values:
 // - itemFrequency, type, deathSound, actionOrder, music, actions, finalAction,
-//   outsidePicture: the position is the value itself (ValueChoicePosition).
+//   outsidePicture and the five vulnerabilities: the position is the value itself
+//   (ValueChoicePosition).
+// - gender: the position is the value - 1 (GenderChoicePosition).
 // - item: a position in the item table's current order; the value is that item's
 //   `index` (ItemPositionOfIndex finds the position of an item number).
-// - arguments: see ArgumentChoice, ArgumentPosition and ArgumentValue.
+// - arguments and finalArgument: see ArgumentChoice, ArgumentPosition and ArgumentValue.
 // A choice without a selection, or with a position past its list, leaves its stored
 // value as it is on Apply: a value the list cannot show is never replaced by one
 // nobody chose.
@@ -119,6 +136,7 @@ struct EnemyForm {
   std::string startText;  // "$" and hexadecimal; Apply also takes decimal
   std::string deathText;
   std::string maxCall;
+  ArgumentChoice finalArgument;
   // Gfx / Sound
   std::string movement;
   std::string battleSprite;
@@ -126,6 +144,17 @@ struct EnemyForm {
   int deathSound = -1;
   int music = -1;
   int outsidePicture = -1;
+  // More
+  std::string luck;
+  int gender = -1;
+  std::string runFlag;
+  int fireVulnerability = -1;
+  int freezeVulnerability = -1;
+  int flashVulnerability = -1;
+  int paralysisVulnerability = -1;
+  int hypnosisVulnerability = -1;
+  std::string row;
+  std::string mirrorSuccess;
 
   // Equal forms show the same: the editor compares the fields with the record shown.
   bool operator==(const EnemyForm&) const = default;
@@ -159,7 +188,8 @@ std::vector<std::string> ArgumentChoiceTexts(const EnemyTable& enemies, const It
 // or a value no entry matches).
 ArgumentChoice FillArgumentChoice(const EnemyTable& enemies, const ItemTable& items, std::uint32_t action, std::uint32_t storedArgument,
                                   int noMatchPosition);
-// The argument box of `slot` after the user picked `action` in its action box: the
+// The argument box of `slot` (kFinalArgumentSlot for the final action's) after the
+// user picked `action` in its action box: the
 // stored argument of the enemy at `position` selected; otherwise no selection in an
 // enemy list and the first entry of an item list.
 ArgumentChoice ArgumentChoiceForAction(const EnemyTable& enemies, const ItemTable& items, int position, int slot, std::uint32_t action);
@@ -169,10 +199,11 @@ ArgumentChoice ArgumentChoiceForAction(const EnemyTable& enemies, const ItemTabl
 EnemyForm ShowEnemy(const EnemyTable& enemies, const ItemTable& items, int position);
 
 // Writes every field of `form` into the enemy at `position` and the ROM, in the
-// fixed order: HP, PP, Exp, Money, Speed, Offense, Defense, Status, Level, Guts, IQ,
-// Movement, item, item frequency, 'The' flag, Palette, Battle sprite, outside
+// fixed order: HP, PP, Exp, Money, Speed, Offense, Defense, Status, Level, Guts, Luck,
+// IQ, Movement, item, item frequency, 'The' flag, Palette, Battle sprite, outside
 // picture, Miss rate, death sound, type, music, the four actions each followed by its
-// argument, final action, order, Max call, start text, death text, name. Numbers are
+// argument, final action and its argument, order, Max call, gender, run flag, the five
+// vulnerabilities, row, mirror success, start text, death text, name. Numbers are
 // capped at their field's maximum (a negative keeps its low bytes); addresses are
 // read in hexadecimal after "$", else in decimal. Then the table is sorted again into the current enemy order. Returns
 // the enemy's new list position, to be shown again; -1 (nothing written) for a

@@ -26,54 +26,57 @@ class EntryReader {
 void ReadEntry(EntryReader& in, RomStream& stream, EnemyRecord& r) {
   r.theFlag = in.Byte();                                    // 0
   r.name = GameText(ReadGameChars(stream, kEnemyNameWidth));  // 1-25
-  in.Skip(1);                                               // 26
+  r.gender = in.Byte();                                     // 26
   r.type = in.Byte();                                       // 27
-  r.battleSprite = in.Byte();                               // 28
-  in.Skip(1);                                               // 29
+  r.battleSprite = in.Word();                               // 28-29
   r.outsidePicture = in.Word();                             // 30-31
-  in.Skip(1);                                               // 32
+  r.runFlag = in.Byte();                                    // 32
   r.hp = in.Word();                                         // 33-34
   r.pp = in.Word();                                         // 35-36
   r.experience = in.Number(4);                              // 37-40
   r.money = in.Word();                                      // 41-42
-  r.movement = in.Byte();                                   // 43
-  in.Skip(1);                                               // 44
+  r.movement = in.Word();                                   // 43-44
   r.startText = in.Number(4);                               // 45-48
   r.deathText = in.Number(4);                               // 49-52
   r.palette = in.Byte();                                    // 53
   r.level = in.Byte();                                      // 54
   r.music = in.Byte();                                      // 55
-  r.offense = in.Byte();                                    // 56
-  in.Skip(1);                                               // 57
-  r.defense = in.Byte();                                    // 58
-  in.Skip(1);                                               // 59
+  r.offense = in.Word();                                    // 56-57
+  r.defense = in.Word();                                    // 58-59
   r.speed = in.Byte();                                      // 60
   r.guts = in.Byte();                                       // 61
-  r.iq = in.Byte();                                         // 62
-  in.Skip(5);                                               // 63-67
+  r.luck = in.Byte();                                       // 62
+  r.fireVulnerability = in.Byte();                          // 63
+  r.freezeVulnerability = in.Byte();                        // 64
+  r.flashVulnerability = in.Byte();                         // 65
+  r.paralysisVulnerability = in.Byte();                     // 66
+  r.hypnosisVulnerability = in.Byte();                      // 67
   r.missRate = in.Byte();                                   // 68
   r.actionOrder = in.Byte();                                // 69
   for (auto& action : r.actions) action = in.Word();        // 70-77
   r.finalAction = in.Word();                                // 78-79
   for (auto& argument : r.arguments) argument = in.Byte();  // 80-83
-  in.Skip(2);                                               // 84-85
+  r.finalArgument = in.Byte();                              // 84
+  r.iq = in.Byte();                                         // 85
   r.bossFlag = in.Byte();                                   // 86
   r.itemFrequency = in.Byte();                              // 87
   r.item = in.Byte();                                       // 88
   r.status = in.Byte();                                     // 89
   r.deathSound = in.Byte();                                 // 90
-  in.Skip(1);                                               // 91
+  r.row = in.Byte();                                        // 91
   r.maxCall = in.Byte();                                    // 92
-  in.Skip(1);                                               // 93
+  r.mirrorSuccess = in.Byte();                              // 93
 }
 
 // Offsets of the written fields within an entry.
 enum FieldOffset : std::uint32_t {
   kTheFlagAt = 0,
   kNameAt = 1,
+  kGenderAt = 26,
   kTypeAt = 27,
   kBattleSpriteAt = 28,
   kOutsidePictureAt = 30,
+  kRunFlagAt = 32,
   kHpAt = 33,
   kPpAt = 35,
   kExperienceAt = 37,
@@ -88,17 +91,26 @@ enum FieldOffset : std::uint32_t {
   kDefenseAt = 58,
   kSpeedAt = 60,
   kGutsAt = 61,
-  kIqAt = 62,
+  kLuckAt = 62,
+  kFireAt = 63,
+  kFreezeAt = 64,
+  kFlashAt = 65,
+  kParalysisAt = 66,
+  kHypnosisAt = 67,
   kMissRateAt = 68,
   kActionOrderAt = 69,
   kActionsAt = 70,
   kFinalActionAt = 78,
   kArgumentsAt = 80,
+  kFinalArgumentAt = 84,
+  kIqAt = 85,
   kItemFrequencyAt = 87,
   kItemAt = 88,
   kStatusAt = 89,
   kDeathSoundAt = 90,
+  kRowAt = 91,
   kMaxCallAt = 92,
+  kMirrorSuccessAt = 93,
 };
 
 template <typename Field>
@@ -144,7 +156,18 @@ void WriteOffense(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.offen
 void WriteDefense(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.defense, r, s, kDefenseAt, v); }
 void WriteSpeed(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.speed, r, s, kSpeedAt, v); }
 void WriteGuts(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.guts, r, s, kGutsAt, v); }
+void WriteLuck(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.luck, r, s, kLuckAt, v); }
 void WriteIq(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.iq, r, s, kIqAt, v); }
+void WriteFinalArgument(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.finalArgument, r, s, kFinalArgumentAt, v); }
+void WriteGender(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.gender, r, s, kGenderAt, v); }
+void WriteRunFlag(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.runFlag, r, s, kRunFlagAt, v); }
+void WriteFireVulnerability(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.fireVulnerability, r, s, kFireAt, v); }
+void WriteFreezeVulnerability(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.freezeVulnerability, r, s, kFreezeAt, v); }
+void WriteFlashVulnerability(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.flashVulnerability, r, s, kFlashAt, v); }
+void WriteParalysisVulnerability(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.paralysisVulnerability, r, s, kParalysisAt, v); }
+void WriteHypnosisVulnerability(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.hypnosisVulnerability, r, s, kHypnosisAt, v); }
+void WriteRow(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.row, r, s, kRowAt, v); }
+void WriteMirrorSuccess(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.mirrorSuccess, r, s, kMirrorSuccessAt, v); }
 void WriteMissRate(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.missRate, r, s, kMissRateAt, v); }
 void WriteActionOrder(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.actionOrder, r, s, kActionOrderAt, v); }
 void WriteFinalAction(EnemyRecord& r, RomStream& s, std::uint32_t v) { Write(r.finalAction, r, s, kFinalActionAt, v); }

@@ -10,10 +10,11 @@
 
 namespace tobrel {
 
-// The game's item configuration: 256 entries of 39 bytes each.
+// The game's item configuration: items 0 to 253, 39 bytes each. The game's store
+// table follows right after item 253.
 inline constexpr std::uint32_t kItemTableOffset = 1397248;
 inline constexpr std::uint32_t kItemEntrySize = 39;
-inline constexpr int kItemCount = 256;
+inline constexpr int kItemCount = 254;
 inline constexpr int kItemNameWidth = 25;
 
 // Byte offsets of the fields inside an entry.
@@ -60,7 +61,7 @@ struct ItemRecord {
 // Always in the current item list order: position p is position p of every item list.
 using ItemTable = std::array<ItemRecord, kItemCount>;
 
-// Fills all 256 records from the ROM, in ROM order; each keeps its offset in this file.
+// Fills all 254 records from the ROM, in ROM order; each keeps its offset in this file.
 void ReadItemTable(RomImage& image, ItemTable& table);
 
 // Field writers: each writes its field at once into the ROM (seek, flush, low byte

@@ -7,15 +7,17 @@
 namespace tobrel {
 namespace {
 
-template <std::size_t N>
-void ReadShortTexts(RomImage& rom, std::uint32_t offset, std::array<ShortTextRecord, N>& table) {
+// Entries follow one another; `width(i)` gives the bytes of entry i.
+template <std::size_t N, typename Width>
+void ReadShortTexts(RomImage& rom, std::uint32_t offset, std::array<ShortTextRecord, N>& table, Width width) {
   RomStream& stream = rom.stream;
-  const std::uint32_t start = FileOffset(rom, offset);
-  stream.Seek(start);
+  std::uint32_t at = FileOffset(rom, offset);
+  stream.Seek(at);
   for (std::size_t i = 0; i < N; ++i) {
-    table[i].fileOffset = start + static_cast<std::uint32_t>(kShortTextWidth * i);
-    table[i].width = kShortTextWidth;
-    table[i].text = ReadGameChars(stream, kShortTextWidth);
+    table[i].fileOffset = at;
+    table[i].width = width(static_cast<int>(i));
+    table[i].text = ReadGameChars(stream, table[i].width);
+    at += static_cast<std::uint32_t>(table[i].width);
   }
 }
 
@@ -40,11 +42,11 @@ void ReadPhoneList(RomImage& rom, PhoneList& list) {
 }
 
 void ReadAilmentNames(RomImage& rom, AilmentNames& names) {
-  ReadShortTexts(rom, kAilmentNamesOffset, names);
+  ReadShortTexts(rom, kAilmentNamesOffset, names, [](int) { return kShortTextWidth; });
 }
 
 void ReadBattleMenu(RomImage& rom, BattleMenuTexts& texts) {
-  ReadShortTexts(rom, kBattleMenuOffset, texts);
+  ReadShortTexts(rom, kBattleMenuOffset, texts, BattleMenuWidth);
   // The texts another tool moved are read where the game's code says they are.
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const TableLocation& location = rom.locations.battleMenu[i];

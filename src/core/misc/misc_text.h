@@ -25,6 +25,9 @@ inline constexpr int kAilmentNameCount = 10;
 inline constexpr std::uint32_t kBattleMenuOffset = 0x4A1E1;
 inline constexpr int kBattleMenuCount = 11;
 inline constexpr int kShortTextWidth = 16;
+// The battle menu's last text ("Do Nothing") has 12 bytes: the game's list of actions
+// that can target a fallen character starts right after it.
+inline constexpr int kLastBattleMenuWidth = 12;
 
 struct PhoneEntry {
   std::uint32_t fileOffset = 0;
@@ -35,10 +38,10 @@ struct PhoneEntry {
 
 struct ShortTextRecord {
   std::uint32_t fileOffset = 0;
-  // The field's bytes: 16, or 25 for a battle menu text another tool moved (up to 24
-  // characters and a 0).
+  // The field's bytes: 16, 12 for the last battle menu text, or 25 for a battle menu
+  // text another tool moved (up to 24 characters and a 0).
   int width = kShortTextWidth;
-  // All decoded characters; the text is GameText(text), all of them when none is 0.
+  // All `width` decoded characters; the text is GameText(text), all of them when none is 0.
   std::string text = std::string(kShortTextWidth, '\0');
 };
 
@@ -50,8 +53,11 @@ void ReadPhoneList(RomImage& rom, PhoneList& list);
 void ReadAilmentNames(RomImage& rom, AilmentNames& names);
 void ReadBattleMenu(RomImage& rom, BattleMenuTexts& texts);
 
+// The bytes of battle menu text `n`: 16, or 12 for the last one.
+constexpr int BattleMenuWidth(int n) { return n == kBattleMenuCount - 1 ? kLastBattleMenuWidth : kShortTextWidth; }
+
 // Each writes its field at once and keeps in the record what the file then holds.
-// Texts are cut to the field's width and padded with 0.
+// Texts are cut to the field's width (the record's `width`) and padded with 0.
 void WritePhoneName(PhoneEntry& entry, RomStream& stream, std::string_view text);
 void WritePhonePointer(PhoneEntry& entry, RomStream& stream, std::uint32_t value);
 void WriteAilmentName(ShortTextRecord& record, RomStream& stream, std::string_view text);

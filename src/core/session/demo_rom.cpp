@@ -24,6 +24,7 @@
 #include "core/rom/field_io.h"
 #include "core/rom/rom_image.h"
 #include "core/rom/rom_stream.h"
+#include "core/text/game_text_field.h"
 
 namespace tobrel {
 namespace {
@@ -154,6 +155,16 @@ constexpr std::uint16_t kCallEnemyAction = 62;  // its argument names an enemy
 constexpr std::uint16_t kUseItemAction = 159;   // its argument names an item
 constexpr std::uint32_t kBossFlagField = 86;    // read by the report, never edited
 
+// The parts of the game's layout that lie between the tables' fields: the null enemy in
+// front of enemy 0, the store table after item 253 (66 stores of 7 item numbers), the
+// list of actions that can target a fallen character after the last battle menu text
+// (two-byte action numbers ended by a 0), and the phone list's empty entries before
+// and after the five contacts, whose bytes 25-26 hold an event flag.
+constexpr int kStoreCount = 66;
+constexpr int kStoreSlots = 7;
+constexpr std::array<std::uint16_t, 4> kFallenTargetActions = {101, 102, 157, 0};
+constexpr std::uint32_t kPhoneEventFlagField = 25;
+
 // A small deterministic generator, so every demo image is the same.
 class Dice {
  public:
@@ -282,11 +293,23 @@ void FillEnemy(EnemyRecord& e, RomStream& rom) {
   WriteMusic(
       e, rom,
       boss ? 180u + static_cast<std::uint32_t>(i % 8) : static_cast<std::uint32_t>((i * 7) % 160));
-  WriteOffense(e, rom, static_cast<std::uint32_t>(3 + level * 2 + dice.Below(11)));
-  WriteDefense(e, rom, static_cast<std::uint32_t>(2 + level * 2 + dice.Below(13)));
+  // The strongest bosses reach past one byte, as a few of the game's do.
+  const std::uint32_t bossBonus = i >= kEnemyCount - 4 ? 120u + static_cast<std::uint32_t>(i % 4) * 40u : 0u;
+  WriteOffense(e, rom, static_cast<std::uint32_t>(3 + level * 2 + dice.Below(11)) + bossBonus);
+  WriteDefense(e, rom, static_cast<std::uint32_t>(2 + level * 2 + dice.Below(13)) + bossBonus);
   WriteSpeed(e, rom, static_cast<std::uint32_t>(2 + level / 2 + dice.Below(9)));
   WriteGuts(e, rom, static_cast<std::uint32_t>(5 + dice.Below(30)));
+  WriteLuck(e, rom, static_cast<std::uint32_t>(dice.Below(20)));
   WriteIq(e, rom, static_cast<std::uint32_t>(1 + dice.Below(40)));
+  WriteGender(e, rom, 1 + static_cast<std::uint32_t>(i % 3));
+  WriteRunFlag(e, rom, boss ? 0u : static_cast<std::uint32_t>(dice.Below(8)));
+  WriteFireVulnerability(e, rom, static_cast<std::uint32_t>(dice.Below(4)));
+  WriteFreezeVulnerability(e, rom, static_cast<std::uint32_t>(dice.Below(4)));
+  WriteFlashVulnerability(e, rom, boss ? 3u : static_cast<std::uint32_t>(dice.Below(4)));
+  WriteParalysisVulnerability(e, rom, boss ? 3u : static_cast<std::uint32_t>(dice.Below(4)));
+  WriteHypnosisVulnerability(e, rom, boss ? 3u : static_cast<std::uint32_t>(dice.Below(4)));
+  WriteRow(e, rom, static_cast<std::uint32_t>(i % 2));
+  WriteMirrorSuccess(e, rom, boss ? 0u : static_cast<std::uint32_t>(10 + dice.Below(90)));
   WriteMissRate(e, rom, i % 4 == 0 ? 0u : static_cast<std::uint32_t>(dice.Below(30)));
   WriteActionOrder(e, rom, static_cast<std::uint32_t>(i % 4));
 
@@ -301,14 +324,15 @@ void FillEnemy(EnemyRecord& e, RomStream& rom) {
       argument = static_cast<std::uint32_t>(i) + 1;  // calls its own kind: index plus one
     } else if (slot == 2 && usesItem) {
       action = kUseItemAction;
-      argument = 1 + static_cast<std::uint32_t>((i * 17) % 255);
+      argument = 1 + static_cast<std::uint32_t>((i * 17) % (kItemCount - 1));
     }
     WriteAction(e, rom, slot, action);
     WriteArgument(e, rom, slot, argument);
   }
-  WriteFinalAction(e, rom, boss ? 33u : 0u);
+  WriteFinalAction(e, rom, boss ? 33u : (callsForHelp ? kCallEnemyAction : 0u));
+  WriteFinalArgument(e, rom, callsForHelp && !boss ? static_cast<std::uint32_t>(i) + 1 : 0u);
   WriteItemFrequency(e, rom, static_cast<std::uint32_t>(i % 8));
-  WriteItem(e, rom, i % 3 == 0 ? 0u : 1 + static_cast<std::uint32_t>((i * 17) % 255));
+  WriteItem(e, rom, i % 3 == 0 ? 0u : 1 + static_cast<std::uint32_t>((i * 17) % (kItemCount - 1)));
   WriteStatus(e, rom, i % 7 == 0 ? static_cast<std::uint32_t>((i / 7) % 7) : 0u);
   WriteDeathSound(e, rom, boss ? 1u : 0u);
   WriteMaxCall(e, rom, callsForHelp ? 2u + static_cast<std::uint32_t>(i % 3) : 0u);
@@ -376,6 +400,42 @@ void FillSmallTables(RomImage& image) {
   for (int i = 0; i < kBattleMenuCount; ++i) {
     WriteBattleMenuText(menu[static_cast<std::size_t>(i)], rom,
                         kBattleMenu[static_cast<std::size_t>(i)]);
+  }
+}
+
+// The bytes the game keeps between the tables, filled as the game lays them out.
+void FillBetweenTables(RomImage& image) {
+  RomStream& rom = image.stream;
+  // The null enemy: a nameless entry of zeros but for a level and a placeholder name.
+  const std::uint32_t nullEnemy = FileOffset(image, kEnemyTableOffset) - kEnemyEntrySize;
+  WriteGameTextField(rom, nullEnemy + 1, "Nobody", kEnemyNameWidth);
+  WriteField(rom, nullEnemy + 54, 1, 1);
+
+  const std::uint32_t stores = FileOffset(image, kItemTableOffset) + kItemEntrySize * kItemCount;
+  for (int store = 0; store < kStoreCount; ++store) {
+    for (int slot = 0; slot < kStoreSlots; ++slot) {
+      // Later slots are empty in the smaller stores.
+      const bool empty = slot >= 3 + store % 5;
+      const auto item = empty ? 0u : 1 + static_cast<std::uint32_t>((store * 29 + slot * 11) % (kItemCount - 1));
+      WriteField(rom, stores + static_cast<std::uint32_t>(store * kStoreSlots + slot), item, 1);
+    }
+  }
+
+  std::uint32_t list = FileOffset(image, kBattleMenuOffset) +
+                       static_cast<std::uint32_t>(kShortTextWidth * (kBattleMenuCount - 1) + kLastBattleMenuWidth);
+  for (std::uint16_t action : kFallenTargetActions) {
+    WriteField(rom, list, action, 2);
+    list += 2;
+  }
+
+  // The contacts' event flags; the empty entries before and after them stay zero.
+  for (int i = 0; i < kPhoneEntryCount; ++i) {
+    const std::uint32_t entry = FileOffset(image, kPhoneListOffset) + kPhoneEntrySize * static_cast<std::uint32_t>(i);
+    WriteField(rom, entry + kPhoneEventFlagField, 0x200u + static_cast<std::uint32_t>(i) * 7u, 2);
+  }
+  for (std::uint32_t entry : {FileOffset(image, kPhoneListOffset) - kPhoneEntrySize,
+                              FileOffset(image, kPhoneListOffset) + kPhoneEntrySize * kPhoneEntryCount}) {
+    for (std::uint32_t b = 0; b < kPhoneEntrySize; ++b) WriteField(rom, entry + b, 0, 1);
   }
 }
 
@@ -449,6 +509,7 @@ std::string WriteDemoRom(const OutputTarget& target, const OutputGuard& guard, D
       ReadItemTable(demo, items);
       for (ItemRecord& item : items) FillItem(item, rom);
       FillSmallTables(demo);
+      FillBetweenTables(demo);
       // A fresh demo image has a right checksum, as an untouched image has.
       FixChecksum(demo);
       if (!change.Finish()) error = scratch.string() + ": " + feedback.Text();

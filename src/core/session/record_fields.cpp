@@ -40,25 +40,25 @@ constexpr FieldSpec Argument(std::string_view key, std::uint32_t offset) {
   return {key, offset, 1, false, FieldKind::Argument, 0, 255};
 }
 
-constexpr std::array<FieldSpec, 36> kEnemyFields = {{
+constexpr std::array<FieldSpec, 47> kEnemyFields = {{
     Text("name", 1, 25),
     Unsigned("hp", 33, 2),
     Unsigned("pp", 35, 2),
     Unsigned("experience", 37, 4),
     Unsigned("money", 41, 2),
     Unsigned("speed", 60, 1),
-    Unsigned("offense", 56, 1),
-    Unsigned("defense", 58, 1),
+    Unsigned("offense", 56, 2),
+    Unsigned("defense", 58, 2),
     Unsigned("status", 89, 1),
     Unsigned("level", 54, 1),
     Unsigned("guts", 61, 1),
-    Unsigned("iq", 62, 1),
-    Unsigned("movement", 43, 1),
+    Unsigned("iq", 85, 1),
+    Unsigned("movement", 43, 2),
     Choice("item", 88, 1, kItemCount),
     Choice("itemFrequency", 87, 1, kItemFrequencyTexts.size()),
     Check("theFlag", 0),
     Unsigned("palette", 53, 1),
-    Unsigned("battleSprite", 28, 1),
+    Unsigned("battleSprite", 28, 2),
     Choice("outsidePicture", 30, 2, kOutsidePictureCount),
     Unsigned("missRate", 68, 1),
     Choice("deathSound", 90, 1, kDeathSoundTexts.size()),
@@ -77,6 +77,17 @@ constexpr std::array<FieldSpec, 36> kEnemyFields = {{
     Unsigned("maxCall", 92, 1),
     Address("startText", 45),
     Address("deathText", 49),
+    Unsigned("luck", 62, 1),
+    Argument("finalArgument", 84),
+    {"gender", 26, 1, false, FieldKind::Choice, 1, static_cast<std::int64_t>(kGenderTexts.size())},
+    Unsigned("runFlag", 32, 1),
+    Choice("fireVulnerability", 63, 1, kElementVulnerabilityTexts.size()),
+    Choice("freezeVulnerability", 64, 1, kElementVulnerabilityTexts.size()),
+    Choice("flashVulnerability", 65, 1, kElementVulnerabilityTexts.size()),
+    Choice("paralysisVulnerability", 66, 1, kAilmentVulnerabilityTexts.size()),
+    Choice("hypnosisVulnerability", 67, 1, kAilmentVulnerabilityTexts.size()),
+    Unsigned("row", 91, 1),
+    Unsigned("mirrorSuccess", 93, 1),
 }};
 
 constexpr std::array<FieldSpec, 16> kItemFields = {{
@@ -114,6 +125,7 @@ constexpr std::array<FieldSpec, 2> kPhoneFields = {{
 }};
 
 constexpr std::array<FieldSpec, 1> kShortTextFields = {{Text("text", 0, kShortTextWidth)}};
+constexpr std::array<FieldSpec, 1> kLastBattleMenuFields = {{Text("text", 0, kLastBattleMenuWidth)}};
 
 std::string CheckText(bool checked) { return checked ? "1" : "0"; }
 
@@ -132,6 +144,10 @@ std::span<const FieldSpec> PsiNameFieldSpecs() { return kPsiNameFields; }
 std::span<const FieldSpec> TeleportFieldSpecs() { return kTeleportFields; }
 std::span<const FieldSpec> PhoneFieldSpecs() { return kPhoneFields; }
 std::span<const FieldSpec> ShortTextFieldSpecs() { return kShortTextFields; }
+std::span<const FieldSpec> BattleMenuFieldSpecs(int n) {
+  if (BattleMenuWidth(n) == kLastBattleMenuWidth) return kLastBattleMenuFields;
+  return kShortTextFields;
+}
 
 std::vector<std::string> FieldKeys(std::span<const FieldSpec> specs) {
   std::vector<std::string> keys;
@@ -159,6 +175,16 @@ std::vector<std::string> EnemyFormFields(const EnemyTable& enemies, const ItemTa
   shown.push_back(EscapeText(f.maxCall));
   shown.push_back(EscapeText(f.startText));
   shown.push_back(EscapeText(f.deathText));
+  shown.push_back(EscapeText(f.luck));
+  shown.push_back(ChoiceText(ArgumentShown(enemies, items, f.finalArgument)));
+  shown.push_back(ChoiceText(f.gender < 0 ? -1 : f.gender + 1));
+  shown.push_back(EscapeText(f.runFlag));
+  for (int vulnerability : {f.fireVulnerability, f.freezeVulnerability, f.flashVulnerability,
+                            f.paralysisVulnerability, f.hypnosisVulnerability}) {
+    shown.push_back(ChoiceText(vulnerability));
+  }
+  shown.push_back(EscapeText(f.row));
+  shown.push_back(EscapeText(f.mirrorSuccess));
   return shown;
 }
 

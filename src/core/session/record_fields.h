@@ -47,6 +47,8 @@ std::span<const FieldSpec> PsiNameFieldSpecs();  // one field, "name"
 std::span<const FieldSpec> TeleportFieldSpecs();
 std::span<const FieldSpec> PhoneFieldSpecs();
 std::span<const FieldSpec> ShortTextFieldSpecs();  // ailment names and battle menu: "text"
+// Battle menu text `n`: "text", 12 bytes wide for the last one.
+std::span<const FieldSpec> BattleMenuFieldSpecs(int n);
 
 std::vector<std::string> FieldKeys(std::span<const FieldSpec> specs);
 

@@ -55,6 +55,29 @@ FormField<Form> ValueChoiceField(std::string key, int Form::*member, int count) 
 
 std::string Numbered(const char* stem, int slot) { return stem + std::to_string(slot + 1); }
 
+// An argument box under `key`, set after the action that decides its list.
+template <typename Box>
+FormField<EnemyForm> ArgumentField(std::string key, Box box) {
+  return {key,
+          [box, key](const SetterContext& c, EnemyForm& form, const std::string& value) {
+            ArgumentChoice& choice = box(form);
+            // "none" is the stored 0: the enemy list's "(none)", item 0's number.
+            const bool none = value == "none";
+            if (choice.kind == ArgumentKind::ArgEnemy) {
+              int index = none ? -1 : ParseChoice(value, kEnemyCount, key, key + " (an enemy index)");
+              choice.selection =
+                  ArgumentPosition(*c.enemies, *c.items, choice.kind, static_cast<std::uint32_t>(index + 1));
+            } else if (choice.kind == ArgumentKind::ArgItem) {
+              choice.selection = ItemPositionOfIndex(
+                  *c.items, none ? 0 : ParseChoice(value, kItemCount, key, key + " (an item number)"));
+            } else {
+              throw FieldValueError(key, "the action in this slot takes no argument",
+                                    key + ": the action in this slot takes no argument");
+            }
+          },
+          true};
+}
+
 std::vector<FormField<EnemyForm>> EnemyFields() {
   using F = EnemyForm;
   std::vector<FormField<F>> fields = {
@@ -98,32 +121,38 @@ std::vector<FormField<EnemyForm>> EnemyFields() {
   }
   for (int s = 0; s < 4; ++s) {
     auto slot = static_cast<std::size_t>(s);
-    std::string key = Numbered("argument", s);
-    fields.push_back({key,
-                      [slot, key](const SetterContext& c, F& form, const std::string& value) {
-                        ArgumentChoice& choice = form.arguments[slot];
-                        // "none" is the stored 0: the enemy list's "(none)", item 0's number.
-                        const bool none = value == "none";
-                        if (choice.kind == ArgumentKind::ArgEnemy) {
-                          int index = none ? -1 : ParseChoice(value, kEnemyCount, key, key + " (an enemy index)");
-                          choice.selection = ArgumentPosition(*c.enemies, *c.items, choice.kind,
-                                                              static_cast<std::uint32_t>(index + 1));
-                        } else if (choice.kind == ArgumentKind::ArgItem) {
-                          choice.selection = ItemPositionOfIndex(
-                              *c.items, none ? 0 : ParseChoice(value, kItemCount, key, key + " (an item number)"));
-                        } else {
-                          throw FieldValueError(key, "the action in this slot takes no argument",
-                                                key + ": the action in this slot takes no argument");
-                        }
-                      },
-                      true});
+    fields.push_back(ArgumentField(Numbered("argument", s),
+                                   [slot](F& form) -> ArgumentChoice& { return form.arguments[slot]; }));
   }
-  fields.push_back(ValueChoiceField<F>("finalAction", &F::finalAction, kActionChoiceCount));
+  fields.push_back({"finalAction", [](const SetterContext& c, F& form, const std::string& value) {
+                      int action = ParseChoice(value, kActionChoiceCount, "finalAction");
+                      form.finalAction = action;
+                      form.finalArgument = ArgumentChoiceForAction(*c.enemies, *c.items, c.position, kFinalArgumentSlot,
+                                                                   static_cast<std::uint32_t>(action));
+                    }});
+  fields.push_back(ArgumentField("finalArgument", [](F& form) -> ArgumentChoice& { return form.finalArgument; }));
   fields.push_back(
       ValueChoiceField<F>("actionOrder", &F::actionOrder, static_cast<int>(kActionOrderTexts.size())));
   fields.push_back(TextField<F>("maxCall", &F::maxCall));
   fields.push_back(TextField<F>("startText", &F::startText));
   fields.push_back(TextField<F>("deathText", &F::deathText));
+  fields.push_back(TextField<F>("luck", &F::luck));
+  // Gender is stored 1 to 3; the form holds its list position.
+  const std::string genderKey = "gender";
+  fields.push_back({genderKey, [genderKey](const SetterContext&, F& form, const std::string& value) {
+                      const auto last = static_cast<std::int64_t>(kGenderTexts.size());
+                      form.gender = static_cast<int>(ParseFieldNumber(value, 1, last, genderKey)) - 1;
+                    }});
+  fields.push_back(TextField<F>("runFlag", &F::runFlag));
+  constexpr int elementCount = static_cast<int>(kElementVulnerabilityTexts.size());
+  constexpr int ailmentCount = static_cast<int>(kAilmentVulnerabilityTexts.size());
+  fields.push_back(ValueChoiceField<F>("fireVulnerability", &F::fireVulnerability, elementCount));
+  fields.push_back(ValueChoiceField<F>("freezeVulnerability", &F::freezeVulnerability, elementCount));
+  fields.push_back(ValueChoiceField<F>("flashVulnerability", &F::flashVulnerability, elementCount));
+  fields.push_back(ValueChoiceField<F>("paralysisVulnerability", &F::paralysisVulnerability, ailmentCount));
+  fields.push_back(ValueChoiceField<F>("hypnosisVulnerability", &F::hypnosisVulnerability, ailmentCount));
+  fields.push_back(TextField<F>("row", &F::row));
+  fields.push_back(TextField<F>("mirrorSuccess", &F::mirrorSuccess));
   return fields;
 }
 
@@ -169,7 +198,9 @@ std::int64_t ParseFieldNumber(std::string_view text, std::int64_t min, std::int6
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value < min || value > max) {
     const std::string range = std::to_string(min) + " to " + std::to_string(max);
-    throw FieldValueError(std::string(key), "\"" + EscapeText(text) + "\" is not a whole number from " + range,
+    std::string problem = "\"";
+    problem.append(EscapeText(text)).append("\" is not a whole number from ").append(range);
+    throw FieldValueError(std::string(key), problem,
                           std::string(what.empty() ? key : what) + " must be a number from " + range + ", not \"" +
                               std::string(text) + "\"");
   }

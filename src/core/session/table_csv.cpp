@@ -187,6 +187,10 @@ int CsvRecordCount(CsvTable table) {
   return 0;
 }
 
+std::span<const FieldSpec> RecordFieldSpecs(CsvTable table, int index) {
+  return table == CsvTable::BattleMenu ? BattleMenuFieldSpecs(index) : CsvFieldSpecs(table);
+}
+
 std::span<const FieldSpec> CsvFieldSpecs(CsvTable table) {
   switch (table) {
     case CsvTable::Enemies:
@@ -289,8 +293,8 @@ CsvImport ReadTableCsv(CsvTable table, std::string_view text) {
 
 namespace {
 
-const FieldSpec* SpecOf(CsvTable table, std::string_view key) {
-  for (const FieldSpec& spec : CsvFieldSpecs(table)) {
+const FieldSpec* SpecOf(CsvTable table, int index, std::string_view key) {
+  for (const FieldSpec& spec : RecordFieldSpecs(table, index)) {
     if (spec.key == key) return &spec;
   }
   return nullptr;
@@ -303,7 +307,7 @@ std::optional<AssignmentFault> CheckRowAssignments(const Workspace& workspace, C
   for (std::size_t r = 0; r < rows.size(); ++r) {
     CsvImportRow changed{rows[r].line, rows[r].index, ChangedAssignments(workspace, table, rows[r])};
     for (const auto& [key, value] : changed.assignments) {
-      const FieldSpec* spec = SpecOf(table, key);
+      const FieldSpec* spec = SpecOf(table, rows[r].index, key);
       if (spec == nullptr) return AssignmentFault{r, key, "no such field"};
       if (std::optional<std::string> problem = StrictValueError(*spec, value)) return AssignmentFault{r, key, *problem};
     }

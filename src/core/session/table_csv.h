@@ -23,6 +23,9 @@ std::string_view CsvTableName(CsvTable table);
 std::string CsvTableNames();
 int CsvRecordCount(CsvTable table);
 std::span<const FieldSpec> CsvFieldSpecs(CsvTable table);
+// The fields of the record of `index`, with the bytes that record holds: as
+// CsvFieldSpecs, but the last battle menu text is narrower.
+std::span<const FieldSpec> RecordFieldSpecs(CsvTable table, int index);
 // One record's values as `show` prints them, in the table's column order.
 std::vector<std::string> ShownRecordFields(const Workspace& workspace, CsvTable table, int index);
 

@@ -30,6 +30,21 @@ std::string TextAt(const Texts& texts, int p) {
 // The slot (0 to 3) of "action1" ... "action4" or "argument1" ... "argument4".
 std::size_t SlotOf(std::string_view key) { return static_cast<std::size_t>(key.back() - '1'); }
 
+bool IsElementVulnerability(std::string_view key) {
+  return key == "fireVulnerability" || key == "freezeVulnerability" || key == "flashVulnerability";
+}
+bool IsAilmentVulnerability(std::string_view key) {
+  return key == "paralysisVulnerability" || key == "hypnosisVulnerability";
+}
+
+// An argument column's action and stored byte.
+std::uint32_t ArgumentActionOf(const EnemyRecord& r, std::string_view key) {
+  return key == "finalArgument" ? r.finalAction : r.actions[SlotOf(key)];
+}
+std::uint32_t ArgumentStoredOf(const EnemyRecord& r, std::string_view key) {
+  return key == "finalArgument" ? r.finalArgument : r.arguments[SlotOf(key)];
+}
+
 // A choice's list as its editor box holds it: the entries' count and texts, and the
 // stored value each entry stands for. Only the item choice's entries are not their
 // values: it lists the items in the item table's current order.
@@ -41,6 +56,9 @@ int EntryCount(std::string_view key) {
   if (key == "type") return static_cast<int>(kEnemyTypeTexts.size());
   if (key == "music") return kMusicChoiceCount;
   if (key == "actionOrder") return static_cast<int>(kActionOrderTexts.size());
+  if (key == "gender") return static_cast<int>(kGenderTexts.size());
+  if (IsElementVulnerability(key)) return static_cast<int>(kElementVulnerabilityTexts.size());
+  if (IsAilmentVulnerability(key)) return static_cast<int>(kAilmentVulnerabilityTexts.size());
   return kActionChoiceCount;  // the four actions, the final action and an item's effect
 }
 
@@ -52,16 +70,21 @@ std::string EntryText(const Workspace& w, std::string_view key, int p) {
   if (key == "type") return TextAt(kEnemyTypeTexts, p);
   if (key == "music") return TextAt(MusicNames, p);
   if (key == "actionOrder") return TextAt(kActionOrderTexts, p);
+  if (key == "gender") return TextAt(kGenderTexts, p);
+  if (IsElementVulnerability(key)) return TextAt(kElementVulnerabilityTexts, p);
+  if (IsAilmentVulnerability(key)) return TextAt(kAilmentVulnerabilityTexts, p);
   return TextAt(ActionNames, p);
 }
 
 int EntryValue(const Workspace& w, std::string_view key, int p) {
+  if (key == "gender") return p + 1;
   return key == "item" ? w.items[static_cast<std::size_t>(p)].index : p;
 }
 
 int EntryPosition(const Workspace& w, std::string_view key, std::uint32_t value) {
   if (key == "item")
     return value < kItemCount ? ItemPositionOfIndex(w.items, static_cast<int>(value)) : -1;
+  if (key == "gender") return GenderChoicePosition(value);
   return ValueChoicePosition(value, EntryCount(key));
 }
 
@@ -74,6 +97,12 @@ std::uint32_t EnemyChoiceStored(const EnemyRecord& r, std::string_view key) {
   if (key == "music") return r.music;
   if (key == "actionOrder") return r.actionOrder;
   if (key == "finalAction") return r.finalAction;
+  if (key == "gender") return r.gender;
+  if (key == "fireVulnerability") return r.fireVulnerability;
+  if (key == "freezeVulnerability") return r.freezeVulnerability;
+  if (key == "flashVulnerability") return r.flashVulnerability;
+  if (key == "paralysisVulnerability") return r.paralysisVulnerability;
+  if (key == "hypnosisVulnerability") return r.hypnosisVulnerability;
   return r.actions[SlotOf(key)];
 }
 
@@ -118,10 +147,10 @@ std::vector<GridCell> EnemyRow(const Workspace& w, int index) {
         cells.push_back(ChoiceCell(w, spec.key, EnemyChoiceStored(r, spec.key), std::move(value)));
         break;
       case FieldKind::Argument: {
-        const std::size_t slot = SlotOf(spec.key);
-        const std::uint32_t stored = r.arguments[slot];
-        cells.push_back(
-            {std::move(value), ArgumentShown(w, ArgumentKindOf(r.actions[slot]), stored), stored});
+        const std::uint32_t stored = ArgumentStoredOf(r, spec.key);
+        cells.push_back({std::move(value),
+                         ArgumentShown(w, ArgumentKindOf(ArgumentActionOf(r, spec.key)), stored),
+                         stored});
         break;
       }
       case FieldKind::Check:
@@ -186,8 +215,7 @@ GridChoices GridChoiceList(const Workspace& w, CsvTable table, int index, std::s
   GridChoices choices;
   if (spec.kind == FieldKind::Argument) {
     const EnemyRecord& r = EnemyOf(w, index);
-    const std::size_t slot = SlotOf(spec.key);
-    const ArgumentKind kind = ArgumentKindOf(r.actions[slot]);
+    const ArgumentKind kind = ArgumentKindOf(ArgumentActionOf(r, spec.key));
     for (const std::string& text : ArgumentChoiceTexts(w.enemies, w.items, kind)) {
       const int p = static_cast<int>(choices.texts.size());
       const int value = ArgumentValue(w.enemies, w.items, kind, p);
@@ -196,7 +224,7 @@ GridChoices GridChoiceList(const Workspace& w, CsvTable table, int index, std::s
       choices.texts.push_back(GameTextToUtf8(text));
       choices.values.push_back(ChoiceText(shown));
     }
-    choices.selected = ArgumentPosition(w.enemies, w.items, kind, r.arguments[slot]);
+    choices.selected = ArgumentPosition(w.enemies, w.items, kind, ArgumentStoredOf(r, spec.key));
     return choices;
   }
   if (spec.kind != FieldKind::Choice) return choices;

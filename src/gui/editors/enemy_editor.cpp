@@ -123,7 +123,7 @@ void EnemyEditor::CreateWidgets() {
   stats->setGeometry(5, 32, 605, 370);
   MakeLabel(stats, tr("Enemy:"), {5, 19, 90, 19});
   m_name = AddEdit(stats, EnemyLabelText("name"), {5, 46, 90, 19}, {100, 45, 200, 20});
-  const std::array<std::pair<QString, QLineEdit**>, 11> numbers = {{
+  const std::array<std::pair<QString, QLineEdit**>, 12> numbers = {{
       {EnemyLabelText("hp"), &m_hp},
       {EnemyLabelText("pp"), &m_pp},
       {EnemyLabelText("experience"), &m_experience},
@@ -135,6 +135,7 @@ void EnemyEditor::CreateWidgets() {
       {EnemyLabelText("level"), &m_level},
       {EnemyLabelText("guts"), &m_guts},
       {EnemyLabelText("iq"), &m_iq},
+      {EnemyLabelText("luck"), &m_luck},
   }};
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const int y = 67 + 21 * static_cast<int>(i);
@@ -174,6 +175,11 @@ void EnemyEditor::CreateWidgets() {
   m_startText = AddEdit(actions, EnemyLabelText("startText"), {10, 204, 70, 19}, {100, 204, 100, 19});
   m_deathText = AddEdit(actions, EnemyLabelText("deathText"), {305, 204, 70, 19}, {390, 204, 100, 19});
   m_maxCall = AddEdit(actions, EnemyLabelText("maxCall"), {10, 225, 70, 19}, {100, 225, 100, 19});
+  // The final action's argument, beside it as the slots' arguments are beside theirs.
+  m_finalArgument =
+      AddChoice(actions, EnemyLabelText("finalArgument"), {305, 180, 80, 19}, {385, 180}, 195, 150);
+  m_finalArgument->setEditable(true);
+  m_finalArgument->setInsertPolicy(QComboBox::NoInsert);
 
   // Page 2: graphics and sound. The outside picture box belongs to the window.
   QGroupBox* gfx = m_pages[2] = new QGroupBox(tr("Gfx / Sound:"), tab);
@@ -211,7 +217,26 @@ void EnemyEditor::CreateWidgets() {
                            [this] { OnReplacePicture(); });
   m_outsidePicture->setContextMenuPolicy(Qt::CustomContextMenu);
 
-  for (QComboBox* box : {m_enemyChoice, m_item, m_finalAction, m_music}) MakeLongList(box);
+  // Page 3: the other fields of the game's entry.
+  QGroupBox* more = m_pages[3] = new QGroupBox(tr("More:"), tab);
+  more->setGeometry(5, 32, 605, 370);
+  more->hide();
+  MakeLabel(more, tr("Enemy:"), {5, 17, 90, 19});
+  m_gender = AddChoice(more, EnemyLabelText("gender"), {5, 50, 120, 19}, {129, 50}, 130, 90);
+  m_runFlag = AddEdit(more, EnemyLabelText("runFlag"), {5, 75, 120, 19}, {130, 75, 100, 19});
+  m_row = AddEdit(more, EnemyLabelText("row"), {5, 96, 120, 19}, {130, 96, 100, 19});
+  m_mirrorSuccess =
+      AddEdit(more, EnemyLabelText("mirrorSuccess"), {5, 117, 120, 19}, {130, 117, 100, 19});
+  const std::array<std::string_view, 5> vulnerabilityKeys = {
+      "fireVulnerability", "freezeVulnerability", "flashVulnerability", "paralysisVulnerability",
+      "hypnosisVulnerability"};
+  for (std::size_t v = 0; v < vulnerabilityKeys.size(); ++v) {
+    const int y = 50 + 23 * static_cast<int>(v);
+    m_vulnerabilities[v] =
+        AddChoice(more, EnemyLabelText(vulnerabilityKeys[v]), {305, y, 90, 19}, {399, y}, 102, 90);
+  }
+
+  for (QComboBox* box : {m_enemyChoice, m_item, m_finalAction, m_music, m_finalArgument}) MakeLongList(box);
   for (std::size_t s = 0; s < 4; ++s) {
     MakeLongList(m_actionBoxes[s]);
     MakeLongList(m_argumentBoxes[s]);
@@ -221,12 +246,14 @@ void EnemyEditor::CreateWidgets() {
   // column and the right one; the action lines each with its argument; the picture
   // column, then the one beside it. The hidden pages' fields are passed over.
   SetTabOrder({m_enemyChoice, m_name, m_theFlag, m_hp, m_pp, m_experience, m_money, m_speed,
-               m_offense, m_defense, m_status, m_level, m_guts, m_iq, m_item, m_itemFrequency,
+               m_offense, m_defense, m_status, m_level, m_guts, m_iq, m_luck, m_item, m_itemFrequency,
                m_missRate, m_type, m_actionBoxes[0], m_argumentBoxes[0], m_actionBoxes[1],
                m_argumentBoxes[1], m_actionBoxes[2], m_argumentBoxes[2], m_actionBoxes[3],
-               m_argumentBoxes[3], m_actionOrder, m_finalAction, m_startText, m_deathText,
-               m_maxCall, m_outsidePicture, m_movement, m_savePicture, m_replacePicture,
-               m_battleSprite, m_palette, m_deathSound, m_music});
+               m_argumentBoxes[3], m_actionOrder, m_finalAction, m_finalArgument, m_startText,
+               m_deathText, m_maxCall, m_outsidePicture, m_movement, m_savePicture,
+               m_replacePicture, m_battleSprite, m_palette, m_deathSound, m_music, m_gender,
+               m_runFlag, m_row, m_mirrorSuccess, m_vulnerabilities[0], m_vulnerabilities[1],
+               m_vulnerabilities[2], m_vulnerabilities[3], m_vulnerabilities[4]});
 
   CreateApplyButton();
   // The enemy choice and the button float above every page.
@@ -239,6 +266,8 @@ void EnemyEditor::ConnectWidgets() {
     connect(m_actionBoxes[static_cast<std::size_t>(slot)], &QComboBox::activated, this,
             [this, slot](int action) { OnActionChanged(slot, action); });
   }
+  connect(m_finalAction, &QComboBox::activated, this,
+          [this](int action) { OnActionChanged(kFinalArgumentSlot, action); });
   connect(m_savePicture, &QPushButton::clicked, this, [this] { OnSavePicture(); });
   connect(m_replacePicture, &QPushButton::clicked, this, [this] { OnReplacePicture(); });
   connect(m_outsidePicture, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
@@ -328,7 +357,7 @@ void EnemyEditor::OnTabChanged(int tab) {
     for (QComboBox* box : m_actionBoxes) box->hide();
   }
   m_outsidePicture->hide();
-  for (int page = 0; page < 3; ++page) {
+  for (int page = 0; page < static_cast<int>(m_pages.size()); ++page) {
     m_pages[static_cast<std::size_t>(page)]->setVisible(page == tab);
   }
   if (tab == 1) {
@@ -352,6 +381,11 @@ void EnemyEditor::FillChoices() {
   for (QComboBox* box : m_actionBoxes) FillNames(box, ActionNames);
   FillNames(m_finalAction, ActionNames);
   FillTexts(m_actionOrder, Texts(kActionOrderTexts));
+  FillTexts(m_gender, Texts(kGenderTexts));
+  for (std::size_t v = 0; v < m_vulnerabilities.size(); ++v) {
+    FillTexts(m_vulnerabilities[v],
+              v < 3 ? Texts(kElementVulnerabilityTexts) : Texts(kAilmentVulnerabilityTexts));
+  }
 }
 
 QStringList EnemyEditor::RecordChoiceTexts() const {
@@ -380,12 +414,14 @@ void EnemyEditor::ShowForm(const EnemyForm& form, const EnemyRecord* record) {
   m_palette->setText(FromUtf8(form.palette));
   m_offense->setText(FromUtf8(form.offense));
   m_defense->setText(FromUtf8(form.defense));
-  m_item->setCurrentIndex(form.item);
+  // A drop past the last item (the bytes 254 and 255) has no entry in the list.
+  ShowChoice(m_item, form.item, stored([](const EnemyRecord& r) { return r.item; }));
   ShowChoice(m_itemFrequency, form.itemFrequency, stored([](const EnemyRecord& r) { return r.itemFrequency; }));
   m_status->setText(FromUtf8(form.status));
   m_level->setText(FromUtf8(form.level));
   m_guts->setText(FromUtf8(form.guts));
   m_iq->setText(FromUtf8(form.iq));
+  m_luck->setText(FromUtf8(form.luck));
   m_battleSprite->setText(FromUtf8(form.battleSprite));
   ShowChoice(m_outsidePicture, form.outsidePicture,
              stored([](const EnemyRecord& r) { return r.outsidePicture; }));
@@ -405,6 +441,26 @@ void EnemyEditor::ShowForm(const EnemyForm& form, const EnemyRecord* record) {
                     enemyList ? stored([s](const EnemyRecord& r) { return r.arguments[s]; }) : std::nullopt);
   }
   ShowChoice(m_finalAction, form.finalAction, stored([](const EnemyRecord& r) { return r.finalAction; }));
+  FillArgumentBox(kFinalArgumentSlot, form.finalArgument,
+                  form.finalArgument.kind == ArgumentKind::ArgEnemy
+                      ? stored([](const EnemyRecord& r) { return r.finalArgument; })
+                      : std::nullopt);
+  ShowChoice(m_gender, form.gender, stored([](const EnemyRecord& r) { return r.gender; }));
+  m_runFlag->setText(FromUtf8(form.runFlag));
+  const std::array<int, 5> vulnerabilities = {form.fireVulnerability, form.freezeVulnerability,
+                                              form.flashVulnerability, form.paralysisVulnerability,
+                                              form.hypnosisVulnerability};
+  const std::array<std::uint8_t EnemyRecord::*, 5> vulnerabilityBytes = {
+      &EnemyRecord::fireVulnerability, &EnemyRecord::freezeVulnerability,
+      &EnemyRecord::flashVulnerability, &EnemyRecord::paralysisVulnerability,
+      &EnemyRecord::hypnosisVulnerability};
+  for (std::size_t v = 0; v < m_vulnerabilities.size(); ++v) {
+    const auto member = vulnerabilityBytes[v];
+    ShowChoice(m_vulnerabilities[v], vulnerabilities[v],
+               stored([member](const EnemyRecord& r) { return r.*member; }));
+  }
+  m_row->setText(FromUtf8(form.row));
+  m_mirrorSuccess->setText(FromUtf8(form.mirrorSuccess));
   ShowChoice(m_actionOrder, form.actionOrder, stored([](const EnemyRecord& r) { return r.actionOrder; }));
   m_maxCall->setText(FromUtf8(form.maxCall));
   m_startText->setText(FromUtf8(form.startText));
@@ -414,8 +470,9 @@ void EnemyEditor::ShowForm(const EnemyForm& form, const EnemyRecord* record) {
 void EnemyEditor::FillArgumentBox(int slot, const ArgumentChoice& choice,
                                   std::optional<std::uint32_t> stored) {
   const auto s = static_cast<std::size_t>(slot);
-  QComboBox* box = m_argumentBoxes[s];
-  m_argumentKinds[s] = choice.kind;
+  const bool final = slot == kFinalArgumentSlot;
+  QComboBox* box = final ? m_finalArgument : m_argumentBoxes[s];
+  (final ? m_finalArgumentKind : m_argumentKinds[s]) = choice.kind;
   box->clear();
   box->addItems(GameTexts(ArgumentChoiceTexts(m_context.workspace.enemies, m_context.workspace.items, choice.kind)));
   ShowChoice(box, choice.selection, stored);
@@ -435,6 +492,7 @@ EnemyForm EnemyEditor::ReadForm() const {
   form.level = ToUtf8(m_level->text());
   form.guts = ToUtf8(m_guts->text());
   form.iq = ToUtf8(m_iq->text());
+  form.luck = ToUtf8(m_luck->text());
   form.theFlag = m_theFlag->isChecked();
   form.item = m_item->currentIndex();
   form.itemFrequency = m_itemFrequency->currentIndex();
@@ -446,6 +504,16 @@ EnemyForm EnemyEditor::ReadForm() const {
   }
   form.actionOrder = m_actionOrder->currentIndex();
   form.finalAction = m_finalAction->currentIndex();
+  form.finalArgument = {m_finalArgumentKind, m_finalArgument->currentIndex()};
+  form.gender = m_gender->currentIndex();
+  form.runFlag = ToUtf8(m_runFlag->text());
+  form.fireVulnerability = m_vulnerabilities[0]->currentIndex();
+  form.freezeVulnerability = m_vulnerabilities[1]->currentIndex();
+  form.flashVulnerability = m_vulnerabilities[2]->currentIndex();
+  form.paralysisVulnerability = m_vulnerabilities[3]->currentIndex();
+  form.hypnosisVulnerability = m_vulnerabilities[4]->currentIndex();
+  form.row = ToUtf8(m_row->text());
+  form.mirrorSuccess = ToUtf8(m_mirrorSuccess->text());
   form.startText = ToUtf8(m_startText->text());
   form.deathText = ToUtf8(m_deathText->text());
   form.maxCall = ToUtf8(m_maxCall->text());

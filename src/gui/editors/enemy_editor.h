@@ -27,7 +27,7 @@ class SpriteListBox;
 void RunEnemyEditor(AppContext& context, QWidget* parent);
 
 // The window in which the user views and edits one enemy at a time: the enemy choice
-// floats above three tabs of fields ("Stats", "Actions", "Gfx / Sound"). The fields are
+// floats above four tabs of fields ("Stats", "Actions", "Gfx / Sound", "More"). The fields are
 // filled from the core's enemy form and read back into it on Apply Changes.
 class EnemyEditor final : public RecordEditorWindow {
   Q_OBJECT
@@ -63,6 +63,7 @@ class EnemyEditor final : public RecordEditorWindow {
   void CreateWidgets();
   void ConnectWidgets();
   void FillChoices();
+  // Slots 0 to 3 and kFinalArgumentSlot.
   void FillArgumentBox(int slot, const ArgumentChoice& choice,
                        std::optional<std::uint32_t> stored = std::nullopt);
   // `record` holds the stored values behind the form; nullptr when none is shown.
@@ -98,7 +99,7 @@ class EnemyEditor final : public RecordEditorWindow {
                        int width, int dropHeight);
 
   QComboBox* m_enemyChoice = nullptr;
-  std::array<QGroupBox*, 3> m_pages{};
+  std::array<QGroupBox*, 4> m_pages{};
   std::array<QComboBox*, 4> m_actionBoxes{};
   std::array<QComboBox*, 4> m_argumentBoxes{};
   std::array<ArgumentKind, 4> m_argumentKinds{};
@@ -119,6 +120,7 @@ class EnemyEditor final : public RecordEditorWindow {
   QLineEdit* m_level = nullptr;
   QLineEdit* m_guts = nullptr;
   QLineEdit* m_iq = nullptr;
+  QLineEdit* m_luck = nullptr;
   QCheckBox* m_theFlag = nullptr;
   QComboBox* m_item = nullptr;
   QComboBox* m_itemFrequency = nullptr;
@@ -130,12 +132,20 @@ class EnemyEditor final : public RecordEditorWindow {
   QLineEdit* m_startText = nullptr;
   QLineEdit* m_deathText = nullptr;
   QLineEdit* m_maxCall = nullptr;
+  QComboBox* m_finalArgument = nullptr;
+  ArgumentKind m_finalArgumentKind = ArgumentKind::ArgNone;
 
   QLineEdit* m_movement = nullptr;
   QLineEdit* m_battleSprite = nullptr;
   QLineEdit* m_palette = nullptr;
   QComboBox* m_deathSound = nullptr;
   QComboBox* m_music = nullptr;
+
+  QComboBox* m_gender = nullptr;
+  QLineEdit* m_runFlag = nullptr;
+  std::array<QComboBox*, 5> m_vulnerabilities{};  // fire, freeze, flash, paralysis, hypnosis
+  QLineEdit* m_row = nullptr;
+  QLineEdit* m_mirrorSuccess = nullptr;
 
   std::vector<std::pair<QString, QWidget*>> m_labelledFields;
 };

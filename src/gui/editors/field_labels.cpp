@@ -12,7 +12,7 @@ struct Label {
   const char* text;
 };
 
-constexpr std::array<Label, 36> kEnemyLabels = {{
+constexpr std::array<Label, 47> kEnemyLabels = {{
     {"name", QT_TRANSLATE_NOOP("FieldLabels", "Name")},
     {"hp", QT_TRANSLATE_NOOP("FieldLabels", "HP")},
     {"pp", QT_TRANSLATE_NOOP("FieldLabels", "PP")},
@@ -49,6 +49,17 @@ constexpr std::array<Label, 36> kEnemyLabels = {{
     {"maxCall", QT_TRANSLATE_NOOP("FieldLabels", "Max call")},
     {"startText", QT_TRANSLATE_NOOP("FieldLabels", "Start text")},
     {"deathText", QT_TRANSLATE_NOOP("FieldLabels", "Death text")},
+    {"luck", QT_TRANSLATE_NOOP("FieldLabels", "Luck")},
+    {"finalArgument", QT_TRANSLATE_NOOP("FieldLabels", "Final arg.")},
+    {"gender", QT_TRANSLATE_NOOP("FieldLabels", "Gender")},
+    {"runFlag", QT_TRANSLATE_NOOP("FieldLabels", "Run flag")},
+    {"fireVulnerability", QT_TRANSLATE_NOOP("FieldLabels", "Fire")},
+    {"freezeVulnerability", QT_TRANSLATE_NOOP("FieldLabels", "Freeze")},
+    {"flashVulnerability", QT_TRANSLATE_NOOP("FieldLabels", "Flash")},
+    {"paralysisVulnerability", QT_TRANSLATE_NOOP("FieldLabels", "Paralysis")},
+    {"hypnosisVulnerability", QT_TRANSLATE_NOOP("FieldLabels", "Hypnosis")},
+    {"row", QT_TRANSLATE_NOOP("FieldLabels", "Row")},
+    {"mirrorSuccess", QT_TRANSLATE_NOOP("FieldLabels", "Mirror success")},
 }};
 
 constexpr std::array<Label, 16> kItemLabels = {{

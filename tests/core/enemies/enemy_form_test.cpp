@@ -44,24 +44,27 @@ RomFixture MakeRom() {
   const std::uint32_t e = EnemyAt(4);
   rom.Put8(e + 0, 2)  // 'The' flag 2 counts as set
       .PutGameString(e + 1, "Mr. Batty\xE9", 25)
+      .Put8(e + 26, 2)
       .Put8(e + 27, 5)  // a type the choice cannot show
-      .Put8(e + 28, 31)
+      .Put16(e + 28, 31)
       .Put16(e + 30, 500)  // an outside picture past the box
+      .Put8(e + 32, 7)
       .Put16(e + 33, 123)
       .Put16(e + 35, 45)
       .Put32(e + 37, 3000000000u)
       .Put16(e + 41, 120)
-      .Put8(e + 43, 8)
+      .Put16(e + 43, 8)
       .Put32(e + 45, 0x00C7A1B2)
       .Put32(e + 49, 0)
       .Put8(e + 53, 6)
       .Put8(e + 54, 13)
       .Put8(e + 55, 200)  // no music name
-      .Put8(e + 56, 21)
-      .Put8(e + 58, 22)
+      .Put16(e + 56, 21)
+      .Put16(e + 58, 300)
       .Put8(e + 60, 23)
       .Put8(e + 61, 24)
       .Put8(e + 62, 25)
+      .PutBytes(e + 63, {1, 2, 3, 0, 5})  // hypnosis 5: past its list
       .Put8(e + 68, 26)
       .Put8(e + 69, 2)
       .Put16(e + 70, 62)   // Call for help, argument 5: enemy 4
@@ -70,11 +73,14 @@ RomFixture MakeRom() {
       .Put16(e + 76, 400)  // past the action list, argument 9
       .Put16(e + 78, 318)
       .PutBytes(e + 80, {5, 0, 7, 9})
+      .Put8(e + 85, 33)
       .Put8(e + 87, 3)
       .Put8(e + 88, 88)
       .Put8(e + 89, 27)
       .Put8(e + 90, 1)
-      .Put8(e + 92, 4);
+      .Put8(e + 91, 1)
+      .Put8(e + 92, 4)
+      .Put8(e + 93, 40);
   return rom;
 }
 
@@ -108,11 +114,12 @@ TEST_F(EnemyFormTest, ShowEnemyGivesTheFieldTextsAndChoicePositions) {
   EXPECT_EQ(form.money, "120");
   EXPECT_EQ(form.speed, "23");
   EXPECT_EQ(form.offense, "21");
-  EXPECT_EQ(form.defense, "22");
+  EXPECT_EQ(form.defense, "300");
   EXPECT_EQ(form.status, "27");
   EXPECT_EQ(form.level, "13");
   EXPECT_EQ(form.guts, "24");
-  EXPECT_EQ(form.iq, "25");
+  EXPECT_EQ(form.luck, "25");
+  EXPECT_EQ(form.iq, "33");
   EXPECT_TRUE(form.theFlag);
   EXPECT_EQ(form.item, kCookiePosition);
   EXPECT_EQ(form.itemFrequency, 3);
@@ -137,6 +144,16 @@ TEST_F(EnemyFormTest, ShowEnemyGivesTheFieldTextsAndChoicePositions) {
   EXPECT_EQ(form.deathSound, 1);
   EXPECT_EQ(form.music, -1);
   EXPECT_EQ(form.outsidePicture, -1);
+  EXPECT_EQ(form.gender, 1);  // stored 2: Female
+  EXPECT_EQ(form.runFlag, "7");
+  EXPECT_EQ(form.fireVulnerability, 1);
+  EXPECT_EQ(form.freezeVulnerability, 2);
+  EXPECT_EQ(form.flashVulnerability, 3);
+  EXPECT_EQ(form.paralysisVulnerability, 0);
+  EXPECT_EQ(form.hypnosisVulnerability, -1);
+  EXPECT_EQ(form.row, "1");
+  EXPECT_EQ(form.mirrorSuccess, "40");
+  EXPECT_EQ(form.finalArgument.kind, ArgumentKind::ArgNone);  // action 318 takes none
 
   EXPECT_EQ(ShowEnemy(workspace.enemies, workspace.items, 230).name, "");
   EXPECT_EQ(ShowEnemy(workspace.enemies, workspace.items, -1).hp, "");
@@ -175,7 +192,7 @@ TEST_F(EnemyFormTest, ArgumentBoxesFollowTheActionChosen) {
   EXPECT_EQ(enemies[kCrowPosition + 1], "Crow - [9]");
   EXPECT_EQ(enemies[kBattyPosition + 1], "Mr. Batty\xE9 - [4]");
   std::vector<std::string> items = ArgumentChoiceTexts(workspace.enemies, workspace.items, ArgumentKind::ArgItem);
-  ASSERT_EQ(items.size(), 256u);
+  ASSERT_EQ(items.size(), 254u);
   EXPECT_EQ(items[kCookiePosition], "Cookie - [88]");
   EXPECT_TRUE(ArgumentChoiceTexts(workspace.enemies, workspace.items, ArgumentKind::ArgZero).empty());
 }
@@ -207,7 +224,16 @@ TEST_F(EnemyFormTest, ApplyReadsNumberFieldsWithinTheirLimits) {
       {"Speed 300", [](EnemyForm& f) { f.speed = "300"; }, 60, {255}},
       {"Speed abc", [](EnemyForm& f) { f.speed = "abc"; }, 60, {0}},
       {"Speed  12xyz", [](EnemyForm& f) { f.speed = " 12xyz"; }, 60, {12}},
-      {"Defense -3", [](EnemyForm& f) { f.defense = "-3"; }, 58, {253}},
+      {"Defense -3", [](EnemyForm& f) { f.defense = "-3"; }, 58, {0xFD, 0xFF}},
+      {"Defense 300", [](EnemyForm& f) { f.defense = "300"; }, 58, {0x2C, 0x01}},
+      {"Offense 70000", [](EnemyForm& f) { f.offense = "70000"; }, 56, {0xFF, 0xFF}},
+      {"Movement 513", [](EnemyForm& f) { f.movement = "513"; }, 43, {0x01, 0x02}},
+      {"Battle sprite 65535", [](EnemyForm& f) { f.battleSprite = "65535"; }, 28, {0xFF, 0xFF}},
+      {"Luck 300", [](EnemyForm& f) { f.luck = "300"; }, 62, {255}},
+      {"IQ 9", [](EnemyForm& f) { f.iq = "9"; }, 85, {9}},
+      {"Run flag 8", [](EnemyForm& f) { f.runFlag = "8"; }, 32, {8}},
+      {"Row 2", [](EnemyForm& f) { f.row = "2"; }, 91, {2}},
+      {"Mirror success 256", [](EnemyForm& f) { f.mirrorSuccess = "256"; }, 93, {255}},
       {"Exp 3000000000", [](EnemyForm& f) { f.experience = "3000000000"; }, 37, {0x00, 0x5E, 0xD0, 0xB2}},
       {"Exp 99999999999", [](EnemyForm& f) { f.experience = "99999999999"; }, 37, {0xFF, 0xFF, 0xFF, 0xFF}},
       {"Exp -1", [](EnemyForm& f) { f.experience = "-1"; }, 37, {0xFF, 0xFF, 0xFF, 0xFF}},
@@ -261,6 +287,18 @@ TEST_F(EnemyFormTest, ApplyWritesEachChoiceAsItsOwnFieldsValue) {
   expected[88] = 50;
   form.deathSound = 0;
   expected[90] = 0;
+  form.gender = 2;
+  expected[26] = 3;  // Neutral
+  form.fireVulnerability = 0;
+  expected[63] = 0;
+  form.freezeVulnerability = 3;
+  expected[64] = 3;
+  form.flashVulnerability = 1;
+  expected[65] = 1;
+  form.paralysisVulnerability = 2;
+  expected[66] = 2;
+  form.hypnosisVulnerability = 3;
+  expected[67] = 3;
   expected[82] = 0;  // the PSI action's argument
   int position = ApplyEnemyEdit(workspace, kBattyPosition, form, feedback);
 
@@ -275,6 +313,8 @@ TEST_F(EnemyFormTest, ApplyWritesEachChoiceAsItsOwnFieldsValue) {
   EXPECT_EQ(shown.itemFrequency, 7);
   EXPECT_EQ(shown.item, 0);
   EXPECT_EQ(shown.deathSound, 0);
+  EXPECT_EQ(shown.gender, 2);
+  EXPECT_EQ(shown.hypnosisVulnerability, 3);
 }
 
 TEST_F(EnemyFormTest, ApplyKeepsTwentyFourNameCharactersAndSortsTheEnemyAgain) {
@@ -287,7 +327,7 @@ TEST_F(EnemyFormTest, ApplyKeepsTwentyFourNameCharactersAndSortsTheEnemyAgain) {
   std::vector<std::uint8_t> entry = Entry(4);
   EXPECT_EQ(entry[24], 'm' + 48);
   EXPECT_EQ(entry[25], 0);
-  EXPECT_EQ(entry[26], 0xAA);
+  EXPECT_EQ(entry[26], 2);  // the gender after the name
   EXPECT_EQ(ShowEnemy(workspace.enemies, workspace.items, position).name, "Aardvark of the long nam");
 
   workspace.enemyListOrder = ListOrder::ByGameOrder;
@@ -319,6 +359,37 @@ TEST_F(EnemyFormTest, ApplyWritesActionsAndTheirArgumentsByTheNewKind) {
   EXPECT_EQ(Batty().arguments, (std::array<std::uint8_t, 4>{88, 10, 7, 0}));
 }
 
+TEST_F(EnemyFormTest, TheFinalArgumentFollowsTheFinalActionAsTheSlotsDo) {
+  // The final action's box is filled from byte 84 as a slot's is from its byte.
+  ArgumentChoice choice =
+      ArgumentChoiceForAction(workspace.enemies, workspace.items, kBattyPosition, kFinalArgumentSlot, 62);
+  EXPECT_EQ(choice.kind, ArgumentKind::ArgEnemy);
+  EXPECT_EQ(choice.selection, FindEnemyPosition(workspace.enemies, 169) + 1);  // stored 170
+
+  EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
+  form.finalAction = 62;
+  form.finalArgument = {ArgumentKind::ArgEnemy, kCrowPosition + 1};
+  ApplyEnemyEdit(workspace, kBattyPosition, form, feedback);
+  EXPECT_EQ(Entry(4)[84], 10);  // the Crow, enemy 9, stored one higher
+  EXPECT_EQ(Entry(4)[85], 33);  // IQ beside it untouched
+  EnemyForm shown = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
+  EXPECT_EQ(shown.finalArgument.selection, kCrowPosition + 1);
+
+  // A PSI final action stores 0; one without an argument leaves the byte alone.
+  shown.finalAction = 10;
+  shown.finalArgument = {ArgumentKind::ArgZero, -1};
+  ApplyEnemyEdit(workspace, kBattyPosition, shown, feedback);
+  EXPECT_EQ(Entry(4)[84], 0);
+  {
+    RomChange change(workspace.door, "set up", feedback);
+    WriteFinalArgument(Batty(), workspace.rom.stream, 99);
+  }
+  form = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
+  form.finalAction = 3;
+  ApplyEnemyEdit(workspace, kBattyPosition, form, feedback);
+  EXPECT_EQ(Entry(4)[84], 99);
+}
+
 TEST_F(EnemyFormTest, AnEnemyArgumentCanBeSetBackToNone) {
   EnemyForm form = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
   ASSERT_EQ(form.arguments[0].kind, ArgumentKind::ArgEnemy);  // stored 5
@@ -342,7 +413,7 @@ TEST_F(EnemyFormTest, ChoicesWithoutASelectionKeepTheirStoredValues) {
 
   form = ShowEnemy(workspace.enemies, workspace.items, kBattyPosition);
   EXPECT_EQ(form.arguments[0].selection, -1);
-  form.item = 256;                                    // past the item list
+  form.item = kItemCount;                             // past the item list
   form.itemFrequency = -1;
   form.deathSound = 2;                                // past "Normal", "Boss"
   form.actionOrder = -1;

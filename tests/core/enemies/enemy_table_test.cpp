@@ -51,23 +51,30 @@ TEST(ReadEnemyTable, TakesEveryFieldFromItsBytes) {
   for (int b = 1; b <= 25; ++b) name.push_back(static_cast<char>(b - 48));
   EXPECT_EQ(r.name, name);  // 25 non-zero bytes: a name of full width
   EXPECT_EQ(r.type, 27);
-  EXPECT_EQ(r.battleSprite, 28);
+  EXPECT_EQ(r.gender, 26);
+  EXPECT_EQ(r.battleSprite, word(28));
   EXPECT_EQ(r.outsidePicture, word(30));
   EXPECT_EQ(r.hp, word(33));
   EXPECT_EQ(r.pp, word(35));
   EXPECT_EQ(r.experience, dword(37));
   EXPECT_EQ(r.money, word(41));
-  EXPECT_EQ(r.movement, 43);
+  EXPECT_EQ(r.runFlag, 32);
+  EXPECT_EQ(r.movement, word(43));
   EXPECT_EQ(r.startText, dword(45));
   EXPECT_EQ(r.deathText, dword(49));
   EXPECT_EQ(r.palette, 53);
   EXPECT_EQ(r.level, 54);
   EXPECT_EQ(r.music, 55);
-  EXPECT_EQ(r.offense, 56);
-  EXPECT_EQ(r.defense, 58);
+  EXPECT_EQ(r.offense, word(56));
+  EXPECT_EQ(r.defense, word(58));
   EXPECT_EQ(r.speed, 60);
   EXPECT_EQ(r.guts, 61);
-  EXPECT_EQ(r.iq, 62);
+  EXPECT_EQ(r.luck, 62);
+  EXPECT_EQ(r.fireVulnerability, 63);
+  EXPECT_EQ(r.freezeVulnerability, 64);
+  EXPECT_EQ(r.flashVulnerability, 65);
+  EXPECT_EQ(r.paralysisVulnerability, 66);
+  EXPECT_EQ(r.hypnosisVulnerability, 67);
   EXPECT_EQ(r.missRate, 68);
   EXPECT_EQ(r.actionOrder, 69);
   EXPECT_EQ(r.actions, (std::array<std::uint16_t, 4>{static_cast<std::uint16_t>(word(70)),
@@ -76,12 +83,16 @@ TEST(ReadEnemyTable, TakesEveryFieldFromItsBytes) {
                                                     static_cast<std::uint16_t>(word(76))}));
   EXPECT_EQ(r.finalAction, word(78));
   EXPECT_EQ(r.arguments, (std::array<std::uint8_t, 4>{80, 81, 82, 83}));
+  EXPECT_EQ(r.finalArgument, 84);
+  EXPECT_EQ(r.iq, 85);
   EXPECT_EQ(r.bossFlag, 86);
   EXPECT_EQ(r.itemFrequency, 87);
   EXPECT_EQ(r.item, 88);
   EXPECT_EQ(r.status, 89);
   EXPECT_EQ(r.deathSound, 90);
+  EXPECT_EQ(r.row, 91);
   EXPECT_EQ(r.maxCall, 92);
+  EXPECT_EQ(r.mirrorSuccess, 93);
   // The neighbours are untouched by entry 3's bytes.
   EXPECT_EQ(table[2].maxCall, 0);
   EXPECT_EQ(table[4].theFlag, 0);
@@ -117,7 +128,7 @@ TEST(ReadEnemyTable, AShortFileReadsAs255PastItsEnd) {
 }
 
 // Offsets within an entry that no writer may ever change.
-const std::vector<std::uint32_t> kNeverWritten = {26, 29, 32, 44, 57, 59, 63, 64, 65, 66, 67, 84, 85, 86, 91, 93};
+const std::vector<std::uint32_t> kNeverWritten = {86};
 
 TEST(EnemyFieldWriters, WriteExactlyTheirBytesAndKeepWhatTheFileHolds) {
   struct Case {
@@ -132,8 +143,10 @@ TEST(EnemyFieldWriters, WriteExactlyTheirBytesAndKeepWhatTheFileHolds) {
   const std::vector<Case> cases = {
       {"TheFlag", [](R& r, S& s) { WriteTheFlag(r, s, 1); }, {{0, 1}}, [](const R& r) { return r.theFlag; }, 1},
       {"Type", [](R& r, S& s) { WriteType(r, s, 2); }, {{27, 2}}, [](const R& r) { return r.type; }, 2},
-      {"BattleSprite", [](R& r, S& s) { WriteBattleSprite(r, s, 0x1FE); }, {{28, 0xFE}},
-       [](const R& r) { return r.battleSprite; }, 0xFE},
+      {"Gender", [](R& r, S& s) { WriteGender(r, s, 3); }, {{26, 3}}, [](const R& r) { return r.gender; }, 3},
+      {"BattleSprite", [](R& r, S& s) { WriteBattleSprite(r, s, 0x101FE); }, {{28, 0xFE}, {29, 0x01}},
+       [](const R& r) { return r.battleSprite; }, 0x1FE},
+      {"RunFlag", [](R& r, S& s) { WriteRunFlag(r, s, 7); }, {{32, 7}}, [](const R& r) { return r.runFlag; }, 7},
       {"OutsidePicture", [](R& r, S& s) { WriteOutsidePicture(r, s, 463); }, {{30, 0xCF}, {31, 0x01}},
        [](const R& r) { return r.outsidePicture; }, 463},
       {"Hp", [](R& r, S& s) { WriteHp(r, s, 70000); }, {{33, 0x70}, {34, 0x11}}, [](const R& r) { return r.hp; }, 4464},
@@ -142,7 +155,8 @@ TEST(EnemyFieldWriters, WriteExactlyTheirBytesAndKeepWhatTheFileHolds) {
        {{37, 0xFF}, {38, 0xFF}, {39, 0xFF}, {40, 0xFF}}, [](const R& r) { return r.experience; }, 4294967295u},
       {"Money", [](R& r, S& s) { WriteMoney(r, s, 0x1234); }, {{41, 0x34}, {42, 0x12}},
        [](const R& r) { return r.money; }, 0x1234},
-      {"Movement", [](R& r, S& s) { WriteMovement(r, s, 9); }, {{43, 9}}, [](const R& r) { return r.movement; }, 9},
+      {"Movement", [](R& r, S& s) { WriteMovement(r, s, 0x1209); }, {{43, 9}, {44, 0x12}},
+       [](const R& r) { return r.movement; }, 0x1209},
       {"StartText", [](R& r, S& s) { WriteStartText(r, s, 0x00C7A1B2); },
        {{45, 0xB2}, {46, 0xA1}, {47, 0xC7}, {48, 0x00}}, [](const R& r) { return r.startText; }, 0x00C7A1B2},
       {"DeathText", [](R& r, S& s) { WriteDeathText(r, s, 0x01020304); },
@@ -150,11 +164,23 @@ TEST(EnemyFieldWriters, WriteExactlyTheirBytesAndKeepWhatTheFileHolds) {
       {"Palette", [](R& r, S& s) { WritePalette(r, s, 3); }, {{53, 3}}, [](const R& r) { return r.palette; }, 3},
       {"Level", [](R& r, S& s) { WriteLevel(r, s, 60); }, {{54, 60}}, [](const R& r) { return r.level; }, 60},
       {"Music", [](R& r, S& s) { WriteMusic(r, s, 191); }, {{55, 191}}, [](const R& r) { return r.music; }, 191},
-      {"Offense", [](R& r, S& s) { WriteOffense(r, s, 11); }, {{56, 11}}, [](const R& r) { return r.offense; }, 11},
-      {"Defense", [](R& r, S& s) { WriteDefense(r, s, 12); }, {{58, 12}}, [](const R& r) { return r.defense; }, 12},
+      {"Offense", [](R& r, S& s) { WriteOffense(r, s, 274); }, {{56, 0x12}, {57, 0x01}},
+       [](const R& r) { return r.offense; }, 274},
+      {"Defense", [](R& r, S& s) { WriteDefense(r, s, 300); }, {{58, 0x2C}, {59, 0x01}},
+       [](const R& r) { return r.defense; }, 300},
       {"Speed", [](R& r, S& s) { WriteSpeed(r, s, 13); }, {{60, 13}}, [](const R& r) { return r.speed; }, 13},
       {"Guts", [](R& r, S& s) { WriteGuts(r, s, 14); }, {{61, 14}}, [](const R& r) { return r.guts; }, 14},
-      {"Iq", [](R& r, S& s) { WriteIq(r, s, 15); }, {{62, 15}}, [](const R& r) { return r.iq; }, 15},
+      {"Luck", [](R& r, S& s) { WriteLuck(r, s, 15); }, {{62, 15}}, [](const R& r) { return r.luck; }, 15},
+      {"Fire", [](R& r, S& s) { WriteFireVulnerability(r, s, 1); }, {{63, 1}},
+       [](const R& r) { return r.fireVulnerability; }, 1},
+      {"Freeze", [](R& r, S& s) { WriteFreezeVulnerability(r, s, 2); }, {{64, 2}},
+       [](const R& r) { return r.freezeVulnerability; }, 2},
+      {"Flash", [](R& r, S& s) { WriteFlashVulnerability(r, s, 3); }, {{65, 3}},
+       [](const R& r) { return r.flashVulnerability; }, 3},
+      {"Paralysis", [](R& r, S& s) { WriteParalysisVulnerability(r, s, 1); }, {{66, 1}},
+       [](const R& r) { return r.paralysisVulnerability; }, 1},
+      {"Hypnosis", [](R& r, S& s) { WriteHypnosisVulnerability(r, s, 2); }, {{67, 2}},
+       [](const R& r) { return r.hypnosisVulnerability; }, 2},
       {"MissRate", [](R& r, S& s) { WriteMissRate(r, s, 16); }, {{68, 16}}, [](const R& r) { return r.missRate; }, 16},
       {"ActionOrder", [](R& r, S& s) { WriteActionOrder(r, s, 3); }, {{69, 3}},
        [](const R& r) { return r.actionOrder; }, 3},
@@ -170,13 +196,19 @@ TEST(EnemyFieldWriters, WriteExactlyTheirBytesAndKeepWhatTheFileHolds) {
        [](const R& r) { return r.arguments[0]; }, 10},
       {"Argument(3)", [](R& r, S& s) { WriteArgument(r, s, 3, 200); }, {{83, 200}},
        [](const R& r) { return r.arguments[3]; }, 200},
+      {"FinalArgument", [](R& r, S& s) { WriteFinalArgument(r, s, 9); }, {{84, 9}},
+       [](const R& r) { return r.finalArgument; }, 9},
+      {"Iq", [](R& r, S& s) { WriteIq(r, s, 19); }, {{85, 19}}, [](const R& r) { return r.iq; }, 19},
       {"ItemFrequency", [](R& r, S& s) { WriteItemFrequency(r, s, 7); }, {{87, 7}},
        [](const R& r) { return r.itemFrequency; }, 7},
       {"Item", [](R& r, S& s) { WriteItem(r, s, 255); }, {{88, 255}}, [](const R& r) { return r.item; }, 255},
       {"Status", [](R& r, S& s) { WriteStatus(r, s, 4); }, {{89, 4}}, [](const R& r) { return r.status; }, 4},
       {"DeathSound", [](R& r, S& s) { WriteDeathSound(r, s, 1); }, {{90, 1}},
        [](const R& r) { return r.deathSound; }, 1},
+      {"Row", [](R& r, S& s) { WriteRow(r, s, 1); }, {{91, 1}}, [](const R& r) { return r.row; }, 1},
       {"MaxCall", [](R& r, S& s) { WriteMaxCall(r, s, 5); }, {{92, 5}}, [](const R& r) { return r.maxCall; }, 5},
+      {"MirrorSuccess", [](R& r, S& s) { WriteMirrorSuccess(r, s, 50); }, {{93, 50}},
+       [](const R& r) { return r.mirrorSuccess; }, 50},
       {"Action(4)", [](R& r, S& s) { WriteAction(r, s, 4, 1); }, {}, [](const R&) { return 0u; }, 0},
       {"Argument(-1)", [](R& r, S& s) { WriteArgument(r, s, -1, 1); }, {}, [](const R&) { return 0u; }, 0},
   };

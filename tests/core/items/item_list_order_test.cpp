@@ -56,7 +56,7 @@ TEST(SortItemsByName, OrdersByUpperCasedNameThenIndex) {
   SortItemsByName(table);
   EXPECT_EQ(Indexes(table, 5), (std::vector<int>{50, 60, 3, 7, 61}));
   EXPECT_EQ(table[5].index, 63);
-  EXPECT_EQ(table[255].index, 62);
+  EXPECT_EQ(table[kItemCount - 1].index, 62);
   // The records moved whole.
   EXPECT_EQ(table[0].romOffset, kItemTableOffset + kItemEntrySize * 50);
 }
@@ -81,7 +81,7 @@ TEST(SortItemsByType, OrdersByTypeThenNameWithoutRegardToCase) {
   });
   SortItemsByType(table);
   EXPECT_EQ(Indexes(table, 5), (std::vector<int>{12, 11, 13, 10, 15}));
-  EXPECT_EQ(table[255].index, 14);
+  EXPECT_EQ(table[kItemCount - 1].index, 14);
 }
 
 TEST(SortItemsByType, LeavesEqualTypeAndNameInTheOrderItsSwapsMake) {
@@ -111,8 +111,8 @@ TEST(ChangeItemListOrder, KeepsTheShownItemAndPlaysTheOrderSound) {
   EXPECT_EQ(ChangeItemListOrder(workspace.items, workspace.itemListOrder, ListOrder::ByName, 100, feedback), 0);
   EXPECT_EQ(workspace.itemListOrder, ListOrder::ByName);
   int byType = ChangeItemListOrder(workspace.items, workspace.itemListOrder, ListOrder::ByType, 0, feedback);
-  EXPECT_EQ(byType, 255);
-  EXPECT_EQ(workspace.items[255].index, 100);
+  EXPECT_EQ(byType, kItemCount - 1);
+  EXPECT_EQ(workspace.items[kItemCount - 1].index, 100);
   EXPECT_EQ(ChangeItemListOrder(workspace.items, workspace.itemListOrder, ListOrder::Original, byType, feedback), 100);
   EXPECT_EQ(ChangeItemListOrder(workspace.items, workspace.itemListOrder, ListOrder::ByName, -1, feedback), -1);
   EXPECT_EQ(feedback.sounds, std::vector<Sound>(4, Sound::ListOrderChanged));

@@ -47,7 +47,8 @@ TEST(ReadItemTable, ReadsEveryFieldOfAnEntry) {
       .Put8(at + 33, 0xC8)
       .Put8(at + 34, 9)
       .Put32(at + 35, 0x00C7A1B2)
-      .Put32(ItemEntryAt(255) + 35, 0xC8000001);
+      .Put32(ItemEntryAt(253) + 35, 0xC8000001)
+      .Put32(ItemEntryAt(254) + 35, 0xC9000002);  // the store table: no item
   ItemTable table = ReadTable(rom.WriteTo(dir.File("rom.smc")));
 
   const ItemRecord& r = table[5];
@@ -66,8 +67,10 @@ TEST(ReadItemTable, ReadsEveryFieldOfAnEntry) {
     EXPECT_EQ(table[static_cast<std::size_t>(i)].index, i);
     EXPECT_EQ(table[static_cast<std::size_t>(i)].romOffset, ItemEntryAt(i));
   }
-  EXPECT_EQ(table[255].romOffset, 1407193u);
-  EXPECT_EQ(table[255].descAddress, 0xC8000001u);
+  // Items 0 to 253; the bytes after them are the game's store table.
+  ASSERT_EQ(table.size(), 254u);
+  EXPECT_EQ(table[253].romOffset, 1407115u);
+  EXPECT_EQ(table[253].descAddress, 0xC8000001u);
 }
 
 TEST(ReadItemTable, DecodesNamesUpToTheFirstZeroCharacter) {
@@ -244,12 +247,12 @@ TEST(LoadRom, ReadsTheItemTableIntoTheCurrentItemOrder) {
   workspace.itemListOrder = ListOrder::ByType;
   ASSERT_TRUE(LoadRom(workspace, path, feedback));
   EXPECT_EQ(workspace.items[0].index, 40);
-  EXPECT_EQ(workspace.items[255].index, 41);
+  EXPECT_EQ(workspace.items[kItemCount - 1].index, 41);
 
   workspace.itemListOrder = ListOrder::ByName;
   ASSERT_TRUE(LoadRom(workspace, path, feedback));
   EXPECT_EQ(workspace.items[0].index, 41);
-  EXPECT_EQ(workspace.items[255].index, 40);
+  EXPECT_EQ(workspace.items[kItemCount - 1].index, 40);
 }
 
 }  // namespace

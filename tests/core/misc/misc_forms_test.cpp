@@ -68,7 +68,7 @@ TEST_F(MiscForms, LoadRomFillsTheFiveTables) {
       .PutGameString(PhoneEntryAt(2), "Mom", 25)
       .Put32(PhoneEntryAt(2) + 27, 0xC0FFEE)
       .PutGameString(AilmentNameAt(1), "Diamondized", 16)
-      .PutGameString(BattleMenuTextAt(10), "Goods", 16);
+      .PutGameString(BattleMenuTextAt(10), "Goods", 12);
   Load(fixture);
   EXPECT_EQ(GameText(workspace.psiNames[0].name), "Rockin");
   EXPECT_EQ(GameText(workspace.psiNames[15].name), "Thunder");
@@ -87,7 +87,7 @@ TEST_F(MiscForms, AShortImageLoadsWithTheBytesPastItsEnd) {
   EXPECT_EQ(workspace.psiNames[0].name, std::string(25, static_cast<char>(207)));
   EXPECT_EQ(workspace.teleports[15].x, 65535);
   EXPECT_EQ(workspace.phoneList[4].pointer, 0xFFFFFFFFu);
-  EXPECT_EQ(workspace.battleMenu[10].text, std::string(16, static_cast<char>(207)));
+  EXPECT_EQ(workspace.battleMenu[10].text, std::string(12, static_cast<char>(207)));
 }
 
 TEST_F(MiscForms, PsiNamesApplyCutsTo24AndClearsTheRestOfEveryEntry) {
@@ -251,6 +251,27 @@ TEST_F(MiscForms, MiscTextPointerFieldIsReadAsAnAddress) {
     EXPECT_EQ(Now(PhoneEntryAt(1) + 27, 4), c.bytes) << c.text;
     EXPECT_EQ(ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 1, 0, 0).pointer, c.shownAfter) << c.text;
   }
+}
+
+TEST_F(MiscForms, TheLastBattleMenuTextHoldsTwelveBytesAndNeverTheListAfterIt) {
+  RomFixture fixture;
+  // The game's list of actions that can target a fallen character follows "Do Nothing".
+  fixture.PutGameString(BattleMenuTextAt(10), "Do Nothing", 12).PutBytes(BattleMenuTextAt(10) + 12, {0x21, 0x00, 0x22, 0x00});
+  Load(fixture);
+  EXPECT_EQ(workspace.battleMenu[10].width, 12);
+  EXPECT_EQ(workspace.battleMenu[9].width, 16);
+
+  MiscTextForm form = ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 0, 0, 10);
+  EXPECT_EQ(form.battleMenuText, "Do Nothing");
+  form.battleMenuText = "Sixteen letters!";
+  ApplyMiscTextEdit(workspace, form, feedback);
+  EXPECT_EQ(Now(BattleMenuTextAt(10), 16), [] {
+    std::vector<std::uint8_t> bytes = StoredText("Sixteen lett", 12);
+    bytes.insert(bytes.end(), {0x21, 0x00, 0x22, 0x00});
+    return bytes;
+  }());
+  EXPECT_EQ(ShowMiscText(workspace.phoneList, workspace.ailmentNames, workspace.battleMenu, 0, 0, 10).battleMenuText,
+            "Sixteen lett");
 }
 
 TEST_F(MiscForms, MiscTextApplyWritesOnlyTheSelectedEntries) {

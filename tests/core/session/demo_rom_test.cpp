@@ -12,6 +12,7 @@
 #include "core/rom/game_string.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
@@ -104,6 +105,44 @@ TEST_F(DemoRom, FillsEveryTableWithNamedPlausibleRecords) {
   for (const ShortTextRecord& ailment : workspace.ailmentNames)
     EXPECT_NE(GameText(ailment.text), "");
   for (const ShortTextRecord& entry : workspace.battleMenu) EXPECT_NE(GameText(entry.text), "");
+}
+
+TEST_F(DemoRom, IsLaidOutAsTheGameIs) {
+  using namespace testing;
+  Workspace workspace;
+  RecordingFeedback feedback;
+  ASSERT_TRUE(LoadRomForReading(workspace, s_path, feedback));
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(s_path);
+  // The null enemy in front of enemy 0 holds a name of its own.
+  const std::uint32_t nullEnemy = EnemyEntryAt(0) - kEnemyEntrySize;
+  EXPECT_NE(bytes[nullEnemy + 1], 0);
+  // Some enemies are stronger than one byte holds, and the new fields hold their lists' values.
+  int wide = 0;
+  for (const EnemyRecord& enemy : workspace.enemies) {
+    wide += enemy.offense > 255 || enemy.defense > 255;
+    EXPECT_GE(enemy.gender, 1);
+    EXPECT_LE(enemy.gender, 3);
+    EXPECT_LE(enemy.fireVulnerability, 3);
+    EXPECT_LE(enemy.hypnosisVulnerability, 3);
+  }
+  EXPECT_GT(wide, 0);
+  // The store table after item 253: item numbers, 0 for an empty slot.
+  int stocked = 0;
+  for (std::uint32_t b = 0; b < 66 * 7; ++b) {
+    EXPECT_LT(bytes[ItemEntryAt(kItemCount) + b], kItemCount);
+    stocked += bytes[ItemEntryAt(kItemCount) + b] != 0;
+  }
+  EXPECT_GT(stocked, 66);
+  // The list after "Do Nothing", ended by a 0 word; the last text fits its 12 bytes.
+  const std::uint32_t list = BattleMenuTextAt(10) + kLastBattleMenuWidth;
+  EXPECT_NE(bytes[list] | bytes[list + 1] << 8, 0);
+  EXPECT_EQ(bytes[list + 6] | bytes[list + 7] << 8, 0);
+  // The contacts carry event flags; the empty entries around them are zeros.
+  EXPECT_NE(bytes[PhoneEntryAt(0) + 25] | bytes[PhoneEntryAt(0) + 26] << 8, 0);
+  for (std::uint32_t b = 0; b < kPhoneEntrySize; ++b) {
+    EXPECT_EQ(bytes[PhoneEntryAt(-1) + b], 0);
+    EXPECT_EQ(bytes[PhoneEntryAt(kPhoneEntryCount) + b], 0);
+  }
 }
 
 TEST_F(DemoRom, EveryOverworldSpriteShowsAPictureThatFillsItsSize) {

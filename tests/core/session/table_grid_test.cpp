@@ -46,7 +46,13 @@ struct GridFixture : ::testing::Test {
         .Put8(Enemy(5) + 80, 5)     // argument 1: enemy 4
         .Put16(Enemy(5) + 72, 140)  // action 2: an item argument
         .Put8(Enemy(5) + 81, 0)     // argument 2: none
-        .Put8(Enemy(5), 1);         // 'The' flag
+        .Put8(Enemy(5), 1)          // 'The' flag
+        .Put16(Enemy(5) + 58, 300)  // defense, two bytes
+        .Put8(Enemy(5) + 26, 2)     // gender: Female
+        .Put8(Enemy(5) + 66, 7)     // paralysis past its list
+        .Put16(Enemy(5) + 78, 62)   // final action: call for help
+        .Put8(Enemy(5) + 84, 5);    // its argument: enemy 4
+    rom.Put8(Enemy(6) + 88, 254);   // a drop past the last item
     rom.PutGameString(Enemy(4) + 1, "Lil Ufo", 25);
     rom.PutGameString(Item(0), "Tin Spoon", 25).PutGameString(Item(1), "Cookie", 25);
     rom.Put8(Item(1) + kItemStrengthField, 0xFB);  // -5
@@ -83,6 +89,10 @@ TEST_F(GridFixture, CellsShowWhatTheEditorShowsAndHoldWhatShowPrints) {
       {"argument1", "4", "Lil Ufo - [4]", 5},
       {"argument2", "none", "", 0},
       {"startText", "$0", "$0", 0},
+      {"defense", "300", "300", 300},
+      {"gender", "2", "Female", 2},
+      {"paralysisVulnerability", "none", "Unknown (7)", 7},
+      {"finalArgument", "4", "Lil Ufo - [4]", 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key));
@@ -91,6 +101,7 @@ TEST_F(GridFixture, CellsShowWhatTheEditorShowsAndHoldWhatShowPrints) {
     EXPECT_EQ(cell.shown, c.shown);
     EXPECT_EQ(cell.number, c.number);
   }
+  EXPECT_EQ(EnemyCell(6, "item").shown, "Unknown (254)");
   const std::vector<GridCell> item = GridRow(workspace, CsvTable::Items, 1);
   EXPECT_EQ(item[Column(CsvTable::Items, "strength")].number, -5);
   EXPECT_EQ(item[Column(CsvTable::Items, "effect")].shown, "No effect");
@@ -101,7 +112,7 @@ TEST_F(GridFixture, ChoiceListsAreTheEditorsListsWithTheValuesTheirEntriesStandF
   // The item list stands in the item table's order (by name): the values are item numbers.
   const GridChoices items =
       GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "item"));
-  ASSERT_EQ(items.texts.size(), 256u);
+  ASSERT_EQ(items.texts.size(), 254u);
   ASSERT_GE(items.selected, 0);
   EXPECT_EQ(items.texts[static_cast<std::size_t>(items.selected)], "Cookie - [1]");
   EXPECT_EQ(items.values[static_cast<std::size_t>(items.selected)], "1");
@@ -121,6 +132,16 @@ TEST_F(GridFixture, ChoiceListsAreTheEditorsListsWithTheValuesTheirEntriesStandF
   EXPECT_TRUE(
       GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "argument3"))
           .texts.empty());
+
+  // Gender lists 1 to 3; the vulnerabilities list their four steps by value.
+  const GridChoices gender =
+      GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "gender"));
+  EXPECT_EQ(gender.texts, (std::vector<std::string>{"Male", "Female", "Neutral"}));
+  EXPECT_EQ(gender.values, (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "flashVulnerability")).texts,
+            (std::vector<std::string>{"100%", "70%", "40%", "5%"}));
+  EXPECT_EQ(GridChoiceList(workspace, CsvTable::Enemies, 5, Column(CsvTable::Enemies, "hypnosisVulnerability")).texts,
+            (std::vector<std::string>{"100%", "50%", "10%", "0%"}));
 }
 
 TEST_F(GridFixture, AnEditIsOneStepThatUndoTakesBack) {

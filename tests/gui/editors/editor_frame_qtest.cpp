@@ -119,7 +119,7 @@ class EditorFrameTest : public QObject {
       QStringList tabs;
     };
     const std::vector<Case> cases = {
-        {EnemyEditorFrame(), "Enemy Editing", 620, {"Stats", "Actions", "Gfx / Sound"}},
+        {EnemyEditorFrame(), "Enemy Editing", 620, {"Stats", "Actions", "Gfx / Sound", "More"}},
         {ItemEditorFrame(), "Item Editing", 590, {"Stats"}},
         {PsiNamesEditorFrame(), "PSI Name Editing", 590, {"Names"}},
         {TeleportEditorFrame(), "Teleport Editing", 590, {"Teleport"}},

@@ -93,13 +93,13 @@ std::vector<KeyboardCase> KeyboardCases() {
   return {
       {"enemy stats", Opener<EnemyEditor>(), 0,
        enemyFields({"Name:", "'The' flag", "HP:", "PP:", "Exp:", "Money:", "Speed:", "Offense:",
-                    "Defense:", "Status:", "Level:", "Guts:", "IQ:", "Item:", "Item freq.:",
+                    "Defense:", "Status:", "Level:", "Guts:", "IQ:", "Luck:", "Item:", "Item freq.:",
                     "Miss rate:", "Type:"}),
        enemyHp},
       {"enemy actions", Opener<EnemyEditor>(), 1,
        enemyFields({"Action 1:", "Argument 1:", "Action 2:", "Argument 2:", "Action 3:",
                     "Argument 3:", "Action 4:", "Argument 4:", "Order:", "Final action:",
-                    "Start text:", "Death text:", "Max call:"}),
+                    "Final arg.:", "Start text:", "Death text:", "Max call:"}),
        [enemy](EditorWindow& window) { return qobject_cast<QLineEdit*>(enemy(window).Field("Max call:")); }},
       {"enemy gfx", Opener<EnemyEditor>(), 2,
        [enemy, enemyFields](EditorWindow& window) {
@@ -113,6 +113,10 @@ std::vector<KeyboardCase> KeyboardCases() {
          return widgets;
        },
        [enemy](EditorWindow& window) { return qobject_cast<QLineEdit*>(enemy(window).Field("Palette:")); }},
+      {"enemy more", Opener<EnemyEditor>(), 3,
+       enemyFields({"Gender:", "Run flag:", "Row:", "Mirror success:", "Fire:", "Freeze:", "Flash:",
+                    "Paralysis:", "Hypnosis:"}),
+       [enemy](EditorWindow& window) { return qobject_cast<QLineEdit*>(enemy(window).Field("Row:")); }},
       {"item", Opener<ItemEditor>(), 0,
        [item](EditorWindow& window) {
          std::vector<QWidget*> widgets = {item(window).ItemChoice()};

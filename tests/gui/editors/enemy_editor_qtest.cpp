@@ -57,7 +57,7 @@ QString EnemyEditorThreeDigits(int n) { return QString("%1").arg(n, 3, 10, QChar
 
 // Enemies are named so that the name order differs from the ROM order ("Mob 229" is
 // enemy 0), with three names holding "Star" at the end of the name order; items are
-// named so that item number n stands at position 255 - n.
+// named so that item number n stands at position 253 - n.
 testing::RomFixture EnemyEditorMakeRom() {
   testing::RomFixture rom;
   rom.EarthBound();
@@ -73,11 +73,13 @@ testing::RomFixture EnemyEditorMakeRom() {
   }
   // Enemy 100: one value in every field.
   const std::uint32_t e = EnemyOffset(100);
-  rom.Put8(e + 0, 2).Put8(e + 27, 1).Put8(e + 28, 33).Put16(e + 30, 7).Put16(e + 33, 1234);
-  rom.Put16(e + 35, 56).Put32(e + 37, 3000000000u).Put16(e + 41, 120).Put8(e + 43, 9);
+  rom.Put8(e + 0, 2).Put8(e + 27, 1).Put16(e + 28, 33).Put16(e + 30, 7).Put16(e + 33, 1234);
+  rom.Put16(e + 35, 56).Put32(e + 37, 3000000000u).Put16(e + 41, 120).Put16(e + 43, 9);
   rom.Put32(e + 45, 0x00C7A1B2).Put32(e + 49, 0xEF0000).Put8(e + 53, 4).Put8(e + 54, 21);
-  rom.Put8(e + 55, 158).Put8(e + 56, 77).Put8(e + 58, 66).Put8(e + 60, 55).Put8(e + 61, 44);
-  rom.Put8(e + 62, 33).Put8(e + 68, 3).Put8(e + 69, 2);
+  rom.Put8(e + 55, 158).Put16(e + 56, 77).Put16(e + 58, 300).Put8(e + 60, 55).Put8(e + 61, 44);
+  rom.Put8(e + 62, 31).Put8(e + 85, 33).Put8(e + 68, 3).Put8(e + 69, 2);
+  rom.Put8(e + 26, 2).Put8(e + 32, 12).PutBytes(e + 63, {0, 1, 2, 3, 7}).Put8(e + 84, 5);
+  rom.Put8(e + 91, 1).Put8(e + 93, 45);
   rom.Put16(e + 70, 62).Put16(e + 72, 140).Put16(e + 74, 14).Put16(e + 76, 400);
   rom.Put16(e + 78, 318).PutBytes(e + 80, {5, 0, 9, 77}).Put8(e + 87, 3).Put8(e + 88, 5);
   rom.Put8(e + 89, 6).Put8(e + 90, 1).Put8(e + 92, 8);
@@ -132,8 +134,9 @@ class EnemyEditorTest : public QObject {
     const std::vector<std::pair<QString, QString>> expected = {
         {"HP:", "1234"},           {"PP:", "56"},           {"Exp:", "3000000000"},
         {"Money:", "120"},         {"Speed:", "55"},        {"Offense:", "77"},
-        {"Defense:", "66"},        {"Status:", "6"},        {"Level:", "21"},
-        {"Guts:", "44"},           {"IQ:", "33"},           {"Item:", "Item 250 - [5]"},
+        {"Defense:", "300"},       {"Status:", "6"},        {"Level:", "21"},
+        {"Guts:", "44"},           {"IQ:", "33"},           {"Luck:", "31"},
+        {"Item:", "Item 250 - [5]"},
         {"Item freq.:", "8/128"},  {"Miss rate:", "3"},     {"Type:", "Insect"},
         {"Action 1:", "Call for help"}, {"Action 2:", "Hand-Aid"}, {"Action 3:", "PSI Fire 1"},
         {"Action 4:", ""},         {"Argument 1:", "Mob 225 - [4]"}, {"Argument 2:", ""},
@@ -141,18 +144,23 @@ class EnemyEditorTest : public QObject {
         {"Final action:", "You can't use the "}, {"Start text:", "$C7A1B2"},
         {"Death text:", "$EF0000"}, {"Max call:", "8"},     {"Movement:", "9"},
         {"Battle sprite:", "33"},  {"Palette:", "4"},       {"Death Sound:", "Boss"},
-        {"Music:", "Are you sure?  Yep"}, {"Outside pic:", "Hi"}};
+        {"Music:", "Are you sure?  Yep"}, {"Outside pic:", "Hi"},
+        {"Final arg.:", ""},       {"Gender:", "Female"},   {"Run flag:", "12"},
+        {"Fire:", "100%"},         {"Freeze:", "70%"},      {"Flash:", "40%"},
+        {"Paralysis:", "0%"},      {"Hypnosis:", ""},       {"Row:", "1"},
+        {"Mirror success:", "45"}};
     for (const auto& [label, text] : expected) {
       QWidget* field = editor->Field(label);
       QVERIFY2(field != nullptr, qPrintable(label));
       QCOMPARE(Text(field), text);
     }
     QVERIFY(qobject_cast<QCheckBox*>(editor->Field("'The' flag"))->isChecked());
+    QCOMPARE(qobject_cast<QComboBox*>(editor->Field("Hypnosis:"))->placeholderText(), QString("Unknown (7)"));
     QCOMPARE(editor->OutsidePictureBox()->currentIndex(), 7);
     // Argument boxes by the slot's action: an enemy list, an item list with no
     // selection for a stored 0, an empty box for a PSI action and for action 400.
     QCOMPARE(editor->ArgumentBox(0)->count(), 231);  // "(none)" and the enemies
-    QCOMPARE(editor->ArgumentBox(1)->count(), 256);
+    QCOMPARE(editor->ArgumentBox(1)->count(), 254);
     QCOMPARE(editor->ArgumentBox(1)->currentIndex(), -1);
     QCOMPARE(editor->ArgumentBox(2)->count(), 0);
     QCOMPARE(editor->ArgumentBox(3)->count(), 0);
@@ -170,7 +178,8 @@ class EnemyEditorTest : public QObject {
         {"Item freq.:", 87, 1, 9},     {"Type:", 27, 1, 5},          {"Death Sound:", 90, 1, 2},
         {"Music:", 55, 1, 200},        {"Action 1:", 70, 2, 400},    {"Action 2:", 72, 2, 62},
         {"Argument 2:", 81, 1, 240},   {"Final action:", 78, 2, 319}, {"Order:", 69, 1, 4},
-        {"Outside pic:", 30, 2, 500},
+        {"Outside pic:", 30, 2, 500},  {"Item:", 88, 1, 254},         {"Gender:", 26, 1, 0},
+        {"Fire:", 63, 1, 4},           {"Hypnosis:", 67, 1, 9},
     };
     testing::RomFixture rom = EnemyEditorMakeRom();
     const std::uint32_t e = EnemyOffset(101);
@@ -240,9 +249,9 @@ class EnemyEditorTest : public QObject {
     EnemyEditorFixture fixture;
     auto editor = fixture.Open();
     QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
-    for (int tab : {1, 2, 0, 2, 1}) {
+    for (int tab : {1, 2, 0, 3, 2, 1}) {
       editor->Tab()->setCurrentIndex(tab);
-      for (int page = 0; page < 3; ++page) QCOMPARE(editor->Page(page)->isVisible(), page == tab);
+      for (int page = 0; page < 4; ++page) QCOMPARE(editor->Page(page)->isVisible(), page == tab);
       for (int slot = 0; slot < 4; ++slot) QCOMPARE(editor->ActionBox(slot)->isVisible(), tab == 1);
       QCOMPARE(editor->OutsidePictureBox()->isVisible(), tab == 2);
       QVERIFY(editor->EnemyChoice()->isVisible());
@@ -304,13 +313,19 @@ class EnemyEditorTest : public QObject {
         {"Exp:", "-1", 37, 4, 0xFFFFFFFF, "4294967295"},
         {"Money:", "abc", 41, 2, 0, "0"},
         {"Speed:", "300", 60, 1, 255, "255"},
-        {"Offense:", " 12xyz", 56, 1, 12, "12"},
-        {"Defense:", "-3", 58, 1, 253, "253"},
+        {"Offense:", " 12xyz", 56, 2, 12, "12"},
+        {"Defense:", "-3", 58, 2, 65533, "65533"},
+        {"Defense:", "300", 58, 2, 300, "300"},
+        {"Luck:", "7", 62, 1, 7, "7"},
+        {"IQ:", "9", 85, 1, 9, "9"},
+        {"Run flag:", "300", 32, 1, 255, "255"},
+        {"Row:", "2", 91, 1, 2, "2"},
+        {"Mirror success:", "50", 93, 1, 50, "50"},
         {"Guts:", "", 61, 1, 0, "0"},
         {"Miss rate:", "99999999999999999999999999999", 68, 1, 255, "255"},
         {"Max call:", "7", 92, 1, 7, "7"},
-        {"Movement:", "256", 43, 1, 255, "255"},
-        {"Battle sprite:", "12", 28, 1, 12, "12"},
+        {"Movement:", "256", 43, 2, 256, "256"},
+        {"Battle sprite:", "70000", 28, 2, 65535, "65535"},
         {"Start text:", "$1f", 45, 4, 31, "$1F"},
         {"Start text:", "31", 45, 4, 31, "$1F"},
         {"Start text:", "$", 45, 4, 0, "$0"},
@@ -416,10 +431,10 @@ class EnemyEditorTest : public QObject {
     Choose(editor->ArgumentBox(1), PositionOfEnemy(workspace, 9) + 1);
     // An item action in slot 2: the item list with its first item selected.
     Choose(editor->ActionBox(2), 140);
-    QCOMPARE(editor->ArgumentBox(2)->count(), 256);
+    QCOMPARE(editor->ArgumentBox(2)->count(), 254);
     QCOMPARE(editor->ArgumentBox(2)->currentIndex(), 0);
-    QCOMPARE(editor->ArgumentBox(2)->itemText(250), QString("Item 250 - [5]"));
-    Choose(editor->ArgumentBox(2), 250);
+    QCOMPARE(editor->ArgumentBox(2)->itemText(248), QString("Item 250 - [5]"));
+    Choose(editor->ArgumentBox(2), 248);
     // A PSI action in slot 3 empties its box and writes 0; slot 0 keeps "No effect".
     Choose(editor->ActionBox(3), 14);
     QCOMPARE(editor->ArgumentBox(3)->count(), 0);
@@ -436,7 +451,7 @@ class EnemyEditorTest : public QObject {
     QCOMPARE(bytes[e + 83], std::uint8_t{0});
     // Shown again from the file.
     QCOMPARE(editor->ArgumentBox(1)->currentText(), QString("Mob 220 - [9]"));
-    QCOMPARE(editor->ArgumentBox(2)->currentIndex(), 250);
+    QCOMPARE(editor->ArgumentBox(2)->currentIndex(), 248);
   }
 
   void ArgNoneLeavesTheArgumentByteAsItWas() {
@@ -559,7 +574,7 @@ class EnemyEditorTest : public QObject {
     QCOMPARE(fixture.recorders.fileDialogs.calls[0].kind, FileDialogKind::Text);
     QVERIFY(fixture.recorders.fileDialogs.calls[0].save);
     const std::string text = testing::ReadFileText(report.toStdString());
-    QCOMPARE(std::count(text.begin(), text.end(), '\n'), 4 + 230 * 39);
+    QCOMPARE(std::count(text.begin(), text.end(), '\n'), 4 + 230 * 50);
     QVERIFY(text.rfind("EarthBound enemy info dump generated by Tobrel\n", 0) == 0);
     // In name order the first block is the alphabetically first enemy.
     QVERIFY(text.find("Enemy #:   229\nName:      Mob 000\n") != std::string::npos);
@@ -658,7 +673,7 @@ class EnemyEditorTest : public QObject {
     QCOMPARE(texts(), (QStringList{"&Undo Apply Changes to enemy 100, Mob && Co", "&Redo off"}));
   }
 
-  void ScreenshotsOfTheThreeTabs() {
+  void ScreenshotsOfTheFourTabs() {
     // On the demo image, whose sprites hold pictures.
     testing::TempDir dir;
     GuiRecorders recorders;
@@ -672,8 +687,9 @@ class EnemyEditorTest : public QObject {
     editor->show();
     QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
     QDir().mkpath(TOBREL_SCREENSHOT_DIR);
-    const QStringList names = {"enemy_editor_stats", "enemy_editor_actions", "enemy_editor_gfx"};
-    for (int tab = 0; tab < 3; ++tab) {
+    const QStringList names = {"enemy_editor_stats", "enemy_editor_actions", "enemy_editor_gfx",
+                               "enemy_editor_more"};
+    for (int tab = 0; tab < 4; ++tab) {
       editor->Tab()->setCurrentIndex(tab);
       QTest::qWait(20);
       QVERIFY(editor->grab().save(QString(TOBREL_SCREENSHOT_DIR "/%1.png").arg(names[tab])));

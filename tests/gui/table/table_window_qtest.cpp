@@ -34,6 +34,7 @@
 #include "support/gui_recorders.h"
 #include "support/message_boxes.h"
 #include "support/rom_fixture.h"
+#include "support/field_map_support.h"
 #include "support/table_offsets.h"
 
 using namespace tobrel;
@@ -347,6 +348,40 @@ class TableWindowTest : public QObject {
     box->setCurrentIndex(box->findText("Tin Spoon - [0]"));
     PressEnter(box);
     QCOMPARE(h.window->StatusLineText(), QString("Argument 2 \"0\" was stored as none"));
+  }
+
+  void PastesOfTheWidestValuesStayInsideTheFieldMap() {
+    // A demo image whose bytes outside the field map hold a sentinel.
+    TempDir dir;
+    testing::GuiRecorders recorders;
+    EditorMenus menus;
+    recorders.context.editorMenus = &menus;
+    MainWindow window(recorders.context,
+                      SettingsLocations{QString::fromStdString(dir.File("config/tobrel.ini")), {}});
+    const std::string path = dir.File("demo.smc");
+    const std::vector<MappedBytes> map = testing::WriteSentinelDemo(path);
+    QVERIFY(!map.empty());
+    const std::vector<std::uint8_t> sentinels = ReadFileBytes(path);
+    window.show();
+    window.LoadRomFile(QString::fromStdString(path));
+    for (const auto& [table, index] : {std::pair{CsvTable::Enemies, 229}, std::pair{CsvTable::Items, 253}}) {
+      window.RunCommand(table == CsvTable::Enemies ? MainCommand::EnemyTable : MainCommand::ItemTable);
+      TableWindow* w = window.TableWindowOf(table);
+      QVERIFY(w != nullptr);
+      // One whole row, pasted from its first column.
+      std::vector<std::string> row;
+      for (const auto& [key, value] : testing::WidestAssignments(table, index)) row.push_back(value);
+      QApplication::clipboard()->setText(QString::fromStdString(GridBlockText({row})));
+      w->View()->setCurrentIndex(Proxy(w)->index(RowOf(w, index), 0));
+      w->PasteAtCurrentCell();
+      QVERIFY2(recorders.feedback.warnings.empty(), recorders.feedback.warnings.empty()
+                                                        ? ""
+                                                        : recorders.feedback.warnings[0].text.c_str());
+      const std::vector<std::string> shown = ShownRecordFields(recorders.workspace, table, index);
+      QCOMPARE(shown, row);
+      const std::vector<std::uint32_t> outside = testing::ChangesOutsideMap(map, sentinels, ReadFileBytes(path));
+      QVERIFY2(outside.empty(), qPrintable(QString("changed outside the map at %1").arg(outside.empty() ? 0 : outside[0])));
+    }
   }
 
   void ABlockPastesAsOneStepAndABadValueRefusesIt() {
