@@ -10,10 +10,13 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
+#include <string>
 #include <string_view>
 
 #include "cli/commands.h"
 #include "cli/help_format.h"
+#include "core/files/output_file.h"
 #include "core/session/record_setters.h"
 #include "core/version.h"
 
@@ -343,10 +346,53 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return RunCli(args, nothing, out, err);
 }
 
+namespace {
+
+// Passes everything written to it on to `target`, watching for a refusal to replace a
+// file another Tobrel has open: that failure is the caller's to resolve, as a usage
+// error is, and exits with its code whichever command met it.
+class RefusalWatch final : public std::streambuf {
+ public:
+  explicit RefusalWatch(std::streambuf* target) : m_target(target) {}
+  bool SawOpenElsewhere() const { return m_seen; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    Watch(&ch, 1);
+    return m_target->sputc(ch);
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    Watch(text, static_cast<std::size_t>(count));
+    return m_target->sputn(text, count);
+  }
+  int sync() override { return m_target->pubsync(); }
+
+ private:
+  void Watch(const char* text, std::size_t count) {
+    if (m_seen) return;
+    const std::string_view ending = kOpenElsewhereEnding;
+    m_tail.append(text, count);
+    m_seen = m_tail.find(ending) != std::string::npos;
+    if (m_tail.size() > ending.size()) m_tail.erase(0, m_tail.size() - ending.size());
+  }
+
+  std::streambuf* m_target;
+  std::string m_tail;
+  bool m_seen = false;
+};
+
+}  // namespace
+
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  int code = RunCliCommand(args, in, out, err);
+  RefusalWatch watch(err.rdbuf());
+  std::ostream watchedErr(&watch);
+  int code = RunCliCommand(args, in, out, watchedErr);
   // A command has looked at its output itself; help and usage text are looked at here.
-  if (out.good() && !OutputArrived(out, err)) return code == kExitOk ? kExitFailed : code;
+  if (out.good() && !OutputArrived(out, watchedErr)) code = code == kExitOk ? kExitFailed : code;
+  watchedErr.flush();
+  if (code == kExitFailed && watch.SawOpenElsewhere()) return kExitUsage;
   return code;
 }
 
