@@ -92,17 +92,16 @@ constexpr const char* kRecordKeys =
     "  typed.";
 
 constexpr const char* kSetSpriteRules =
-    "IN.png is one of:\n"
-    "- an indexed PNG of the picture's size whose pixels use indexes 0-15: each\n"
-    "  index is the colour number (0 transparent), whatever the palette's colours\n"
-    "  (sprite --exact writes one);\n"
-    "- any other PNG of the picture's size, or of the 64 x 80 preview size with the\n"
-    "  picture in the middle: each pixel fully transparent or black (colour 0), or\n"
-    "  exactly one of colours 1-15 of the sprite's palette.\n"
-    "Anything else is refused, naming the first pixel at fault, and nothing is\n"
-    "written (exit status 2). Several sprite numbers may show one picture; all of\n"
-    "them show the new one. An unchanged picture writes nothing. The ROM is backed\n"
-    "up first, as by set.";
+    "IN.png is a PNG of the picture's size, or of the 64 x 80 preview size with the\n"
+    "picture in the middle, read by its colours: each pixel fully transparent or\n"
+    "black (colour 0), or exactly one of colours 1-15 of the sprite's palette,\n"
+    "whatever the order of an indexed PNG's palette (sprite --exact writes one).\n"
+    "An indexed PNG of the picture's size whose colours are not all the palette's\n"
+    "but whose pixels use indexes 0-15 is read by index: each index is the colour\n"
+    "number (0 transparent). Other colours, or a partly transparent pixel, are\n"
+    "refused, naming them, and nothing is written (exit status 2). Several sprite\n"
+    "numbers may show one picture; all of them show the new one. An unchanged\n"
+    "picture writes nothing. The ROM is backed up first, as by set.";
 
 constexpr const char* kExportSpritesNotes =
     "Each picture is FOLDER/sprite-NNN.png, NNN the lowest sprite number showing\n"
