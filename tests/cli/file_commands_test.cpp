@@ -4,13 +4,13 @@
 
 #include <filesystem>
 
-#include "core/session/demo_rom.h"
-#include "core/session/rom_session.h"
-#include "support/recording_feedback.h"
-#include "png/png_file.h"
 #include "cli_test_support.h"
 #include "core/gfx/sprite_colours.h"
 #include "core/gfx/sprite_table.h"
+#include "core/session/demo_rom.h"
+#include "core/session/rom_session.h"
+#include "png/png_file.h"
+#include "support/recording_feedback.h"
 
 namespace tobrel::cli::testing {
 namespace {
@@ -205,7 +205,9 @@ TEST(OutputCommands, RefuseAFileAnotherTobrelHasOpen) {
   for (const auto& args : cases) {
     CliResult result = RunCliArgs(args);
     EXPECT_EQ(result.code, 2) << args[0] << "\n" << result.err;
-    EXPECT_EQ(result.err, "tobrel-cli: " + locked + " is open in another Tobrel, so it can't be replaced.\n") << args[0];
+    EXPECT_EQ(result.err,
+              "tobrel-cli: " + locked + " is open in another Tobrel, so it can't be replaced.\n")
+        << args[0];
   }
   EXPECT_EQ(ReadFileBytes(locked), FixtureRom().Bytes());
   CloseRomStream(holder);

@@ -223,7 +223,8 @@ TEST_F(SpriteCommands, AnExactPictureWithItsPaletteReorderedReadsBackTheSame) {
     map[to + 3] = written.paletteAlpha[i];
   }
   Bytes indexes;
-  for (std::uint8_t index : written.indexes) indexes.push_back(static_cast<std::uint8_t>(15 - index));
+  for (std::uint8_t index : written.indexes)
+    indexes.push_back(static_cast<std::uint8_t>(15 - index));
   const std::string reordered = File("reordered.png");
   WriteTestPng(reordered, written.width, written.height, PNG_FORMAT_RGBA, indexes, map);
   const Bytes before = ReadFileBytes(m_rom);

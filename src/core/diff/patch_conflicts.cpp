@@ -166,8 +166,9 @@ std::vector<Conflict> ByteConflicts(const std::vector<PatchChanges>& patches,
   }
   // By position, and at one position a change's end before any start: a patch whose run
   // ends where its next one starts must be left covering the bytes from there on.
-  std::sort(ends.begin(), ends.end(),
-            [](const End& a, const End& b) { return a.at != b.at ? a.at < b.at : !a.opens && b.opens; });
+  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
+    return a.at != b.at ? a.at < b.at : !a.opens && b.opens;
+  });
 
   // Which change of each patch covers the bytes from the current end on.
   std::vector<std::optional<std::size_t>> active(patches.size());

@@ -32,8 +32,8 @@ std::FILE* LockExistingTarget(const std::string& real, bool& heldElsewhere) {
   return file;
 }
 
-OutputRefusal CheckTarget(const std::string& target, const OutputGuard& guard, bool loadedRomAllowed,
-                          std::FILE** keptLock) {
+OutputRefusal CheckTarget(const std::string& target, const OutputGuard& guard,
+                          bool loadedRomAllowed, std::FILE** keptLock) {
   const std::string real = FinalLinkTarget(target);
   const bool loadedRom = SameFileAs(real, guard.loadedRom);
   if (loadedRom && !loadedRomAllowed) return OutputRefusal::LoadedRom;
@@ -130,7 +130,8 @@ bool OutputFile::OpenLoadedRomForReplacing(const std::string& rom, const OutputG
   return true;
 }
 
-bool OutputFile::OpenNew(const std::string& target, const OutputGuard& guard, const std::string& permissionsFrom) {
+bool OutputFile::OpenNew(const std::string& target, const OutputGuard& guard,
+                         const std::string& permissionsFrom) {
   if (!Admit(target, guard, false)) return false;
   if (!m_file.OpenNew(target, permissionsFrom)) {
     m_reason = m_file.Reason();

@@ -17,7 +17,8 @@ inline constexpr const char* kOverInputText =
     "The file can't be written over one of the files it is made from. Choose another file name.";
 // Ends the refusal of a target another Tobrel has open: "NAME is open in another Tobrel,
 // so it can't be replaced."
-inline constexpr const char* kOpenElsewhereEnding = " is open in another Tobrel, so it can't be replaced.";
+inline constexpr const char* kOpenElsewhereEnding =
+    " is open in another Tobrel, so it can't be replaced.";
 
 // The files a new file must never replace: the loaded ROM (empty when none is loaded)
 // and the files the job reads (the un-edited ROM, the patch, the image converted).
@@ -75,7 +76,8 @@ class OutputFile {
   // A new file that must replace nothing (a backup): Commit() fails, with
   // AlreadyExists(), when a file of that name appears meanwhile. It gets the permissions
   // of the file at `permissionsFrom`.
-  bool OpenNew(const std::string& target, const OutputGuard& guard, const std::string& permissionsFrom);
+  bool OpenNew(const std::string& target, const OutputGuard& guard,
+               const std::string& permissionsFrom);
   void Write(const void* data, std::size_t size);
   // A file target only (not a stream, which takes every byte through Write): the new file
   // starts as a copy of up to `size` bytes from the start of the open file `source`, made

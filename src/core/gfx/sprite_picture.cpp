@@ -71,8 +71,8 @@ std::string PartlyTransparentPixel(const PictureFile& file, std::string_view sho
     for (int x = 0; x < file.width; ++x) {
       const std::uint32_t alpha = file.ArgbAt(x, y) >> 24;
       if (alpha != 0 && alpha != 255) {
-        return PixelText(shownName, x, y) + " is partly transparent (alpha " + std::to_string(alpha) +
-               " of 255); each pixel must be fully transparent or opaque";
+        return PixelText(shownName, x, y) + " is partly transparent (alpha " +
+               std::to_string(alpha) + " of 255); each pixel must be fully transparent or opaque";
       }
     }
   }
@@ -105,8 +105,9 @@ class WrongColours {
     for (std::size_t i = 0; i < count && i < kShown; ++i) {
       const Colour& colour = m_colours[i];
       if (i > 0) text += ", ";
-      text += Hex(colour.rgb) + " (" + std::to_string(colour.pixels) + (colour.pixels == 1 ? " pixel" : " pixels") +
-              ", first at (" + std::to_string(colour.x) + ", " + std::to_string(colour.y) + "))";
+      text += Hex(colour.rgb) + " (" + std::to_string(colour.pixels) +
+              (colour.pixels == 1 ? " pixel" : " pixels") + ", first at (" +
+              std::to_string(colour.x) + ", " + std::to_string(colour.y) + "))";
     }
     if (count > kShown) text += ", and " + std::to_string(count - kShown) + " more";
     return text;
@@ -156,7 +157,8 @@ SpritePictureReading ReadSpritePicture(const PictureFile& file, std::string_view
   // A palette picture is read by its colours when they are all the sprite's, whatever
   // order another program gave its palette; by its indexes only when they can't be (a
   // picture drawn with another palette).
-  if (pictureSize && file.indexed && UsesFirstSixteenIndexes(file) && !ColoursAllInPalette(file, entry.palette)) {
+  if (pictureSize && file.indexed && UsesFirstSixteenIndexes(file) &&
+      !ColoursAllInPalette(file, entry.palette)) {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         StoredColourAt(reading.colours, x, y) =

@@ -10,8 +10,8 @@
 #include <tuple>
 #include <utility>
 
-#include "core/files/platform.h"
 #include "core/files/output_file.h"
+#include "core/files/platform.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
 #include "core/patch/bps_format.h"
@@ -88,10 +88,12 @@ std::vector<Backup> BackupsInOrder(const fs::path& folder) {
     backup.path = it->path();
     backups.push_back(std::move(backup));
   }
-  std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) { return NameBefore(a.name, b.name); });
+  std::sort(backups.begin(), backups.end(),
+            [](const Backup& a, const Backup& b) { return NameBefore(a.name, b.name); });
   const std::string first = RecordedFirstBackup(folder);
-  auto recorded = std::find_if(backups.begin(), backups.end(),
-                               [&](const Backup& backup) { return backup.path.filename() == first; });
+  auto recorded = std::find_if(backups.begin(), backups.end(), [&](const Backup& backup) {
+    return backup.path.filename() == first;
+  });
   if (recorded != backups.end()) std::rotate(backups.begin(), recorded, recorded + 1);
   return backups;
 }
@@ -144,8 +146,8 @@ bool WriteFolderNote(const fs::path& file, const std::string& text, const std::s
 
 // Copies the ROM into a new file named `target`; false with AlreadyExists() when the
 // name was taken meanwhile.
-bool CopyInto(const std::string& romPath, std::uint64_t size, const fs::path& target, OutputFile& copy,
-              std::string& reason) {
+bool CopyInto(const std::string& romPath, std::uint64_t size, const fs::path& target,
+              OutputFile& copy, std::string& reason) {
   bool notRegular = false;
   std::error_code openError;
   std::FILE* source = platform::OpenRegularFile(romPath, platform::OpenMode::Read, notRegular, openError);
@@ -227,7 +229,8 @@ std::string RomBackupFolder(const std::string& dataFolder, const std::string& ro
   const std::string resolved = ResolvedRomPath(romPath);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(resolved.data());
   const std::string name = CutToBytes(fs::path(resolved).filename().string(), kBackupNameBytes);
-  const std::string base = (fs::path(BackupsFolder(dataFolder)) / (name + "-" + LowerHex8(Crc32(0, bytes, resolved.size()))))
+  const std::string base = (fs::path(BackupsFolder(dataFolder)) /
+                            (name + "-" + LowerHex8(Crc32(0, bytes, resolved.size()))))
                                .string();
   // Two paths of one name and one CRC32 each get a folder: the first that names this
   // ROM, else the first nobody has named yet.
@@ -277,7 +280,8 @@ BackupResult BackUpRom(const std::string& romPath, const std::string& dataFolder
     result.reason = Quoted(folder) + ": " + ec.message();
     return result;
   }
-  if (!WriteFolderNote(folder / kBackupRomPathFile, ResolvedRomPath(romPath) + "\n", romPath, result.reason)) {
+  if (!WriteFolderNote(folder / kBackupRomPathFile, ResolvedRomPath(romPath) + "\n", romPath,
+                       result.reason)) {
     return result;
   }
 
@@ -291,7 +295,8 @@ BackupResult BackUpRom(const std::string& romPath, const std::string& dataFolder
   fs::path made;
   for (int tries = 0; tries < 1000 && made.empty(); ++tries, ++name.number) {
     fs::path candidate =
-        folder / (name.stamp + (name.number == 1 ? "" : "-" + std::to_string(name.number)) + ".bak");
+        folder /
+        (name.stamp + (name.number == 1 ? "" : "-" + std::to_string(name.number)) + ".bak");
     if (fs::exists(fs::symlink_status(candidate, ec))) continue;
     OutputFile copy;
     if (CopyInto(romPath, rom.size, candidate, copy, result.reason)) {

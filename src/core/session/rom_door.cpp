@@ -18,7 +18,8 @@ std::string StepFailureText(std::string failure, bool putBack, const std::string
       " Tobrel could not put back every byte this change had written, so the file may hold "
       "part of it";
   if (backupPath.empty()) return failure + "; no backup of it was made.";
-  return failure + "; the backup \"" + ShownPath(backupPath) + "\" has the ROM as it was when it was loaded.";
+  return failure + "; the backup \"" + ShownPath(backupPath) +
+         "\" has the ROM as it was when it was loaded.";
 }
 
 }  // namespace
@@ -78,7 +79,8 @@ bool RomDoor::FileIsAsLeft(Feedback& feedback) {
                          platform::IdentifyPath(m_stream->Path(), atPath) &&
                          platform::SameFileUnchanged(open, m_asLeft) &&
                          platform::SameFileUnchanged(atPath, m_asLeft);
-  if (!unchanged) feedback.RomChangedOnDisk(RomChangedOnDiskText(m_stream->Path()), m_stream->Path());
+  if (!unchanged)
+    feedback.RomChangedOnDisk(RomChangedOnDiskText(m_stream->Path()), m_stream->Path());
   return unchanged;
 }
 
@@ -112,7 +114,8 @@ bool RomDoor::End() {
     std::string failure = m_stream->TakeWriteError();
     const bool putBack = PutBack();
     m_stream->TakeWriteError();
-    m_feedback->Warn(StepFailureText(std::move(failure), putBack, m_backups.BackupPath()), "Warning");
+    m_feedback->Warn(StepFailureText(std::move(failure), putBack, m_backups.BackupPath()),
+                     "Warning");
   }
   m_stream->EndStep({});
   NoteFileAsLeft();

@@ -57,8 +57,8 @@ void ForgetRom(RomImage& rom) {
 bool StillAtPath(const RomStream& stream) {
   platform::FileIdentity open;
   platform::FileIdentity atPath;
-  return platform::IdentifyOpenFile(stream.Handle(), open) && platform::IdentifyPath(stream.Path(), atPath) &&
-         platform::SameFile(open, atPath);
+  return platform::IdentifyOpenFile(stream.Handle(), open) &&
+         platform::IdentifyPath(stream.Path(), atPath) && platform::SameFile(open, atPath);
 }
 
 // How often a ROM replaced while its lock was awaited is opened again.

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/files/platform.h"
 #include "core/files/output_file.h"
+#include "core/files/platform.h"
 
 namespace tobrel {
 

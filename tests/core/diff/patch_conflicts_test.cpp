@@ -136,8 +136,12 @@ TEST(FindPatchConflicts, SeesOverlapsWhereOnePatchsRunsMeet) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {{{end - 4, Bytes(8, 0x33)}}, {{end, Bytes(4, 0x44)}}, {"bytes $300000-$300003: a.ips, b.ips"}},
-      {{{end - 4, Bytes(8, 0x33)}}, {{end - 8, Bytes(8, 0x44)}}, {"bytes $2FFFFC-$2FFFFF: a.ips, b.ips"}},
+      {{{end - 4, Bytes(8, 0x33)}},
+       {{end, Bytes(4, 0x44)}},
+       {"bytes $300000-$300003: a.ips, b.ips"}},
+      {{{end - 4, Bytes(8, 0x33)}},
+       {{end - 8, Bytes(8, 0x44)}},
+       {"bytes $2FFFFC-$2FFFFF: a.ips, b.ips"}},
       {{{end - 4, Bytes(8, 0x33)}},
        {{end - 4, Bytes(8, 0x44)}},
        {"bytes $2FFFFC-$2FFFFF: a.ips, b.ips", "bytes $300000-$300003: a.ips, b.ips"}},

@@ -184,7 +184,8 @@ TEST(ReplacingFile, AProgramEndedBySignalLeavesNoTemporaryFile) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal);
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.Path())) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"out.bin"});
     EXPECT_EQ(ReadFileBytes(dir.File("out.bin")), Bytes(10, 1));
   }

@@ -172,18 +172,21 @@ TEST(ReadSpritePicture, APalettePictureOfThePalettesColoursIsReadByColourWhateve
     for (int c = 0; c < 16; ++c) file.paletteColours[slot(c)] = PaletteColour(2, c);
     file.paletteAlpha[slot(0)] = 0;
     for (int y = 0; y < file.height; ++y) {
-      for (int x = 0; x < file.width; ++x) file.indexes.push_back(static_cast<std::uint8_t>(slot(Pattern(x, y))));
+      for (int x = 0; x < file.width; ++x)
+        file.indexes.push_back(static_cast<std::uint8_t>(slot(Pattern(x, y))));
     }
     SpritePixels current{};
     for (std::size_t i = 0; i < current.size(); ++i) {
       const int x = static_cast<int>(i % 64);
       const int y = static_cast<int>(i / 64);
-      if (static_cast<std::size_t>(x) < width) current[i] = static_cast<std::uint8_t>(32 + Pattern(x, y));
+      if (static_cast<std::size_t>(x) < width)
+        current[i] = static_cast<std::uint8_t>(32 + Pattern(x, y));
     }
     const SpritePictureReading reading = ReadSpritePicture(file, "in.png", kLargest, current);
     ASSERT_TRUE(reading.ok) << reading.error;
     for (int y = 0; y < file.height; ++y) {
-      for (int x = 0; x < file.width; ++x) ASSERT_EQ(At(reading.colours, x, y), Pattern(x, y)) << x << ", " << y;
+      for (int x = 0; x < file.width; ++x)
+        ASSERT_EQ(At(reading.colours, x, y), Pattern(x, y)) << x << ", " << y;
     }
   }
 }
@@ -208,7 +211,7 @@ TEST(ReadSpritePicture, AColourThePaletteHasTwiceKeepsTheNumberThePixelHasNow) {
   EXPECT_EQ(At(reading.colours, 3, 0), 6);
 }
 
-TEST(ReadSpritePicture, RefusesNamingTheFirstPixelAtFault) {
+TEST(ReadSpritePicture, RefusesNamingThePixelsAtFault) {
   const std::uint32_t white0 = 0xFF000000u | PaletteColour(0, 1);
   auto with = [](PictureFile file, int x, int y, std::uint32_t argb) {
     file.argb[static_cast<std::size_t>(y * file.width + x)] = argb;
@@ -231,7 +234,8 @@ TEST(ReadSpritePicture, RefusesNamingTheFirstPixelAtFault) {
   semiIndexed.paletteAlpha[5] = 200;
   // Twelve colours of no palette, the first on three pixels.
   PictureFile manyWrong = tall;
-  for (int x = 0; x < 12; ++x) manyWrong = with(manyWrong, x, 0, 0xFF000000u | static_cast<std::uint32_t>(x + 1));
+  for (int x = 0; x < 12; ++x)
+    manyWrong = with(manyWrong, x, 0, 0xFF000000u | static_cast<std::uint32_t>(x + 1));
   manyWrong = with(with(manyWrong, 0, 5, 0xFF000001u), 0, 6, 0xFF000001u);
   const struct {
     const char* what;
@@ -246,7 +250,8 @@ TEST(ReadSpritePicture, RefusesNamingTheFirstPixelAtFault) {
       {"colour", with(largest, 12, 30, 0xFFA1B2C3u), kLargest,
        "IN.png: 1 colour is not in palette 2: #A1B2C3 (1 pixel, first at (12, 30))"},
       {"first of two", with(with(tall, 3, 1, 0xFF010203u), 2, 1, 0xFF040506u), kTall,
-       "IN.png: 2 colours are not in palette 0: #040506 (1 pixel, first at (2, 1)), #010203 (1 pixel, first "
+       "IN.png: 2 colours are not in palette 0: #040506 (1 pixel, first at (2, 1)), #010203 (1 "
+       "pixel, first "
        "at (3, 1))"},
       {"grey with a stray level", grey, kTall,
        "IN.png: 1 colour is not in palette 0: #C9C9C9 (1 pixel, first at (5, 9))"},
@@ -264,10 +269,14 @@ TEST(ReadSpritePicture, RefusesNamingTheFirstPixelAtFault) {
        "IN.png: pixel (5, 0) is partly transparent (alpha 200 of 255); each pixel must be fully "
        "transparent or opaque"},
       {"many colours", manyWrong, kTall,
-       "IN.png: 12 colours are not in palette 0: #000001 (3 pixels, first at (0, 0)), #000002 (1 pixel, first at "
-       "(1, 0)), #000003 (1 pixel, first at (2, 0)), #000004 (1 pixel, first at (3, 0)), #000005 (1 pixel, first "
-       "at (4, 0)), #000006 (1 pixel, first at (5, 0)), #000007 (1 pixel, first at (6, 0)), #000008 (1 pixel, "
-       "first at (7, 0)), #000009 (1 pixel, first at (8, 0)), #00000A (1 pixel, first at (9, 0)), and 2 more"},
+       "IN.png: 12 colours are not in palette 0: #000001 (3 pixels, first at (0, 0)), #000002 (1 "
+       "pixel, first at "
+       "(1, 0)), #000003 (1 pixel, first at (2, 0)), #000004 (1 pixel, first at (3, 0)), #000005 "
+       "(1 pixel, first "
+       "at (4, 0)), #000006 (1 pixel, first at (5, 0)), #000007 (1 pixel, first at (6, 0)), "
+       "#000008 (1 pixel, "
+       "first at (7, 0)), #000009 (1 pixel, first at (8, 0)), #00000A (1 pixel, first at (9, 0)), "
+       "and 2 more"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

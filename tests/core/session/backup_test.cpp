@@ -156,12 +156,14 @@ TEST(BackUpRom, PruningGoesByNamesNotByFileTimes) {
   FakeClock clock;
   for (int i = 0; i < 23; ++i) clock.Add(Time(2026, 3, 4, 5, 6, i), Instant(i));
   std::vector<std::string> made;
-  for (int i = 0; i < 21; ++i) made.push_back(fs::path(BackUpRom(rom, data, clock).path).filename().string());
+  for (int i = 0; i < 21; ++i)
+    made.push_back(fs::path(BackUpRom(rom, data, clock).path).filename().string());
   const fs::path folder = RomBackupFolder(data, rom);
   const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 26);
   fs::last_write_time(folder / made[9], longAgo);
   fs::last_write_time(folder / made[0], fs::file_time_type::clock::now() + std::chrono::hours(1));
-  for (int i = 21; i < 23; ++i) made.push_back(fs::path(BackUpRom(rom, data, clock).path).filename().string());
+  for (int i = 21; i < 23; ++i)
+    made.push_back(fs::path(BackUpRom(rom, data, clock).path).filename().string());
 
   std::vector<std::string> expected{made[0]};
   expected.insert(expected.end(), made.begin() + 3, made.end());
@@ -180,7 +182,8 @@ std::pair<std::string, std::string> FoldersOfOneCrc(const fs::path& base) {
     std::string folder(10, 'x');
     for (char& letter : folder) letter = kLetters[random() % (sizeof kLetters - 1)];
     const std::string path = (base / folder / "game.smc").string();
-    const std::uint32_t crc = Crc32(0, reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
+    const std::uint32_t crc =
+        Crc32(0, reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
     auto [found, added] = seen.emplace(crc, folder);
     if (!added) return {found->second, folder};
   }

@@ -130,7 +130,8 @@ TEST(OutputGuardOfEveryWriter, RefusesAFileAnotherTobrelHasOpen) {
       RecordingFeedback feedback;
       ASSERT_TRUE(OpenRomForWriting(other, locked, feedback, 0));
       for (const std::string& target : {locked, dir.File("to-locked")}) {
-        EXPECT_EQ(writer.write(target, OutputGuard{}, dir), target + " is open in another Tobrel, so it can't be replaced.");
+        EXPECT_EQ(writer.write(target, OutputGuard{}, dir),
+                  target + " is open in another Tobrel, so it can't be replaced.");
       }
       EXPECT_EQ(ReadFileBytes(locked), std::vector<std::uint8_t>(64, 7));
       CloseRomStream(other);

@@ -221,11 +221,12 @@ TEST(RomDoor, AFailedPutBackNamesTheBackupOnlyWhenOneWasMade) {
       EXPECT_EQ(rom.SetEnemyHp(5, "100"), -1);
     }
     ASSERT_EQ(rom.feedback.warnings.size(), 1u);
-    EXPECT_EQ(rom.feedback.warnings[0].text,
-              "Could not write to \"" + rom.path +
-                  "\": File too large. Tobrel could not put back every byte this change had written, so "
-                  "the file may hold part of it" +
-                  backupText);
+    EXPECT_EQ(
+        rom.feedback.warnings[0].text,
+        "Could not write to \"" + rom.path +
+            "\": File too large. Tobrel could not put back every byte this change had written, so "
+            "the file may hold part of it" +
+            backupText);
   }
 }
 
@@ -241,7 +242,8 @@ TEST(RomDoor, TheBackupCanBeLedNeitherOverTheRomNorPastAReplacedOne) {
     fs::create_directories(folder);
     fs::create_symlink(rom.path, folder / kBackupRomPathFile);
     const std::size_t size = rom.Bytes().size();
-    ASSERT_GE(rom.SetEnemyHp(5, "100"), 0) << (rom.feedback.warnings.empty() ? "" : rom.feedback.warnings.back().text);
+    ASSERT_GE(rom.SetEnemyHp(5, "100"), 0)
+        << (rom.feedback.warnings.empty() ? "" : rom.feedback.warnings.back().text);
     EXPECT_EQ(rom.Bytes().size(), size);
     Workspace again;
     RecordingFeedback feedback;
