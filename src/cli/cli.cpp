@@ -10,10 +10,13 @@
 #include <memory>
 #include <ostream>
 #include <sstream>
+#include <streambuf>
+#include <string>
 #include <string_view>
 
 #include "cli/commands.h"
 #include "cli/help_format.h"
+#include "core/files/output_file.h"
 #include "core/session/record_setters.h"
 #include "core/version.h"
 
@@ -93,17 +96,16 @@ constexpr const char* kRecordKeys =
     "  typed.";
 
 constexpr const char* kSetSpriteRules =
-    "IN.png is one of:\n"
-    "- an indexed PNG of the picture's size whose pixels use indexes 0-15: each\n"
-    "  index is the colour number (0 transparent), whatever the palette's colours\n"
-    "  (sprite --exact writes one);\n"
-    "- any other PNG of the picture's size, or of the 64 x 80 preview size with the\n"
-    "  picture in the middle: each pixel fully transparent or black (colour 0), or\n"
-    "  exactly one of colours 1-15 of the sprite's palette.\n"
-    "Anything else is refused, naming the first pixel at fault, and nothing is\n"
-    "written (exit status 2). Several sprite numbers may show one picture; all of\n"
-    "them show the new one. An unchanged picture writes nothing. The ROM is backed\n"
-    "up first, as by set.";
+    "IN.png is a PNG of the picture's size, or of the 64 x 80 preview size with the\n"
+    "picture in the middle, read by its colours: each pixel fully transparent or\n"
+    "black (colour 0), or exactly one of colours 1-15 of the sprite's palette,\n"
+    "whatever the order of an indexed PNG's palette (sprite --exact writes one).\n"
+    "An indexed PNG of the picture's size whose colours are not all the palette's\n"
+    "but whose pixels use indexes 0-15 is read by index: each index is the colour\n"
+    "number (0 transparent). Other colours, or a partly transparent pixel, are\n"
+    "refused, naming them, and nothing is written (exit status 2). Several sprite\n"
+    "numbers may show one picture; all of them show the new one. An unchanged\n"
+    "picture writes nothing. The ROM is backed up first, as by set.";
 
 constexpr const char* kEbpNotes =
     "An EBP patch is an IPS patch made for the image without copier header,\n"
@@ -390,10 +392,53 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   return RunCli(args, nothing, out, err);
 }
 
+namespace {
+
+// Passes everything written to it on to `target`, watching for a refusal to replace a
+// file another Tobrel has open: that failure is the caller's to resolve, as a usage
+// error is, and exits with its code whichever command met it.
+class RefusalWatch final : public std::streambuf {
+ public:
+  explicit RefusalWatch(std::streambuf* target) : m_target(target) {}
+  bool SawOpenElsewhere() const { return m_seen; }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    Watch(&ch, 1);
+    return m_target->sputc(ch);
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    Watch(text, static_cast<std::size_t>(count));
+    return m_target->sputn(text, count);
+  }
+  int sync() override { return m_target->pubsync(); }
+
+ private:
+  void Watch(const char* text, std::size_t count) {
+    if (m_seen) return;
+    const std::string_view ending = kOpenElsewhereEnding;
+    m_tail.append(text, count);
+    m_seen = m_tail.find(ending) != std::string::npos;
+    if (m_tail.size() > ending.size()) m_tail.erase(0, m_tail.size() - ending.size());
+  }
+
+  std::streambuf* m_target;
+  std::string m_tail;
+  bool m_seen = false;
+};
+
+}  // namespace
+
 int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
-  int code = RunCliCommand(args, in, out, err);
+  RefusalWatch watch(err.rdbuf());
+  std::ostream watchedErr(&watch);
+  int code = RunCliCommand(args, in, out, watchedErr);
   // A command has looked at its output itself; help and usage text are looked at here.
-  if (out.good() && !OutputArrived(out, err)) return code == kExitOk ? kExitFailed : code;
+  if (out.good() && !OutputArrived(out, watchedErr)) code = code == kExitOk ? kExitFailed : code;
+  watchedErr.flush();
+  if (code == kExitFailed && watch.SawOpenElsewhere()) return kExitUsage;
   return code;
 }
 

@@ -20,6 +20,7 @@
 #include "gui/settings_locations.h"
 #include "gui/sound_player.h"
 #include "gui/splash_screen.h"
+#include "core/files/platform.h"
 #include "core/session/workspace.h"
 #include "core/version.h"
 #include "gui/editors/editor_menus.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
       break;
   }
 
+  tobrel::platform::RemoveTemporaryFilesWhenEnded();
   // The ffmpeg media backend crashes on machines without an audio device.
   if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QApplication app(argc, argv);

@@ -4,11 +4,13 @@
 
 #include <filesystem>
 
-#include "core/session/demo_rom.h"
-#include "png/png_file.h"
 #include "cli_test_support.h"
 #include "core/gfx/sprite_colours.h"
 #include "core/gfx/sprite_table.h"
+#include "core/session/demo_rom.h"
+#include "core/session/rom_session.h"
+#include "png/png_file.h"
+#include "support/recording_feedback.h"
 
 namespace tobrel::cli::testing {
 namespace {
@@ -181,6 +183,35 @@ TEST(DemoRomCommand, WritesAnImageEveryEditorCanShow) {
   EXPECT_EQ(RunCliArgs({"sprite", demo, "0", dir.File("s.png")}).code, CanWritePng() ? 0 : 1);
 
   EXPECT_EQ(RunCliArgs({"demo-rom", dir.File("no/folder/demo.smc")}).code, 1);
+}
+
+// A ROM another Tobrel holds is never replaced by a command's new file: the command
+// exits as for a usage error and says why.
+TEST(OutputCommands, RefuseAFileAnotherTobrelHasOpen) {
+  TempDir dir;
+  const std::string locked = FixtureRom().WriteTo(dir.File("locked.smc"));
+  const std::string other = FixtureRom().Put8(0x1000, 9).WriteTo(dir.File("other.smc"));
+  FixtureRom().WriteTo(dir.File("b.smc"));
+  WriteFileBytes(dir.File("p.ips"), {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'});
+  Workspace holder;
+  tobrel::testing::RecordingFeedback feedback;
+  ASSERT_TRUE(OpenRomForWriting(holder, locked, feedback, 0));
+  const std::vector<std::vector<std::string>> cases = {
+      {"demo-rom", locked},
+      {"apply-ips", other, dir.File("p.ips"), "--output", locked},
+      {"make-ips", other, dir.File("b.smc"), locked},
+      {"dump", "enemies", other, locked},
+  };
+  for (const auto& args : cases) {
+    CliResult result = RunCliArgs(args);
+    EXPECT_EQ(result.code, 2) << args[0] << "\n" << result.err;
+    EXPECT_EQ(result.err,
+              "tobrel-cli: " + locked + " is open in another Tobrel, so it can't be replaced.\n")
+        << args[0];
+  }
+  EXPECT_EQ(ReadFileBytes(locked), FixtureRom().Bytes());
+  CloseRomStream(holder);
+  EXPECT_EQ(RunCliArgs({"demo-rom", locked}).code, 0);
 }
 
 }  // namespace

@@ -204,6 +204,35 @@ TEST_F(SpriteCommands, AnIndexedPngOfTheSizeGivesItsIndexesWhateverItsColours) {
   EXPECT_EQ(ReadPngFile(File("back.png"), "back.png").picture.indexes, indexes);
 }
 
+// The exact picture saved again by a program that orders the palette its own way (by
+// use, by brightness) is the same picture: read by its colours, it changes nothing.
+TEST_F(SpriteCommands, AnExactPictureWithItsPaletteReorderedReadsBackTheSame) {
+  const std::string exact = File("exact.png");
+  ASSERT_EQ(RunCliArgs({"sprite", m_rom, "7", exact, "--exact"}).code, 0);
+  const PictureFile written = ReadPngFile(exact, "exact.png").picture;
+  ASSERT_TRUE(written.indexed);
+  ASSERT_EQ(written.paletteColours.size(), 16u);
+  // Entry i of the file's palette goes to entry 15 - i, RGBA.
+  Bytes map(16 * 4, 0);
+  for (std::size_t i = 0; i < 16; ++i) {
+    const std::size_t to = 4 * (15 - i);
+    const std::uint32_t rgb = written.paletteColours[i];
+    map[to] = static_cast<std::uint8_t>(rgb >> 16);
+    map[to + 1] = static_cast<std::uint8_t>(rgb >> 8);
+    map[to + 2] = static_cast<std::uint8_t>(rgb);
+    map[to + 3] = written.paletteAlpha[i];
+  }
+  Bytes indexes;
+  for (std::uint8_t index : written.indexes)
+    indexes.push_back(static_cast<std::uint8_t>(15 - index));
+  const std::string reordered = File("reordered.png");
+  WriteTestPng(reordered, written.width, written.height, PNG_FORMAT_RGBA, indexes, map);
+  const Bytes before = ReadFileBytes(m_rom);
+  CliResult result = RunCliArgs({"set-sprite", "--no-backup", m_rom, "7", reordered});
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(ReadFileBytes(m_rom), before);
+}
+
 TEST_F(SpriteCommands, ThePreviewAndOtherColourPicturesAreReadByColour) {
   const std::string preview = File("preview.png");
   ASSERT_EQ(RunCliArgs({"sprite", m_rom, "7", preview}).code, 0);
@@ -269,14 +298,14 @@ TEST_F(SpriteCommands, SetSpriteRefusesWhatIsNoPictureOfTheSpriteAndWritesNothin
                         return x == 12 && y == 30 ? 0xA1B2C3u : 0u;
                       }));
        },
-       "41", 2, ": pixel (12, 30) is #A1B2C3, which is not a colour of palette 2\n"},
+       "41", 2, ": 1 colour is not in palette 2: #A1B2C3 (1 pixel, first at (12, 30))\n"},
       {"grey with a stray level",
        [&] {
          Bytes levels(32 * 48, 200);
          levels[5 * 32 + 9] = 201;
          WriteTestPng(in, 32, 48, PNG_FORMAT_GRAY, levels);
        },
-       "7", 2, ": pixel (9, 5) is #C9C9C9, which is not a colour of palette 0\n"},
+       "7", 2, ": 1 colour is not in palette 0: #C9C9C9 (1 pixel, first at (9, 5))\n"},
       {"palette PNG using index 16",
        [&] {
          Bytes map(17 * 3, 0);
@@ -285,7 +314,7 @@ TEST_F(SpriteCommands, SetSpriteRefusesWhatIsNoPictureOfTheSpriteAndWritesNothin
          indexes[3] = 16;
          WriteTestPng(in, 32, 48, PNG_FORMAT_RGB, indexes, map);
        },
-       "7", 2, ": pixel (3, 0) is #770000, which is not a colour of palette 0\n"},
+       "7", 2, ": 1 colour is not in palette 0: #770000 (1 pixel, first at (3, 0))\n"},
       {"partly transparent",
        [&] {
          Bytes rgba(32 * 48 * 4, 0);

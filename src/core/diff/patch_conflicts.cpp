@@ -164,7 +164,11 @@ std::vector<Conflict> ByteConflicts(const std::vector<PatchChanges>& patches,
       ends.push_back({patches[p].bytes[c].end, p, c, false});
     }
   }
-  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) { return a.at < b.at; });
+  // By position, and at one position a change's end before any start: a patch whose run
+  // ends where its next one starts must be left covering the bytes from there on.
+  std::sort(ends.begin(), ends.end(), [](const End& a, const End& b) {
+    return a.at != b.at ? a.at < b.at : !a.opens && b.opens;
+  });
 
   // Which change of each patch covers the bytes from the current end on.
   std::vector<std::optional<std::size_t>> active(patches.size());

@@ -15,6 +15,10 @@ inline constexpr const char* kOverLoadedRomText =
     "The file can't be written over the loaded ROM. Choose another file name.";
 inline constexpr const char* kOverInputText =
     "The file can't be written over one of the files it is made from. Choose another file name.";
+// Ends the refusal of a target another Tobrel has open: "NAME is open in another Tobrel,
+// so it can't be replaced."
+inline constexpr const char* kOpenElsewhereEnding =
+    " is open in another Tobrel, so it can't be replaced.";
 
 // The files a new file must never replace: the loaded ROM (empty when none is loaded)
 // and the files the job reads (the un-edited ROM, the patch, the image converted).
@@ -41,11 +45,12 @@ class OutputTarget {
   std::ostream* m_stream = nullptr;
 };
 
-enum class OutputRefusal { None, LoadedRom, Input, NotRegular };
+enum class OutputRefusal { None, LoadedRom, Input, NotRegular, Locked };
 
 // Whether the file at `target` may be written as a job's new output: not the loaded ROM
-// nor one of the job's inputs (the same file by device and inode, links followed), and a
-// regular file or nothing at all. A link is followed, even to a file not made yet.
+// nor one of the job's inputs (the same file by device and inode, links followed), a
+// regular file or nothing at all, and not a ROM another Tobrel holds the lock of (its
+// edits would be lost under it). A link is followed, even to a file not made yet.
 OutputRefusal CheckOutputTarget(const std::string& target, const OutputGuard& guard);
 // The message for a refusal; empty for None.
 std::string OutputRefusalText(OutputRefusal refusal, const std::string& target);
@@ -56,8 +61,23 @@ std::string OutputRefusalText(OutputRefusal refusal, const std::string& target);
 // complete and synced. A stream target is written as it comes.
 class OutputFile {
  public:
-  // False, with Reason(), when the target may not or can't be written; nothing is.
+  OutputFile() = default;
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // False, with Reason(), when the target may not or can't be written; nothing is. An
+  // existing target stays locked until Commit() or Discard(), so no Tobrel loads it
+  // meanwhile.
   bool Open(const OutputTarget& target, const OutputGuard& guard);
+  // For the loaded ROM replaced whole by its own door (a patch applied in place), which
+  // holds its lock: `rom` must be guard.loadedRom, and the guard's other checks hold.
+  bool OpenLoadedRomForReplacing(const std::string& rom, const OutputGuard& guard);
+  // A new file that must replace nothing (a backup): Commit() fails, with
+  // AlreadyExists(), when a file of that name appears meanwhile. It gets the permissions
+  // of the file at `permissionsFrom`.
+  bool OpenNew(const std::string& target, const OutputGuard& guard,
+               const std::string& permissionsFrom);
   void Write(const void* data, std::size_t size);
   // A file target only (not a stream, which takes every byte through Write): the new file
   // starts as a copy of up to `size` bytes from the start of the open file `source`, made
@@ -75,11 +95,17 @@ class OutputFile {
   // Refused by the guard (Reason() is then the whole message), not failed.
   bool Refused() const { return m_refusal != OutputRefusal::None; }
   const std::string& Reason() const { return m_reason; }
+  bool AlreadyExists() const { return m_file.AlreadyExists(); }
   // The path, or what a stream is called, for messages.
   const std::string& ShownTarget() const { return m_shown; }
 
  private:
+  // The guard's checks for a file target; false with the refusal noted.
+  bool Admit(const std::string& target, const OutputGuard& guard, bool loadedRomAllowed);
+  void Unlock();
+
   ReplacingFile m_file;
+  std::FILE* m_lock = nullptr;  // the target, locked while it is replaced
   std::ostream* m_stream = nullptr;
   OutputRefusal m_refusal = OutputRefusal::None;
   std::string m_reason;

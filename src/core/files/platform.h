@@ -91,6 +91,12 @@ bool ReplaceByRename(const std::string& from, const std::string& to, std::error_
 // with std::errc::file_exists otherwise, so two writers never share a name.
 bool PublishNewFile(const std::string& from, const std::string& to, std::error_code& error);
 
+// From now on, when the program is ended by SIGTERM, SIGINT or SIGHUP (Windows: Ctrl+C,
+// Ctrl+Break or the console closed), the temporary files it is writing are removed
+// first (temporary_files.h). A signal the program was started with ignored stays
+// ignored.
+void RemoveTemporaryFilesWhenEnded();
+
 // The user's home folder from the system's user database, for when $HOME is not set;
 // empty where there is none.
 std::string HomeFolderOfUser();

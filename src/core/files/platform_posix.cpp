@@ -2,6 +2,8 @@
 // platform_windows.cpp.
 #include "core/files/platform.h"
 
+#include <csignal>
+
 #include <cerrno>
 #include <chrono>
 #include <random>
@@ -14,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/files/temporary_files.h"
+
 namespace tobrel::platform {
 namespace {
 
@@ -25,7 +29,28 @@ FileIdentity IdentityOf(const struct stat& status) {
           static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
+void UnlinkQuietly(const char* path) { ::unlink(path); }
+
+// Removes the temporary files, then ends the program as the signal would have.
+extern "C" void EndedBySignal(int signal) {
+  ForEachNotedTemporaryFile(UnlinkQuietly);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
 }  // namespace
+
+void RemoveTemporaryFilesWhenEnded() {
+  // Windows: SetConsoleCtrlHandler.
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction previous {};
+    if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = EndedBySignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+  }
+}
 
 std::FILE* OpenRegularFile(const std::string& path, OpenMode mode, bool& notRegular,
                            std::error_code& error) {

@@ -10,6 +10,8 @@
 #include <random>
 #include <thread>
 
+#include "core/files/temporary_files.h"
+
 namespace tobrel::platform {
 namespace {
 
@@ -57,7 +59,20 @@ std::FILE* ToFile(HANDLE handle, int flags, const char* mode, std::error_code& e
   return file;
 }
 
+void DeleteQuietly(const char* path) {
+  // The path is UTF-8; the handler may not allocate, so it converts on the stack.
+  wchar_t wide[4096];
+  if (::MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 4096) > 0) ::DeleteFileW(wide);
+}
+
+BOOL WINAPI EndedByConsole(DWORD) {
+  ForEachNotedTemporaryFile(DeleteQuietly);
+  return FALSE;  // the next handler, the system's, ends the program
+}
+
 }  // namespace
+
+void RemoveTemporaryFilesWhenEnded() { ::SetConsoleCtrlHandler(EndedByConsole, TRUE); }
 
 std::FILE* OpenRegularFile(const std::string& path, OpenMode mode, bool& notRegular,
                            std::error_code& error) {

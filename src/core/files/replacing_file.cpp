@@ -2,6 +2,7 @@
 
 #include "core/files/platform.h"
 #include "core/files/shown_path.h"
+#include "core/files/temporary_files.h"
 
 #include <cerrno>
 #include <cstring>
@@ -31,6 +32,7 @@ bool ReplacingFile::OpenNew(const std::string& target, const std::string& permis
     m_reason = createError.message();
     return false;
   }
+  NoteTemporaryFile(m_tempPath);
   platform::CopyOwnerAndMode(m_file, permissionsFrom);
   return true;
 }
@@ -71,6 +73,7 @@ bool ReplacingFile::Open(const std::string& target) {
     m_reason = createError.message();
     return false;
   }
+  NoteTemporaryFile(m_tempPath);
   if (exists) platform::CopyOwnerAndMode(m_file, m_target);
   return true;
 }
@@ -160,6 +163,7 @@ bool ReplacingFile::RenameOverTarget(bool syncFolder) {
     return false;
   }
   if (syncFolder) platform::SyncFolder(std::filesystem::path(m_target).parent_path().string());
+  ForgetTemporaryFile(m_tempPath);
   m_tempPath.clear();
   return true;
 }
@@ -171,6 +175,7 @@ void ReplacingFile::Discard() {
   }
   if (!m_tempPath.empty()) {
     std::remove(m_tempPath.c_str());
+    ForgetTemporaryFile(m_tempPath);
     m_tempPath.clear();
   }
 }

@@ -1,6 +1,7 @@
 #include "core/gfx/sprite_picture.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "core/gfx/sprite_colours.h"
 #include "core/gfx/sprite_render.h"
@@ -51,6 +52,77 @@ bool UsesFirstSixteenIndexes(const PictureFile& file) {
   return true;
 }
 
+// Whether every pixel's colour is one the palette's colour numbers stand for: fully
+// transparent, black, or one of colours 1..15 of `palette`.
+bool ColoursAllInPalette(const PictureFile& file, int palette) {
+  for (int y = 0; y < file.height; ++y) {
+    for (int x = 0; x < file.width; ++x) {
+      const std::uint32_t argb = file.ArgbAt(x, y);
+      if ((argb >> 24) != 0 && ColourNumber(argb & 0xFFFFFF, palette, 0) < 0) return false;
+    }
+  }
+  return true;
+}
+
+// The first pixel neither fully transparent nor opaque, as the refusal says it; empty
+// when there is none.
+std::string PartlyTransparentPixel(const PictureFile& file, std::string_view shownName) {
+  for (int y = 0; y < file.height; ++y) {
+    for (int x = 0; x < file.width; ++x) {
+      const std::uint32_t alpha = file.ArgbAt(x, y) >> 24;
+      if (alpha != 0 && alpha != 255) {
+        return PixelText(shownName, x, y) + " is partly transparent (alpha " +
+               std::to_string(alpha) + " of 255); each pixel must be fully transparent or opaque";
+      }
+    }
+  }
+  return {};
+}
+
+// The colours of a picture that are not in the sprite's palette, in the order they first
+// appear, each with how many pixels have it.
+class WrongColours {
+ public:
+  void Add(std::uint32_t rgb, int x, int y) {
+    for (Colour& colour : m_colours) {
+      if (colour.rgb == rgb) {
+        ++colour.pixels;
+        return;
+      }
+    }
+    m_colours.push_back({rgb, 1, x, y});
+  }
+  bool Empty() const { return m_colours.empty(); }
+
+  // "IN.png: 3 colours are not in palette 2: #A1B2C3 (12 pixels, first at (12, 30)),
+  // ...", at most kShown of them, then "and N more".
+  std::string Text(std::string_view shownName, int palette) const {
+    constexpr std::size_t kShown = 10;
+    const std::size_t count = m_colours.size();
+    std::string text = std::string(shownName) + ": " + std::to_string(count) +
+                       (count == 1 ? " colour is" : " colours are") + " not in palette " +
+                       std::to_string(palette) + ": ";
+    for (std::size_t i = 0; i < count && i < kShown; ++i) {
+      const Colour& colour = m_colours[i];
+      if (i > 0) text += ", ";
+      text += Hex(colour.rgb) + " (" + std::to_string(colour.pixels) +
+              (colour.pixels == 1 ? " pixel" : " pixels") + ", first at (" +
+              std::to_string(colour.x) + ", " + std::to_string(colour.y) + "))";
+    }
+    if (count > kShown) text += ", and " + std::to_string(count - kShown) + " more";
+    return text;
+  }
+
+ private:
+  struct Colour {
+    std::uint32_t rgb;
+    long pixels;
+    int x;
+    int y;
+  };
+  std::vector<Colour> m_colours;
+};
+
 }  // namespace
 
 SpritePictureReading ReadSpritePicture(const PictureFile& file, std::string_view shownName,
@@ -79,8 +151,14 @@ SpritePictureReading ReadSpritePicture(const PictureFile& file, std::string_view
     reading.error = std::string(shownName) + " holds no pixels";
     return reading;
   }
+  reading.error = PartlyTransparentPixel(file, shownName);
+  if (!reading.error.empty()) return reading;
 
-  if (pictureSize && file.indexed && UsesFirstSixteenIndexes(file)) {
+  // A palette picture is read by its colours when they are all the sprite's, whatever
+  // order another program gave its palette; by its indexes only when they can't be (a
+  // picture drawn with another palette).
+  if (pictureSize && file.indexed && UsesFirstSixteenIndexes(file) &&
+      !ColoursAllInPalette(file, entry.palette)) {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         StoredColourAt(reading.colours, x, y) =
@@ -95,18 +173,12 @@ SpritePictureReading ReadSpritePicture(const PictureFile& file, std::string_view
   // Where the picture lies in the file: all of it, or the middle of the preview.
   const int left = (file.width - width) / 2;
   const int top = (file.height - height) / 2;
+  WrongColours wrong;
   for (int y = 0; y < file.height; ++y) {
     for (int x = 0; x < file.width; ++x) {
       const std::uint32_t argb = file.ArgbAt(x, y);
-      const std::uint32_t alpha = argb >> 24;
       const std::uint32_t rgb = argb & 0xFFFFFF;
-      if (alpha == 0) continue;  // transparent: colour 0, inside or around the picture
-      if (alpha != 255) {
-        reading.error = PixelText(shownName, x, y) + " is partly transparent (alpha " +
-                        std::to_string(alpha) +
-                        " of 255); each pixel must be fully transparent or opaque";
-        return reading;
-      }
+      if ((argb >> 24) == 0) continue;  // transparent: colour 0, inside or around the picture
       const int px = x - left;
       const int py = y - top;
       if (px < 0 || px >= width || py < 0 || py >= height) {
@@ -119,12 +191,16 @@ SpritePictureReading ReadSpritePicture(const PictureFile& file, std::string_view
       const int now = StoredColourAt(current, px, py) & 0x0F;
       const int colour = ColourNumber(rgb, entry.palette, now);
       if (colour < 0) {
-        reading.error = PixelText(shownName, x, y) + " is " + Hex(rgb) +
-                        ", which is not a colour of palette " + std::to_string(entry.palette);
-        return reading;
+        wrong.Add(rgb, x, y);
+        continue;
       }
       StoredColourAt(reading.colours, px, py) = static_cast<std::uint8_t>(colour);
     }
+  }
+  if (!wrong.Empty()) {
+    reading.colours = {};
+    reading.error = wrong.Text(shownName, entry.palette);
+    return reading;
   }
   reading.ok = true;
   return reading;

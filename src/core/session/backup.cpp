@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/files/output_file.h"
 #include "core/files/platform.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
@@ -55,13 +56,28 @@ bool ParseBackupName(std::string_view fileName, BackupName& name) {
 
 struct Backup {
   fs::path path;
-  fs::file_time_type madeAt;
   BackupName name;
 };
 
-// The folder's backups in the order Tobrel made them: each is stamped on disk, when it is
-// made, later than every backup before it, whatever the clock said. The names only
-// break ties (a file system that keeps whole seconds, say).
+bool NameBefore(const BackupName& a, const BackupName& b) {
+  return std::tie(a.stamp, a.number) < std::tie(b.stamp, b.number);
+}
+
+// The first backup's name, kept in the folder: the ROM before Tobrel first changed it
+// is never pruned, whatever times a sync or restore tool gives the files. Empty when
+// none is recorded.
+std::string RecordedFirstBackup(const fs::path& folder) {
+  std::vector<std::uint8_t> bytes;
+  std::string ignored;
+  if (!ReadWholeFile((folder / kFirstBackupFile).string(), 4096, bytes, ignored)) return {};
+  std::string name(bytes.begin(), bytes.end());
+  while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+  return name;
+}
+
+// The folder's backups in the order Tobrel made them: the first one first, then the
+// others by their names' stamps and numbers (a new backup is never named before an
+// older one), never by file times, which other tools change.
 std::vector<Backup> BackupsInOrder(const fs::path& folder) {
   std::vector<Backup> backups;
   std::error_code ec;
@@ -70,16 +86,19 @@ std::vector<Backup> BackupsInOrder(const fs::path& folder) {
     std::error_code status;
     if (!ParseBackupName(it->path().filename().string(), backup.name) || !it->is_regular_file(status)) continue;
     backup.path = it->path();
-    backup.madeAt = fs::last_write_time(backup.path, status);
     backups.push_back(std::move(backup));
   }
-  std::sort(backups.begin(), backups.end(), [](const Backup& a, const Backup& b) {
-    return std::tie(a.madeAt, a.name.stamp, a.name.number) < std::tie(b.madeAt, b.name.stamp, b.name.number);
+  std::sort(backups.begin(), backups.end(),
+            [](const Backup& a, const Backup& b) { return NameBefore(a.name, b.name); });
+  const std::string first = RecordedFirstBackup(folder);
+  auto recorded = std::find_if(backups.begin(), backups.end(), [&](const Backup& backup) {
+    return backup.path.filename() == first;
   });
+  if (recorded != backups.end()) std::rotate(backups.begin(), recorded, recorded + 1);
   return backups;
 }
 
-// Deletes all but the oldest, the newest kBackupsKept and `kept`.
+// Deletes all but the first, the newest kBackupsKept and `kept`.
 void TrimBackups(const fs::path& folder, const fs::path& kept) {
   std::vector<Backup> backups = BackupsInOrder(folder);
   if (backups.size() <= static_cast<std::size_t>(kBackupsKept) + 1) return;
@@ -105,18 +124,19 @@ std::string LowerHex8(std::uint32_t value) {
 
 std::string Quoted(const fs::path& path) { return "\"" + ShownPath(path.string()) + "\""; }
 
-// rom-path.txt says which ROM the folder is for; written when missing or different.
-bool WriteRomPathFile(const fs::path& folder, const std::string& resolved, std::string& reason) {
-  const fs::path file = folder / kBackupRomPathFile;
-  const std::string text = resolved + "\n";
+// A small file of the folder (rom-path.txt, the first backup's name), written only when
+// missing or different, through the output guard: never over the ROM, whatever a link
+// planted in its place names.
+bool WriteFolderNote(const fs::path& file, const std::string& text, const std::string& romPath,
+                     std::string& reason) {
   std::vector<std::uint8_t> present;
   std::string ignored;
   if (ReadWholeFile(file.string(), 1 << 16, present, ignored) &&
       std::string(present.begin(), present.end()) == text) {
     return true;
   }
-  ReplacingFile out;
-  if (out.Open(file.string())) {
+  OutputFile out;
+  if (out.Open(file.string(), OutputGuard{romPath, {}})) {
     out.Write(text.data(), text.size());
     if (out.Commit()) return true;
   }
@@ -126,8 +146,8 @@ bool WriteRomPathFile(const fs::path& folder, const std::string& resolved, std::
 
 // Copies the ROM into a new file named `target`; false with AlreadyExists() when the
 // name was taken meanwhile.
-bool CopyInto(const std::string& romPath, std::uint64_t size, const fs::path& target, ReplacingFile& copy,
-              std::string& reason) {
+bool CopyInto(const std::string& romPath, std::uint64_t size, const fs::path& target,
+              OutputFile& copy, std::string& reason) {
   bool notRegular = false;
   std::error_code openError;
   std::FILE* source = platform::OpenRegularFile(romPath, platform::OpenMode::Read, notRegular, openError);
@@ -135,7 +155,7 @@ bool CopyInto(const std::string& romPath, std::uint64_t size, const fs::path& ta
     reason = Quoted(romPath) + ": " + (notRegular ? std::string("not a regular file") : openError.message());
     return false;
   }
-  if (!copy.OpenNew(target.string(), romPath)) {
+  if (!copy.OpenNew(target.string(), OutputGuard{romPath, {}}, romPath)) {
     std::fclose(source);
     reason = Quoted(target.parent_path()) + ": " + copy.Reason();
     return false;
@@ -161,6 +181,22 @@ bool CopyInto(const std::string& romPath, std::uint64_t size, const fs::path& ta
     return false;
   }
   return true;
+}
+
+// Whose folder `folder` is: this ROM's (its rom-path.txt names `resolved`), nobody's (no
+// folder, or none named yet), or another ROM's whose path has the same CRC32.
+enum class FolderOwner { This, Nobody, Other };
+
+FolderOwner OwnerOf(const fs::path& folder, const std::string& resolved) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(folder / kBackupRomPathFile, ec))) return FolderOwner::Nobody;
+  std::vector<std::uint8_t> text;
+  std::string ignored;
+  if (ReadWholeFile((folder / kBackupRomPathFile).string(), 1 << 16, text, ignored) &&
+      std::string(text.begin(), text.end()) == resolved + "\n") {
+    return FolderOwner::This;
+  }
+  return FolderOwner::Other;
 }
 
 }  // namespace
@@ -193,8 +229,21 @@ std::string RomBackupFolder(const std::string& dataFolder, const std::string& ro
   const std::string resolved = ResolvedRomPath(romPath);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(resolved.data());
   const std::string name = CutToBytes(fs::path(resolved).filename().string(), kBackupNameBytes);
-  return (fs::path(BackupsFolder(dataFolder)) / (name + "-" + LowerHex8(Crc32(0, bytes, resolved.size()))))
-      .string();
+  const std::string base = (fs::path(BackupsFolder(dataFolder)) /
+                            (name + "-" + LowerHex8(Crc32(0, bytes, resolved.size()))))
+                               .string();
+  // Two paths of one name and one CRC32 each get a folder: the first that names this
+  // ROM, else the first nobody has named yet.
+  std::string free;
+  for (int number = 1; number <= kMaxFoldersOfOneName; ++number) {
+    const std::string folder = number == 1 ? base : base + "-" + std::to_string(number);
+    const FolderOwner owner = OwnerOf(folder, resolved);
+    if (owner == FolderOwner::This) return folder;
+    if (owner == FolderOwner::Nobody && free.empty()) free = folder;
+    std::error_code ec;
+    if (owner == FolderOwner::Nobody && !fs::exists(fs::symlink_status(folder, ec))) break;
+  }
+  return free.empty() ? base : free;
 }
 
 std::vector<std::string> ListRomBackups(const std::string& dataFolder, const std::string& romPath) {
@@ -231,16 +280,25 @@ BackupResult BackUpRom(const std::string& romPath, const std::string& dataFolder
     result.reason = Quoted(folder) + ": " + ec.message();
     return result;
   }
-  if (!WriteRomPathFile(folder, ResolvedRomPath(romPath), result.reason)) return result;
+  if (!WriteFolderNote(folder / kBackupRomPathFile, ResolvedRomPath(romPath) + "\n", romPath,
+                       result.reason)) {
+    return result;
+  }
 
+  // Named after the time, but never before the newest backup there, even when the clock
+  // went back since: the names are the order.
   const std::vector<Backup> before = BackupsInOrder(folder);
-  const auto now = clock.Now();
-  const std::string stamp = Stamp(clock.LocalTime(now));
+  BackupName name{Stamp(clock.LocalTime(clock.Now())), 1};
+  for (const Backup& backup : before) {
+    if (!NameBefore(backup.name, name)) name = {backup.name.stamp, backup.name.number + 1};
+  }
   fs::path made;
-  for (long number = 1; number < 1000 && made.empty(); ++number) {
-    fs::path candidate = folder / (stamp + (number == 1 ? "" : "-" + std::to_string(number)) + ".bak");
+  for (int tries = 0; tries < 1000 && made.empty(); ++tries, ++name.number) {
+    fs::path candidate =
+        folder /
+        (name.stamp + (name.number == 1 ? "" : "-" + std::to_string(name.number)) + ".bak");
     if (fs::exists(fs::symlink_status(candidate, ec))) continue;
-    ReplacingFile copy;
+    OutputFile copy;
     if (CopyInto(romPath, rom.size, candidate, copy, result.reason)) {
       made = candidate;
     } else if (!copy.AlreadyExists()) {
@@ -251,10 +309,11 @@ BackupResult BackUpRom(const std::string& romPath, const std::string& dataFolder
     result.reason = Quoted(folder) + ": " + std::strerror(EEXIST);
     return result;
   }
-  // Later than every backup before it, even when the clock went back since.
-  fs::file_time_type madeAt = std::chrono::file_clock::from_sys(now);
-  if (!before.empty() && madeAt <= before.back().madeAt) madeAt = before.back().madeAt + std::chrono::seconds(1);
-  fs::last_write_time(made, madeAt, ec);
+  if (RecordedFirstBackup(folder).empty() || before.empty()) {
+    const std::string first = (before.empty() ? made : before.front().path).filename().string();
+    std::string ignored;
+    WriteFolderNote(folder / kFirstBackupFile, first + "\n", romPath, ignored);
+  }
   TrimBackups(folder, made);
   result.made = true;
   result.path = made.string();

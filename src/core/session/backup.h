@@ -15,6 +15,11 @@ inline constexpr int kBackupsKept = 20;
 // A ROM's file name is cut to this many bytes in the name of its backup folder.
 inline constexpr std::size_t kBackupNameBytes = 200;
 inline constexpr const char* kBackupRomPathFile = "rom-path.txt";
+// Names the first backup in its folder, which is never pruned.
+inline constexpr const char* kFirstBackupFile = "first-backup.txt";
+// Folders NAME-XXXXXXXX, NAME-XXXXXXXX-2, ... for ROMs of one name whose paths share a
+// CRC32; at most this many.
+inline constexpr int kMaxFoldersOfOneName = 100;
 
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else
 // $HOME/.local/share (the home folder from the user database when $HOME is not set),
@@ -27,9 +32,12 @@ std::string BackupsFolder(const std::string& dataFolder);
 std::string ResolvedRomPath(const std::string& romPath);
 // The folder of one ROM's backups: BackupsFolder/NAME-XXXXXXXX, NAME being the ROM's file
 // name (at most kBackupNameBytes bytes) and XXXXXXXX the CRC32 of its resolved path in
-// lowercase hexadecimal, so two ROMs of one name never share backups.
+// lowercase hexadecimal, so two ROMs of one name never share backups. A folder whose
+// rom-path.txt names another path is that ROM's: the ROM's own is then the first of
+// NAME-XXXXXXXX-2, -3, ... that names it, else the first that names no ROM yet.
 std::string RomBackupFolder(const std::string& dataFolder, const std::string& romPath);
-// The backups of the ROM, oldest first (the order Tobrel made them in).
+// The backups of the ROM, oldest first (the order Tobrel made them in): the first one
+// recorded in the folder, then the others by their names.
 std::vector<std::string> ListRomBackups(const std::string& dataFolder, const std::string& romPath);
 
 // Where a backup takes the time: now, and its local time for the backup's name. Tests
@@ -49,9 +57,10 @@ struct BackupResult {
 
 // Copies the file at `romPath`, whole and as it is on disk, into the ROM's backup folder
 // as YYYYMMDD-HHMMSS.bak (the local time; -2, -3, ... before ".bak" when that name is
-// taken), with the ROM's permissions; writes rom-path.txt beside it; then deletes all
-// backups but the oldest, the newest kBackupsKept and the one just made. The backup is
-// written whole or not at all, and never over another.
+// taken, and the newest backup's stamp with the next number when the clock is behind
+// it), with the ROM's permissions; writes rom-path.txt beside it, and the first
+// backup's name; then deletes all backups but the first, the newest kBackupsKept and
+// the one just made. The backup is written whole or not at all, and never over another.
 BackupResult BackUpRom(const std::string& romPath, const std::string& dataFolder,
                        const BackupClock& clock = BackupClock());
 

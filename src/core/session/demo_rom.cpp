@@ -20,6 +20,7 @@
 #include "core/session/rom_door.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
+#include "core/files/temporary_files.h"
 #include "core/rom/checksum.h"
 #include "core/rom/field_io.h"
 #include "core/rom/rom_image.h"
@@ -459,11 +460,13 @@ std::filesystem::path CreateScratchFile(const std::vector<std::uint8_t>& bytes,
       error = candidate.string() + ": " + std::strerror(errno);
       return {};
     }
+    NoteTemporaryFile(candidate.string());
     bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     written = std::fclose(file) == 0 && written;
     if (!written) {
       error = candidate.string() + ": " + std::strerror(errno != 0 ? errno : EIO);
       fs::remove(candidate, ec);
+      ForgetTemporaryFile(candidate.string());
       return {};
     }
     return candidate;
@@ -523,6 +526,7 @@ std::string WriteDemoRom(const OutputTarget& target, const OutputGuard& guard, D
   }
   std::error_code ec;
   std::filesystem::remove(scratch, ec);
+  ForgetTemporaryFile(scratch.string());
   if (!error.empty()) return error;
 
   std::size_t start = form == DemoRomForm::Headerless ? kCopierHeaderSize : 0;

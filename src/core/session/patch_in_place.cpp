@@ -1,6 +1,6 @@
 #include "core/session/patch_in_place.h"
 
-#include "core/files/replacing_file.h"
+#include "core/files/output_file.h"
 #include "core/files/shown_path.h"
 #include "core/session/rom_session.h"
 
@@ -18,8 +18,8 @@ PatchApplyResult ApplyPatchInPlace(Workspace& workspace, const std::string& romP
   } else if (workspace.door.PrepareReplacement(feedback)) {
     // The door has checked the file and made the backup: the ROM itself is replaced,
     // whole or not at all.
-    ReplacingFile file;
-    if (file.Open(romPath)) {
+    OutputFile file;
+    if (file.OpenLoadedRomForReplacing(romPath, GuardOutputs(workspace, {patchPath}))) {
       file.Write(patched.bytes.data(), patched.bytes.size());
       result.applied = file.Commit();
     }

@@ -7,16 +7,19 @@ namespace {
 
 constexpr const char* kNothingWritten = "nothing was written";
 
-// The failure as the user reads it: what went wrong, and that nothing was written.
-std::string StepFailureText(std::string failure, bool putBack) {
-  if (!putBack) {
-    return failure +
-           " Tobrel could not put back every byte this change had written, so the file may hold "
-           "part of it; the backup folder has the ROM as it was before.";
-  }
-  if (failure.find(kNothingWritten) != std::string::npos) return failure;
+// The failure as the user reads it: what went wrong, and that nothing was written, or,
+// when the bytes could not be put back, what the file may hold and where the ROM as it
+// was loaded is kept (`backupPath`, empty when no backup was made).
+std::string StepFailureText(std::string failure, bool putBack, const std::string& backupPath) {
+  if (putBack && failure.find(kNothingWritten) != std::string::npos) return failure;
   if (!failure.empty() && failure.back() != '.') failure += '.';
-  return failure + " Nothing was written.";
+  if (putBack) return failure + " Nothing was written.";
+  failure +=
+      " Tobrel could not put back every byte this change had written, so the file may hold "
+      "part of it";
+  if (backupPath.empty()) return failure + "; no backup of it was made.";
+  return failure + "; the backup \"" + ShownPath(backupPath) +
+         "\" has the ROM as it was when it was loaded.";
 }
 
 }  // namespace
@@ -59,6 +62,14 @@ bool RomDoor::MayWrite(Feedback& feedback) {
     feedback.Warn(kRomLockedText, "Warning");
     return false;
   }
+  // Before the backup, and again after it, just before the first write: the backup
+  // writes files in the user's data folder, and nothing it met there (a link planted
+  // in a file's place) may have changed the ROM unseen.
+  if (!FileIsAsLeft(feedback) || !m_backups.Ensure(m_stream->Path(), feedback)) return false;
+  return FileIsAsLeft(feedback);
+}
+
+bool RomDoor::FileIsAsLeft(Feedback& feedback) {
   // The file at the path, and the one open, must both be the file as Tobrel left it:
   // otherwise the edit would go to a file nobody sees any more, or over someone
   // else's work.
@@ -68,11 +79,9 @@ bool RomDoor::MayWrite(Feedback& feedback) {
                          platform::IdentifyPath(m_stream->Path(), atPath) &&
                          platform::SameFileUnchanged(open, m_asLeft) &&
                          platform::SameFileUnchanged(atPath, m_asLeft);
-  if (!unchanged) {
+  if (!unchanged)
     feedback.RomChangedOnDisk(RomChangedOnDiskText(m_stream->Path()), m_stream->Path());
-    return false;
-  }
-  return m_backups.Ensure(m_stream->Path(), feedback);
+  return unchanged;
 }
 
 bool RomDoor::Begin(std::string label, Feedback& feedback) {
@@ -105,7 +114,8 @@ bool RomDoor::End() {
     std::string failure = m_stream->TakeWriteError();
     const bool putBack = PutBack();
     m_stream->TakeWriteError();
-    m_feedback->Warn(StepFailureText(std::move(failure), putBack), "Warning");
+    m_feedback->Warn(StepFailureText(std::move(failure), putBack, m_backups.BackupPath()),
+                     "Warning");
   }
   m_stream->EndStep({});
   NoteFileAsLeft();

@@ -36,7 +36,7 @@ enum class ReplayResult {
 //   1. holds the lock that keeps a second Tobrel away,
 //   2. checks that the path still names the file loaded, as Tobrel left it (device,
 //      inode, size and modification time, noted at load and after each step),
-//   3. has the backup made (once per load),
+//   3. has the backup made (once per load), and checks the file again after it,
 //   4. records each byte's old value, for Undo and to take the step back.
 // A step is all or nothing: when one of its writes fails or would land past the end of
 // the file, every byte it wrote is put back and the user is told nothing was written.
@@ -84,6 +84,8 @@ class RomDoor final : private WriteObserver {
  private:
   bool BeforeWrite(std::uint64_t offset, int oldByte, std::uint8_t newByte) override;
   bool MayWrite(Feedback& feedback);
+  // False, the user told, when the file is not as the last step left it.
+  bool FileIsAsLeft(Feedback& feedback);
   void NoteFileAsLeft();
   // Writes every recorded old byte back; false when a write of that failed too.
   bool PutBack();

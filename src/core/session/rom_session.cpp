@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/files/platform.h"
 #include "core/files/shown_path.h"
 
 #include "core/enemies/enemy_list_order.h"
@@ -52,22 +53,40 @@ void ForgetRom(RomImage& rom) {
 }
 
 // Opens the image and, for writing, hands it to the door; warns and closes on failure.
+// The file the open stream reads is still the one at its path.
+bool StillAtPath(const RomStream& stream) {
+  platform::FileIdentity open;
+  platform::FileIdentity atPath;
+  return platform::IdentifyOpenFile(stream.Handle(), open) &&
+         platform::IdentifyPath(stream.Path(), atPath) && platform::SameFile(open, atPath);
+}
+
+// How often a ROM replaced while its lock was awaited is opened again.
+constexpr int kReopenAttempts = 5;
+
 bool OpenForUse(Workspace& workspace, const std::string& path, Feedback& feedback, RomAccess access,
                 int lockWaitMilliseconds) {
   RomImage& rom = workspace.rom;
-  if (!OpenRomImage(rom, path, access)) {
-    std::string message = LoadFailedMessage(path, rom.stream.ErrorText());
+  for (int attempt = 1;; ++attempt) {
+    if (!OpenRomImage(rom, path, access)) {
+      std::string message = LoadFailedMessage(path, rom.stream.ErrorText());
+      ForgetRom(rom);
+      feedback.Warn(message, "Warning");
+      return false;
+    }
+    if (access != RomAccess::ReadWrite) return true;
+    // Two programs writing one image would each overwrite the other's edits.
+    if (!workspace.door.Attach(rom.stream, lockWaitMilliseconds)) {
+      ForgetRom(rom);
+      feedback.Warn(kRomLockedText, "Warning");
+      return false;
+    }
+    // The holder we waited for may have replaced the file whole (a patch applied in
+    // place): the lock and the tables must be those of the file now at the path.
+    if (StillAtPath(rom.stream) || attempt == kReopenAttempts) return true;
+    workspace.door.Detach();
     ForgetRom(rom);
-    feedback.Warn(message, "Warning");
-    return false;
   }
-  // Two programs writing one image would each overwrite the other's edits.
-  if (access == RomAccess::ReadWrite && !workspace.door.Attach(rom.stream, lockWaitMilliseconds)) {
-    ForgetRom(rom);
-    feedback.Warn(kRomLockedText, "Warning");
-    return false;
-  }
-  return true;
 }
 
 bool LoadOpened(Workspace& workspace, const std::string& path, Feedback& feedback) {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/files/output_file.h"
 #include "core/files/platform.h"
-#include "core/files/replacing_file.h"
 
 namespace tobrel {
 
@@ -41,8 +41,10 @@ bool ReadSettingsFile(const std::string& path, RecentRomList& list) {
 bool WriteSettingsFile(const std::string& path, const RecentRomList& list) {
   std::string text;
   for (int i = 1; i <= RecentRomList::kEntries; ++i) text += list.Entry(i) + '\n';
-  ReplacingFile file;
-  if (!file.Open(path)) return false;
+  // Through the output guard: a link planted as the settings file never leads the list
+  // over a ROM a Tobrel has open.
+  OutputFile file;
+  if (!file.Open(path, OutputGuard{})) return false;
   file.Write(text.data(), text.size());
   return file.Commit();
 }

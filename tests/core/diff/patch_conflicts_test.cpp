@@ -118,6 +118,46 @@ TEST(FindPatchConflicts, BytesCutOffAlikeAreTheSameValue) {
   EXPECT_EQ(report.conflicts[0].values[0].value, "removed");
 }
 
+// A patch whose last run ends at the ROM's old end, where its growth starts, has two
+// runs meeting at one offset; the other patch must be seen to overlap either. Each patch
+// also writes runs elsewhere, so the sweep sorts many edges.
+TEST(FindPatchConflicts, SeesOverlapsWhereOnePatchsRunsMeet) {
+  TempDir dir;
+  const std::string rom = Rom().WriteTo(dir.File("rom.smc"));
+  const std::uint32_t end = static_cast<std::uint32_t>(testing::kFixtureRomSize);
+  using Records = std::vector<std::pair<std::uint32_t, Bytes>>;
+  auto withFillers = [](Records records, std::uint32_t first) {
+    for (std::uint32_t k = 0; k < 12; ++k) records.push_back({first + 0x40 * k, Bytes(8, 0x11)});
+    return records;
+  };
+  struct Case {
+    Records a;
+    Records b;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{{end - 4, Bytes(8, 0x33)}},
+       {{end, Bytes(4, 0x44)}},
+       {"bytes $300000-$300003: a.ips, b.ips"}},
+      {{{end - 4, Bytes(8, 0x33)}},
+       {{end - 8, Bytes(8, 0x44)}},
+       {"bytes $2FFFFC-$2FFFFF: a.ips, b.ips"}},
+      {{{end - 4, Bytes(8, 0x33)}},
+       {{end - 4, Bytes(8, 0x44)}},
+       {"bytes $2FFFFC-$2FFFFF: a.ips, b.ips", "bytes $300000-$300003: a.ips, b.ips"}},
+      {{{end - 2, Bytes(2, 0x33)}, {end, Bytes(2, 0x55)}},
+       {{end - 16, Bytes(20, 0x44)}},
+       {"bytes $2FFFFE-$2FFFFF: a.ips, b.ips", "bytes $300000-$300001: a.ips, b.ips"}},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("a.ips"), IpsPatch(withFillers(c.a, 0x2F0000)));
+    WriteFileBytes(dir.File("b.ips"), IpsPatch(withFillers(c.b, 0x2F0020)));
+    ConflictReport report = FindPatchConflicts(rom, {dir.File("a.ips"), dir.File("b.ips")});
+    ASSERT_TRUE(report.ok) << report.error;
+    EXPECT_EQ(LinesOf(report), c.lines) << c.lines.front();
+  }
+}
+
 TEST(ConflictLine, NamesEachKindAsTheChangeReportDoes) {
   auto conflict = [](DifferenceKind kind, std::string table, int index, std::string name,
                      std::string field, bool gameText, std::vector<PatchValue> values) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/files/platform.h"
 #include "support/rom_fixture.h"
 
 namespace tobrel {
@@ -152,6 +157,37 @@ TEST(ReplacingFile, StartsFromACopyAndChangesOnlyWhatItIsTold) {
       std::fclose(from);
       EXPECT_EQ(ReadFileBytes(dir.File("out.bin")), expected);
     }
+  }
+}
+
+// A program ended while it writes a file leaves neither the old file changed nor its
+// temporary file behind: a child process is ended by each signal halfway through.
+TEST(ReplacingFile, AProgramEndedBySignalLeavesNoTemporaryFile) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    TempDir dir;
+    WriteFileBytes(dir.File("out.bin"), Bytes(10, 1));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      platform::RemoveTemporaryFilesWhenEnded();
+      ReplacingFile file;
+      ReplacingFile other;
+      if (!file.Open(dir.File("out.bin")) || !other.Open(dir.File("new.bin"))) ::_exit(3);
+      const Bytes bytes(3 << 20, 2);
+      file.Write(bytes.data(), bytes.size());
+      ::raise(signal);
+      ::_exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"out.bin"});
+    EXPECT_EQ(ReadFileBytes(dir.File("out.bin")), Bytes(10, 1));
   }
 }
 

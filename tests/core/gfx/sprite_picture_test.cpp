@@ -152,6 +152,45 @@ TEST(ReadSpritePicture, ColourPicturesMapEachPixelToItsColourNumber) {
   }
 }
 
+// A picture written for editing and saved again by another program, which may order
+// its palette anew, still holds the same picture: its colours, all the palette's, say
+// which numbers it has, not its indexes.
+TEST(ReadSpritePicture, APalettePictureOfThePalettesColoursIsReadByColourWhateverItsOrder) {
+  const SpriteEntry& entry = SpriteTable[static_cast<std::size_t>(OverworldSpriteEntry(kLargest))];
+  ASSERT_EQ(entry.palette, 2);
+  const std::size_t width = 8u * entry.width;
+  for (bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "palette reversed" : "palette as written");
+    // Colour number c at entry 15 - c when reversed; 0 is transparent.
+    PictureFile file;
+    file.width = 8 * entry.width;
+    file.height = 8 * entry.height;
+    file.indexed = true;
+    file.paletteColours.assign(16, 0);
+    file.paletteAlpha.assign(16, 255);
+    auto slot = [&](int c) { return static_cast<std::size_t>(reversed ? 15 - c : c); };
+    for (int c = 0; c < 16; ++c) file.paletteColours[slot(c)] = PaletteColour(2, c);
+    file.paletteAlpha[slot(0)] = 0;
+    for (int y = 0; y < file.height; ++y) {
+      for (int x = 0; x < file.width; ++x)
+        file.indexes.push_back(static_cast<std::uint8_t>(slot(Pattern(x, y))));
+    }
+    SpritePixels current{};
+    for (std::size_t i = 0; i < current.size(); ++i) {
+      const int x = static_cast<int>(i % 64);
+      const int y = static_cast<int>(i / 64);
+      if (static_cast<std::size_t>(x) < width)
+        current[i] = static_cast<std::uint8_t>(32 + Pattern(x, y));
+    }
+    const SpritePictureReading reading = ReadSpritePicture(file, "in.png", kLargest, current);
+    ASSERT_TRUE(reading.ok) << reading.error;
+    for (int y = 0; y < file.height; ++y) {
+      for (int x = 0; x < file.width; ++x)
+        ASSERT_EQ(At(reading.colours, x, y), Pattern(x, y)) << x << ", " << y;
+    }
+  }
+}
+
 TEST(ReadSpritePicture, AColourThePaletteHasTwiceKeepsTheNumberThePixelHasNow) {
   // Palette 1 has 0xE0D020 as colours 6 and 12; sprite 205 shows entry 13 (palette 1).
   const int sprite = 205;
@@ -172,7 +211,7 @@ TEST(ReadSpritePicture, AColourThePaletteHasTwiceKeepsTheNumberThePixelHasNow) {
   EXPECT_EQ(At(reading.colours, 3, 0), 6);
 }
 
-TEST(ReadSpritePicture, RefusesNamingTheFirstPixelAtFault) {
+TEST(ReadSpritePicture, RefusesNamingThePixelsAtFault) {
   const std::uint32_t white0 = 0xFF000000u | PaletteColour(0, 1);
   auto with = [](PictureFile file, int x, int y, std::uint32_t argb) {
     file.argb[static_cast<std::size_t>(y * file.width + x)] = argb;
@@ -190,6 +229,14 @@ TEST(ReadSpritePicture, RefusesNamingTheFirstPixelAtFault) {
   for (int c = 0; c < 16; ++c)
     indexed.paletteColours[static_cast<std::size_t>(c)] = PaletteColour(0, c);
   indexed.paletteColours[16] = 0xA1B2C3;
+  // A palette picture drawn with another palette, one entry of it partly transparent.
+  PictureFile semiIndexed = IndexedPicture(32, 48, 16);
+  semiIndexed.paletteAlpha[5] = 200;
+  // Twelve colours of no palette, the first on three pixels.
+  PictureFile manyWrong = tall;
+  for (int x = 0; x < 12; ++x)
+    manyWrong = with(manyWrong, x, 0, 0xFF000000u | static_cast<std::uint32_t>(x + 1));
+  manyWrong = with(with(manyWrong, 0, 5, 0xFF000001u), 0, 6, 0xFF000001u);
   const struct {
     const char* what;
     PictureFile file;
@@ -201,13 +248,15 @@ TEST(ReadSpritePicture, RefusesNamingTheFirstPixelAtFault) {
       {"size of the largest", ColourPicture(65, 80, [](int, int) { return 0u; }), kLargest,
        "IN.png is 65 x 80 pixels; sprite 41 is 64 x 80"},
       {"colour", with(largest, 12, 30, 0xFFA1B2C3u), kLargest,
-       "IN.png: pixel (12, 30) is #A1B2C3, which is not a colour of palette 2"},
+       "IN.png: 1 colour is not in palette 2: #A1B2C3 (1 pixel, first at (12, 30))"},
       {"first of two", with(with(tall, 3, 1, 0xFF010203u), 2, 1, 0xFF040506u), kTall,
-       "IN.png: pixel (2, 1) is #040506, which is not a colour of palette 0"},
+       "IN.png: 2 colours are not in palette 0: #040506 (1 pixel, first at (2, 1)), #010203 (1 "
+       "pixel, first "
+       "at (3, 1))"},
       {"grey with a stray level", grey, kTall,
-       "IN.png: pixel (5, 9) is #C9C9C9, which is not a colour of palette 0"},
+       "IN.png: 1 colour is not in palette 0: #C9C9C9 (1 pixel, first at (5, 9))"},
       {"colour of palette 1", with(tall, 0, 0, 0xFF000000u | PaletteColour(1, 5)), kTall,
-       "IN.png: pixel (0, 0) is #F03040, which is not a colour of palette 0"},
+       "IN.png: 1 colour is not in palette 0: #F03040 (1 pixel, first at (0, 0))"},
       {"partly transparent", with(tall, 4, 0, 0x80F0F0F0u), kTall,
        "IN.png: pixel (4, 0) is partly transparent (alpha 128 of 255); each pixel must be fully "
        "transparent or opaque"},
@@ -215,7 +264,19 @@ TEST(ReadSpritePicture, RefusesNamingTheFirstPixelAtFault) {
        "IN.png: pixel (15, 40) is #F0F0F0, outside the 32 x 48 picture in the middle of the "
        "preview; only black or transparent pixels may lie there"},
       {"palette index past 15", indexed, kTall,
-       "IN.png: pixel (16, 0) is #A1B2C3, which is not a colour of palette 0"},
+       "IN.png: 1 colour is not in palette 0: #A1B2C3 (90 pixels, first at (16, 0))"},
+      {"partly transparent palette entry", semiIndexed, kTall,
+       "IN.png: pixel (5, 0) is partly transparent (alpha 200 of 255); each pixel must be fully "
+       "transparent or opaque"},
+      {"many colours", manyWrong, kTall,
+       "IN.png: 12 colours are not in palette 0: #000001 (3 pixels, first at (0, 0)), #000002 (1 "
+       "pixel, first at "
+       "(1, 0)), #000003 (1 pixel, first at (2, 0)), #000004 (1 pixel, first at (3, 0)), #000005 "
+       "(1 pixel, first "
+       "at (4, 0)), #000006 (1 pixel, first at (5, 0)), #000007 (1 pixel, first at (6, 0)), "
+       "#000008 (1 pixel, "
+       "first at (7, 0)), #000009 (1 pixel, first at (8, 0)), #00000A (1 pixel, first at (9, 0)), "
+       "and 2 more"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
+#include <unordered_map>
 
 #include "core/enemies/enemy_list_order.h"
 #include "core/patch/bps_format.h"
@@ -139,9 +141,76 @@ TEST(BackUpRom, AClockThatWentBackStillMakesTheNewestBackup) {
   for (int i = 0; i < 22; ++i) clock.Add(Time(2026, 10, 25, 2, 30, i), Instant(100 + i));
   clock.Add(Time(2026, 10, 25, 1, 0, 0), Instant(0));  // now earlier than every backup
   for (int i = 0; i < 23; ++i) ASSERT_TRUE(BackUpRom(rom, data, clock).made);
+  // Named after the newest backup, as the names are the order.
   const std::vector<std::string> kept = Names(ListRomBackups(data, rom));
-  EXPECT_EQ(kept.back(), "20261025-010000.bak");
+  EXPECT_EQ(kept.back(), "20261025-023021-2.bak");
   EXPECT_EQ(kept.front(), "20261025-023000.bak");
+}
+
+// A sync or restore tool may give the files any times: the first backup stays, and the
+// others go oldest first by their names.
+TEST(BackUpRom, PruningGoesByNamesNotByFileTimes) {
+  TempDir dir;
+  const std::string rom = RomFixture(100).WriteTo(dir.File("game.smc"));
+  const std::string data = (dir.Path() / "data").string();
+  FakeClock clock;
+  for (int i = 0; i < 23; ++i) clock.Add(Time(2026, 3, 4, 5, 6, i), Instant(i));
+  std::vector<std::string> made;
+  for (int i = 0; i < 21; ++i)
+    made.push_back(fs::path(BackUpRom(rom, data, clock).path).filename().string());
+  const fs::path folder = RomBackupFolder(data, rom);
+  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365 * 26);
+  fs::last_write_time(folder / made[9], longAgo);
+  fs::last_write_time(folder / made[0], fs::file_time_type::clock::now() + std::chrono::hours(1));
+  for (int i = 21; i < 23; ++i)
+    made.push_back(fs::path(BackUpRom(rom, data, clock).path).filename().string());
+
+  std::vector<std::string> expected{made[0]};
+  expected.insert(expected.end(), made.begin() + 3, made.end());
+  EXPECT_EQ(Names(ListRomBackups(data, rom)), expected);
+  EXPECT_EQ(ReadFileText(folder / "first-backup.txt"), made[0] + "\n");
+}
+
+// Two paths of one file name whose CRC32s agree: a pair of folder names found by trying
+// random ones (of one length and many letters, as a CRC is linear: names that differ in
+// only a few bits never collide).
+std::pair<std::string, std::string> FoldersOfOneCrc(const fs::path& base) {
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::mt19937 random(37);
+  std::unordered_map<std::uint32_t, std::string> seen;
+  for (;;) {
+    std::string folder(10, 'x');
+    for (char& letter : folder) letter = kLetters[random() % (sizeof kLetters - 1)];
+    const std::string path = (base / folder / "game.smc").string();
+    const std::uint32_t crc =
+        Crc32(0, reinterpret_cast<const std::uint8_t*>(path.data()), path.size());
+    auto [found, added] = seen.emplace(crc, folder);
+    if (!added) return {found->second, folder};
+  }
+}
+
+TEST(BackUpRom, TwoPathsOfOneCrcKeepFoldersOfTheirOwn) {
+  TempDir dir;
+  const fs::path base = fs::canonical(dir.Path());
+  const auto [first, second] = FoldersOfOneCrc(base);
+  fs::create_directories(base / first);
+  fs::create_directories(base / second);
+  const std::string a = RomFixture(100, 0xAA).WriteTo((base / first / "game.smc").string());
+  const std::string b = RomFixture(100, 0xBB).WriteTo((base / second / "game.smc").string());
+  const std::string data = (dir.Path() / "data").string();
+  ASSERT_EQ(ExpectedFolderName(a), ExpectedFolderName(b));
+
+  ASSERT_TRUE(BackUpRom(a, data).made);
+  for (int i = 0; i < kBackupsKept + 3; ++i) ASSERT_TRUE(BackUpRom(b, data).made);
+  const fs::path folderA = fs::path(data) / "tobrel" / "backups" / ExpectedFolderName(a);
+  EXPECT_EQ(RomBackupFolder(data, a), folderA.string());
+  EXPECT_EQ(RomBackupFolder(data, b), folderA.string() + "-2");
+  EXPECT_EQ(ReadFileText(folderA / "rom-path.txt"), a + "\n");
+  EXPECT_EQ(ReadFileText(folderA.string() + "-2/rom-path.txt"), b + "\n");
+  const std::vector<std::string> backupsOfA = ListRomBackups(data, a);
+  ASSERT_EQ(backupsOfA.size(), 1u);
+  EXPECT_EQ(ReadFileBytes(backupsOfA[0]), std::vector<std::uint8_t>(100, 0xAA));
+  EXPECT_EQ(ListRomBackups(data, b).size(), static_cast<std::size_t>(kBackupsKept) + 1);
 }
 
 TEST(BackUpRom, KeepsTheRomsPermissionsAndTakesLongNames) {

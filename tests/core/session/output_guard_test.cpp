@@ -14,6 +14,8 @@
 #include "core/patch/patch_file_apply.h"
 #include "core/rom/copier_header.h"
 #include "core/session/demo_rom.h"
+#include "core/session/rom_session.h"
+#include "core/session/settings_file.h"
 #include "core/text/report_file.h"
 #include "support/patch_builders.h"
 #include "support/recording_feedback.h"
@@ -108,6 +110,51 @@ TEST(OutputGuardOfEveryWriter, RefusesTheLoadedRomAndWhatIsNoFileAndFollowsLinks
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.Path() / "dangling")));
     EXPECT_TRUE(fs::is_regular_file(dir.Path() / "made"));
   }
+}
+
+// A ROM another Tobrel has loaded holds that Tobrel's edits: no job replaces it, links
+// followed, while a file nobody holds is replaced as ever.
+TEST(OutputGuardOfEveryWriter, RefusesAFileAnotherTobrelHasOpen) {
+  for (const Writer& writer : kWriters) {
+    SCOPED_TRACE(writer.name);
+    TempDir dir;
+    RomFixture rom;
+    rom.EarthBound();
+    rom.WriteTo(dir.File("b.smc"));
+    rom.Put8(0x1000, 1).WriteTo(dir.File("a.smc"));
+    testing::WriteFileBytes(dir.File("p.ips"), testing::IpsPatch({{0x1000, {1}}}));
+    const std::string locked = RomFixture(64, 7).WriteTo(dir.File("locked.smc"));
+    fs::create_symlink(locked, dir.Path() / "to-locked");
+    {
+      Workspace other;
+      RecordingFeedback feedback;
+      ASSERT_TRUE(OpenRomForWriting(other, locked, feedback, 0));
+      for (const std::string& target : {locked, dir.File("to-locked")}) {
+        EXPECT_EQ(writer.write(target, OutputGuard{}, dir),
+                  target + " is open in another Tobrel, so it can't be replaced.");
+      }
+      EXPECT_EQ(ReadFileBytes(locked), std::vector<std::uint8_t>(64, 7));
+      CloseRomStream(other);
+    }
+    EXPECT_EQ(writer.write(locked, OutputGuard{}, dir), "");
+    EXPECT_NE(ReadFileBytes(locked), std::vector<std::uint8_t>(64, 7));
+  }
+}
+
+// The settings file is a new file like any other: a link planted in its place never
+// leads the list over a ROM a Tobrel has open.
+TEST(OutputGuardOfEveryWriter, TheSettingsFileIsNeverWrittenOverAnOpenRom) {
+  TempDir dir;
+  RomFixture fixture;
+  fixture.EarthBound();
+  const std::string rom = fixture.WriteTo(dir.File("game.smc"));
+  fs::create_symlink(rom, dir.Path() / "tobrel.ini");
+  Workspace workspace;
+  RecordingFeedback feedback;
+  ASSERT_TRUE(LoadRom(workspace, rom, feedback));
+  EXPECT_FALSE(SaveSettings(workspace.recentRoms, dir.File("tobrel.ini")));
+  EXPECT_EQ(ReadFileBytes(rom), fixture.Bytes());
+  CloseRomStream(workspace);
 }
 
 }  // namespace

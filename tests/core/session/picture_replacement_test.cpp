@@ -29,7 +29,7 @@ constexpr std::uint32_t kOffset = 0x11D700;
 constexpr std::size_t kBytes = 32 * 2 * 3;
 
 // An EarthBound image whose sprite pictures are all colour 1, and the same picture as
-// a file with a diagonal of colour 9 on it.
+// a file drawn with another palette, with a diagonal of colour 9 on it.
 RomFixture SpriteRom() {
   RomFixture rom;
   rom.EarthBound();
@@ -46,7 +46,8 @@ PictureFile DiagonalPicture() {
   file.width = 16;
   file.height = 24;
   file.indexed = true;
-  file.paletteColours.assign(16, 0);
+  // Colours of no sprite palette: the indexes are the colour numbers.
+  for (std::uint32_t i = 0; i < 16; ++i) file.paletteColours.push_back(0x123400 + i);
   file.paletteAlpha.assign(16, 255);
   for (int y = 0; y < 24; ++y) {
     for (int x = 0; x < 16; ++x) file.indexes.push_back(x == y ? 9 : 1);

@@ -201,6 +201,81 @@ TEST(RomDoor, AFailedWriteIsTakenBackAndSaysSo) {
   EXPECT_EQ(rom.Hp(5), 100);
 }
 
+// When the bytes can't be put back either, the message says only what is true of this
+// load: the backup it made, or that none was made.
+TEST(RomDoor, AFailedPutBackNamesTheBackupOnlyWhenOneWasMade) {
+  for (bool withBackup : {false, true}) {
+    SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+    TempDir dir;
+    Loaded rom(dir);
+    std::string backupText = "; no backup of it was made.";
+    if (withBackup) {
+      rom.workspace.door.Backups().Configure(BackupMode::Refuse, dir.File("data"));
+      ASSERT_GE(rom.SetEnemyHp(5, "40"), 0);
+      const std::string backup = rom.workspace.door.Backups().BackupPath();
+      ASSERT_FALSE(backup.empty());
+      backupText = "; the backup \"" + backup + "\" has the ROM as it was when it was loaded.";
+    }
+    {
+      testing::WritesFail writesFail;
+      EXPECT_EQ(rom.SetEnemyHp(5, "100"), -1);
+    }
+    ASSERT_EQ(rom.feedback.warnings.size(), 1u);
+    EXPECT_EQ(
+        rom.feedback.warnings[0].text,
+        "Could not write to \"" + rom.path +
+            "\": File too large. Tobrel could not put back every byte this change had written, so "
+            "the file may hold part of it" +
+            backupText);
+  }
+}
+
+// The backup writes into the user's data folder; a link planted there never leads a
+// write over the ROM, and a ROM replaced while the backup was made is not written.
+TEST(RomDoor, TheBackupCanBeLedNeitherOverTheRomNorPastAReplacedOne) {
+  {
+    TempDir dir;
+    Loaded rom(dir);
+    const std::string data = dir.File("data");
+    rom.workspace.door.Backups().Configure(BackupMode::Refuse, data);
+    const fs::path folder = RomBackupFolder(data, rom.path);
+    fs::create_directories(folder);
+    fs::create_symlink(rom.path, folder / kBackupRomPathFile);
+    const std::size_t size = rom.Bytes().size();
+    ASSERT_GE(rom.SetEnemyHp(5, "100"), 0)
+        << (rom.feedback.warnings.empty() ? "" : rom.feedback.warnings.back().text);
+    EXPECT_EQ(rom.Bytes().size(), size);
+    Workspace again;
+    RecordingFeedback feedback;
+    ASSERT_TRUE(LoadRomForReading(again, rom.path, feedback));
+    EXPECT_EQ(again.enemies[static_cast<std::size_t>(FindEnemyPosition(again.enemies, 5))].hp, 100);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / kBackupRomPathFile)));
+    EXPECT_EQ(ListRomBackups(data, rom.path).size(), 1u);
+  }
+  {
+    // A clock the backup asks for the time, replacing the ROM on disk as it answers.
+    struct ReplacingClock final : BackupClock {
+      std::string romPath;
+      std::tm LocalTime(std::chrono::system_clock::time_point time) const override {
+        const std::vector<std::uint8_t> bytes = ReadFileBytes(romPath);
+        WriteFileBytes(romPath + ".new", bytes);
+        fs::rename(romPath + ".new", romPath);
+        return BackupClock::LocalTime(time);
+      }
+    };
+    TempDir dir;
+    Loaded rom(dir);
+    ReplacingClock clock;
+    clock.romPath = rom.path;
+    rom.workspace.door.Backups().Configure(BackupMode::Refuse, dir.File("data"));
+    rom.workspace.door.Backups().SetClock(&clock);
+    const std::vector<std::uint8_t> before = rom.Bytes();
+    EXPECT_EQ(rom.SetEnemyHp(5, "100"), -1);
+    EXPECT_EQ(rom.feedback.changedOnDisk.size(), 1u);
+    EXPECT_EQ(rom.Bytes(), before);
+  }
+}
+
 TEST(RomDoor, AReadOnlyLoadCanChangeNothing) {
   TempDir dir;
   const std::string path = Fixture().WriteTo(dir.File("rom.smc"));

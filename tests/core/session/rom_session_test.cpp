@@ -5,11 +5,15 @@
 #include "core/session/edit_steps.h"
 
 #include <sys/stat.h>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "core/enemies/enemy_list_order.h"
 #include "core/session/possession.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
+#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
@@ -100,6 +104,35 @@ TEST(LoadRom, ARomLoadedByAnotherTobrelIsNotLoadedAgainUntilItIsClosed) {
   EXPECT_TRUE(LoadRomForReading(second, path, feedback));
   CloseRom(first, feedback);
   EXPECT_TRUE(LoadRom(second, path, feedback));
+}
+
+// A Tobrel that waited for the lock while the holder replaced the file whole (a patch
+// applied in place) loads the new file, not the one it had opened before.
+TEST(LoadRom, AfterWaitingForTheLockLoadsTheFileThatReplacedTheOneItOpened) {
+  TempDir dir;
+  const std::uint32_t hp = testing::EnemyEntryAt(5) + 33;
+  std::string path = RomFixture().EarthBound().Put16(hp, 30).WriteTo(dir.File("eb.smc"));
+  Workspace holder;
+  RecordingFeedback holderFeedback;
+  ASSERT_TRUE(OpenRomForWriting(holder, path, holderFeedback, 0));
+
+  Workspace waiting;
+  RecordingFeedback feedback;
+  bool loaded = false;
+  std::thread load([&] { loaded = LoadRom(waiting, path, feedback, 5000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  RomFixture().EarthBound().Put16(hp, 77).WriteTo(dir.File("eb.new"));
+  std::filesystem::rename(dir.File("eb.new"), path);
+  CloseRomStream(holder);
+  load.join();
+
+  ASSERT_TRUE(loaded);
+  const int position = FindEnemyPosition(waiting.enemies, 5);
+  EXPECT_EQ(waiting.enemies[static_cast<std::size_t>(position)].hp, 77);
+  EnemyForm form = ShowEnemy(waiting.enemies, waiting.items, position);
+  form.hp = "88";
+  EXPECT_GE(ApplyEnemyEdit(waiting, position, form, feedback), 0);
+  EXPECT_TRUE(feedback.changedOnDisk.empty());
 }
 
 TEST(LoadRom, ANamedPipeIsRefusedAtOnce) {

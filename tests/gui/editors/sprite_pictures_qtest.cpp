@@ -47,7 +47,8 @@ PictureFile OneColourPicture(int colour, int width = 32, int height = 48) {
   file.width = width;
   file.height = height;
   file.indexed = true;
-  file.paletteColours.assign(16, 0);
+  // Colours of no sprite palette: the index is the colour number.
+  for (std::uint32_t i = 0; i < 16; ++i) file.paletteColours.push_back(0x123400 + i);
   file.paletteAlpha.assign(16, 255);
   file.indexes.assign(file.PixelCount(), static_cast<std::uint8_t>(colour));
   return file;
