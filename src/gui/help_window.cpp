@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -94,6 +95,11 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   resize(720, 480);
   move(CentredTopLeft(360, 240));
   ShowPage(QStringLiteral("index.html"));
+  // Closed from the keyboard as the table windows are.
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
 }
 
 void HelpWindow::CreateWidgets() {
@@ -121,7 +127,11 @@ void HelpWindow::CreateWidgets() {
   indexLayout->addWidget(m_index);
   m_sidebar->addTab(indexPage, tr("Index"));
 
+  m_contents->setAccessibleName(tr("Contents"));
+  m_indexFilter->setAccessibleName(tr("Keyword"));
+  m_index->setAccessibleName(tr("Index"));
   m_browser = new QTextBrowser;
+  m_browser->setAccessibleName(tr("Help page"));
   m_browser->setSearchPaths({QStringLiteral(":/help")});
   m_browser->setOpenExternalLinks(true);
 

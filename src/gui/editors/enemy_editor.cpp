@@ -255,7 +255,7 @@ void EnemyEditor::OnSavePicture() {
     return;
   }
   const QString path =
-      m_context.fileDialogs.Save(this, FileDialogKind::Png, LoadedRomFolder(workspace));
+      m_context.fileDialogs.Save(this, FileDialogKind::Png, InLoadedRomFolder(workspace, SpritePictureFileName(number)));
   if (path.isEmpty()) return;
   const std::string error = WritePngFile(QFile::encodeName(path).toStdString(),
                                          ExactSpritePicture(workspace.rom, number), GuardOutputs(workspace, {}));

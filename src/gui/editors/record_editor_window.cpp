@@ -43,6 +43,7 @@ void RecordEditorWindow::OnRecordSelected(int position) {
   if (position < 0) return;
   SelectAndShow(position);
   RememberedPosition() = position;
+  ClearStatus();
 }
 
 bool RecordEditorWindow::MayLeaveRecord() {
