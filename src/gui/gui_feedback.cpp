@@ -14,7 +14,7 @@ namespace tobrel::gui {
 QWidget* MessageBoxParent(QWidget* fallback) {
   QWidget* active = QApplication::activeModalWidget();
   if (active == nullptr) active = QApplication::activeWindow();
-  if (active != nullptr && active->isVisible() && !(active->windowFlags() & Qt::Popup)) return active;
+  if (active != nullptr && active->isVisible() && active->windowType() != Qt::Popup) return active;
   return fallback;
 }
 

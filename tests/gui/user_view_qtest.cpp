@@ -6,6 +6,9 @@
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
+#include <QActionGroup>
+#include <QFile>
+#include <QListWidget>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QTabBar>
@@ -35,7 +38,13 @@
 #include "gui/editors/misc_text_editor.h"
 #include "gui/editors/teleport_editor.h"
 #include "gui/editors/psi_names_editor.h"
+#include "core/session/settings_file.h"
+#include "gui/conflicts_window.h"
+#include "gui/gui_feedback.h"
+#include "gui/help_window.h"
 #include "gui/main_window.h"
+#include "gui/patch/create_ips_dialog.h"
+#include "gui/widgets/sprite_list_delegate.h"
 #include "gui/read_only_rom.h"
 #include "gui/table/table_model.h"
 #include "gui/table/table_window.h"
@@ -94,6 +103,8 @@ class UserViewTest : public QObject {
   void ACellKeepsAValueItsFieldCantTake();
   void CloseRomFromTheToolbarAsksAboutTypedValues();
   void EveryControlOfEveryEditorHasAName();
+  void KeysAndMessageBoxesStayWithTheirWindow();
+  void SmallerCourtesies();
 };
 
 void UserViewTest::ReadOnlyRomIsShownButNeverWritten() {
@@ -424,6 +435,163 @@ void UserViewTest::EveryControlOfEveryEditorHasAName() {
   QVERIFY(table != nullptr);
   QCOMPARE(AccessibleName(table->View()), QStringLiteral("Item Table"));
   QCOMPARE(AccessibleName(table->Filter()), QStringLiteral("Filter"));
+}
+
+void UserViewTest::KeysAndMessageBoxesStayWithTheirWindow() {
+  UserViewHarness h;
+  h.window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+  h.Load();
+  h.window->RunCommand(MainCommand::EnemyTable);
+  TableWindow* table = h.window->TableWindowOf(CsvTable::Enemies);
+  QVERIFY(table != nullptr);
+  table->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(table));
+  table->View()->setFocus();
+
+  // A message box of the program opens over the window in front, centred on it, and
+  // gives the keyboard back to that window's control when it closes.
+  MessageBoxFeedback boxes(h.recorders.sounds);
+  boxes.SetOwner(h.window.get());
+  QWidget* over = nullptr;
+  QPoint boxCentre;
+  testing::OnNextModal close([&](QWidget* modal) {
+    over = modal->parentWidget();
+    boxCentre = modal->frameGeometry().center();
+    static_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)->click();
+  });
+  boxes.Warn("Something to say", "Warning");
+  QCOMPARE(over, static_cast<QWidget*>(table));
+  QVERIFY((boxCentre - table->frameGeometry().center()).manhattanLength() < 40);
+  QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(table));
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(table->View()));
+
+  // Ctrl+W and Escape close a table window and the help window.
+  QTest::keyClick(table->View(), Qt::Key_W, Qt::ControlModifier);
+  QTRY_VERIFY(h.window->TableWindowOf(CsvTable::Enemies) == nullptr);
+  h.window->RunCommand(MainCommand::ItemTable);
+  TableWindow* items = h.window->TableWindowOf(CsvTable::Items);
+  QVERIFY(items != nullptr);
+  items->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(items));
+  items->View()->setFocus();
+  QTest::keyClick(items->View(), Qt::Key_Escape);
+  QTRY_VERIFY(h.window->TableWindowOf(CsvTable::Items) == nullptr);
+  for (int key : {static_cast<int>(Qt::Key_W), static_cast<int>(Qt::Key_Escape)}) {
+    HelpWindow help;
+    help.show();
+    help.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&help));
+    QTest::keyClick(&help, static_cast<Qt::Key>(key), key == Qt::Key_W ? Qt::ControlModifier : Qt::NoModifier);
+    QVERIFY(!help.isVisible());
+  }
+
+  // The question about typed values has a key for each answer.
+  {
+    EnemyEditor editor(h.recorders.context, h.window.get());
+    editor.show();
+    qobject_cast<QLineEdit*>(editor.FieldNamed(QStringLiteral("HP")))->setText(QStringLiteral("12"));
+    QStringList buttons;
+    testing::OnNextModal answer([&buttons](QWidget* modal) {
+      auto* box = static_cast<QMessageBox*>(modal);
+      for (QAbstractButton* button : box->buttons()) buttons << button->text();
+      box->button(QMessageBox::Cancel)->click();
+    });
+    editor.RunCommand(static_cast<int>(EditorCommand::CloseRom));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"&Apply", "&Cancel", "&Discard"}));
+    editor.Dismiss();
+  }
+
+  // The list orders: one at a time, each item with one underlined letter.
+  for (QMenu* view : {h.menus.EnemyViewMenu(), h.menus.ItemViewMenu()}) {
+    const QList<QAction*> actions = view->actions();
+    QActionGroup* group = actions[2]->actionGroup();
+    QVERIFY(group != nullptr);
+    QVERIFY(group->isExclusive());
+    for (int i = 2; i <= 4; ++i) {
+      QCOMPARE(actions[i]->actionGroup(), group);
+      const QString text = actions[i]->text();
+      QCOMPARE(text.count(QLatin1Char('&')) - 2 * text.count(QStringLiteral("&&")), qsizetype{1});
+    }
+  }
+  QCOMPARE(h.menus.ItemViewMenu()->actions()[4]->text(), QStringLiteral("List by &Type"));
+  EditorMenus::SetOrderItems(h.menus.ItemViewMenu(), {{{18, "List by &Original Order", false},
+                                                       {16, "List by Item &Name", true},
+                                                       {17, "&List by &Type", false}}});
+  QCOMPARE(h.menus.ItemViewMenu()->actions()[4]->text(), QStringLiteral("List by &Type"));
+  QVERIFY(h.menus.ItemViewMenu()->actions()[3]->isChecked());
+}
+
+void UserViewTest::SmallerCourtesies() {
+  UserViewHarness h;
+  h.window->show();
+  h.Load();
+  // The recent list is in the settings file as soon as it changes.
+  RecentRomList saved;
+  QVERIFY(ReadSettingsFile(h.dir.File("config/tobrel.ini"), saved));
+  QCOMPARE(saved.Entry(1), h.path);
+
+  // Counts read as counts: "1 column", not "1 columns".
+  h.window->RunCommand(MainCommand::EnemyTable);
+  TableWindow* table = h.window->TableWindowOf(CsvTable::Enemies);
+  QVERIFY(table != nullptr);
+  const int hp = table->Model().ColumnOf("hp");
+  table->View()->setCurrentIndex(table->View()->model()->index(kEnemyCount - 2, hp));
+  QApplication::clipboard()->setText(QStringLiteral("1\n2\n3\n"));
+  table->PasteAtCurrentCell();
+  QCOMPARE(h.recorders.feedback.warnings.size(), std::size_t{1});
+  QCOMPARE(QString::fromStdString(h.recorders.feedback.warnings[0].text),
+           QStringLiteral("Nothing was pasted: the block of 3 rows and 1 column reaches past the grid, which has "
+                          "2 rows and %1 columns from the current cell.")
+               .arg(table->View()->model()->columnCount() - hp));
+  QCOMPARE(table->StatusLineText(), QStringLiteral("Nothing was pasted."));
+
+  // The picture's save dialog suggests the sprite's name.
+  {
+    EnemyEditor editor(h.recorders.context, h.window.get());
+    editor.show();
+    editor.Tab()->setCurrentIndex(2);
+    const int number = editor.OutsidePictureBox()->currentIndex();
+    const std::size_t before = h.recorders.fileDialogs.calls.size();
+    editor.SavePictureButton()->click();
+    if (h.recorders.fileDialogs.calls.size() > before) {
+      QCOMPARE(h.recorders.fileDialogs.calls.back().presetPath,
+               QString::fromStdString(h.dir.File(QStringLiteral("sprite-%1.png").arg(number, 3, 10, QLatin1Char('0')).toStdString())));
+    }
+    editor.Dismiss();
+  }
+
+  // Check Patches for Conflicts takes several patches from one Add….
+  {
+    ConflictsWindow conflicts(h.recorders.context, h.window.get());
+    h.recorders.fileDialogs.answers = {QStringLiteral("/p/one.ips\n/p/two.bps\n/p/three.ips")};
+    conflicts.AddPatchButton()->click();
+    QCOMPARE(conflicts.PatchList()->count(), 3);
+    QCOMPARE(conflicts.PatchList()->item(1)->text(), QStringLiteral("/p/two.bps"));
+  }
+
+  // Make IPS of two equal images writes the empty patch and says it changes nothing.
+  const std::string copy = testing::NumberedRecordsRom().WriteTo(h.dir.File("copy.smc"));
+  const std::string patch = h.dir.File("nothing.ips");
+  testing::OnNextModal creator([&](QWidget* modal) {
+    auto* dialog = qobject_cast<CreateIpsDialog*>(modal);
+    QVERIFY(dialog != nullptr);
+    dialog->SourceField()->setText(QString::fromStdString(copy));
+    dialog->PatchField()->setText(QString::fromStdString(patch));
+    dialog->CreateButton()->click();
+    dialog->DoneButton()->click();
+  });
+  h.window->RunCommand(MainCommand::MakeIps);
+  QCOMPARE(ReadFileBytes(patch).size(), std::size_t{8});
+  QCOMPARE(h.window->StatusLineText(), QStringLiteral("The two images are the same; the patch changes nothing."));
+
+  // The help says where the settings file is.
+  QFile page(QStringLiteral(":/help/recent.html"));
+  QVERIFY(page.open(QIODevice::ReadOnly));
+  const QString help = QString::fromUtf8(page.readAll());
+  QVERIFY(help.contains(QStringLiteral("~/.config/Tobrel/tobrel.ini")));
+  QVERIFY(!help.contains(QStringLiteral("<code>tobrel.ini</code> beside the program")));
 }
 
 TOBREL_QTEST_MAIN(UserViewTest)
