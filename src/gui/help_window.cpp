@@ -37,6 +37,7 @@ constexpr HelpTopic kContents[] = {
 
 // Keywords of the index, in alphabetical order.
 constexpr HelpTopic kIndex[] = {
+    {"Accessibility", "what.html#accessibility"},
     {"Ailment names", "text.html"},
     {"Apply Changes", "what.html#write-through"},
     {"Apply Patch", "ips.html#apply"},
@@ -69,10 +70,12 @@ constexpr HelpTopic kIndex[] = {
     {"Phone list", "text.html"},
     {"PNG pictures", "enemies.html#pictures"},
     {"PSI names", "psi.html"},
+    {"Read-only ROM", "what.html#read-only"},
     {"Recent ROM list", "recent.html"},
+    {"Screen readers", "what.html#accessibility"},
     {"Show Changes", "ips.html#apply"},
     {"Sprite pictures", "enemies.html#pictures"},
-    {"Status line", "what.html#main-window"},
+    {"Status line", "what.html#status-lines"},
     {"Stored as typed", "what.html#stored-values"},
     {"Table windows", "tables.html"},
     {"Teleports", "teleports.html"},

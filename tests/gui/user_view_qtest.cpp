@@ -592,6 +592,15 @@ void UserViewTest::SmallerCourtesies() {
   const QString help = QString::fromUtf8(page.readAll());
   QVERIFY(help.contains(QStringLiteral("~/.config/Tobrel/tobrel.ini")));
   QVERIFY(!help.contains(QStringLiteral("<code>tobrel.ini</code> beside the program")));
+  // And what the editors' status lines, read-only images and the names for screen readers are.
+  QFile what(QStringLiteral(":/help/what.html"));
+  QVERIFY(what.open(QIODevice::ReadOnly));
+  const QString whatText = QString::fromUtf8(what.readAll());
+  for (const char* words : {"id=\"status-lines\"", "id=\"read-only\"", "id=\"accessibility\"",
+                            "The ROM file is read-only.", "ROM is read-only, so nothing was written.",
+                            "Checksum fixed: $"}) {
+    QVERIFY2(whatText.contains(QString::fromUtf8(words)), words);
+  }
 }
 
 TOBREL_QTEST_MAIN(UserViewTest)
