@@ -135,6 +135,11 @@ void UserViewTest::ReadOnlyRomIsShownButNeverWritten() {
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
     QVERIFY(!editor.ApplyButton()->isEnabled());
     QCOMPARE(editor.ApplyButton()->toolTip(), tip);
+    QCOMPARE(editor.StatusLineText(), tip);
+    QVERIFY(!editor.ReplacePictureButton()->isEnabled());
+    QCOMPARE(editor.ReplacePictureButton()->toolTip(), tip);
+    QVERIFY(!editor.PictureMenu()->actions().back()->isEnabled());
+    QVERIFY(editor.SavePictureButton()->isEnabled());
     bool sawImport = false;
     for (QAction* action : h.menus.EditorFileMenu()->actions()) {
       if (CommandIdOf(action) != static_cast<int>(EditorCommand::ImportCsv)) continue;
@@ -371,6 +376,9 @@ bool IsControl(QWidget* widget) {
 QString AccessibleName(QWidget* widget) {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
   const QString name = accessible == nullptr ? QString() : accessible->text(QAccessible::Name).trimmed();
+  // On Linux Qt gives a choice's shown entry as its name and leaves naming it to its label
+  // (its buddy); elsewhere it uses the name set on it. Both are set together.
+  if (qobject_cast<QComboBox*>(widget) != nullptr) return widget->accessibleName();
   if (!widget->accessibleName().isEmpty()) return name;
   for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
     if (auto* group = qobject_cast<QGroupBox*>(up); group != nullptr && group->title().trimmed() == name) return {};
@@ -413,9 +421,16 @@ void UserViewTest::EveryControlOfEveryEditorHasAName() {
         if (!unnamed.contains(entry)) unnamed << entry;
       }
     }
+    if (std::string(c.name) == "teleports") {
+      QCOMPARE(AccessibleName(static_cast<TeleportEditor&>(*editor).XField(2)), QStringLiteral("X 3"));
+    }
+    if (std::string(c.name) == "PSI names") {
+      QCOMPARE(AccessibleName(static_cast<PsiNamesEditor&>(*editor).NameField(11)), QStringLiteral("PSI Name 12"));
+    }
     if (std::string(c.name) == "enemy") {
       // Fields are announced by their own labels, not by the group box around them.
       QCOMPARE(AccessibleName(static_cast<EnemyEditor&>(*editor).Field(QStringLiteral("HP:"))), QStringLiteral("HP"));
+      QCOMPARE(AccessibleName(static_cast<EnemyEditor&>(*editor).EnemyChoice()), QStringLiteral("Enemy"));
       QVERIFY(editor->grab().save(ScreenshotPath("accessible_names_enemy_editor.png")));
     }
     editor->close();

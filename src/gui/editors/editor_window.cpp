@@ -213,7 +213,11 @@ void EditorWindow::BuildEditorFrame() {
   // a click still gives them the keyboard.
   m_tab->setFocusPolicy(Qt::ClickFocus);
   m_tab->tabBar()->setFocusPolicy(Qt::ClickFocus);
-  connect(m_tab, &QTabWidget::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
+  connect(m_tab, &QTabWidget::currentChanged, this, [this](int tab) {
+    OnTabChanged(tab);
+    // The page's fields that belong to the window are paired with its labels once shown.
+    if (m_applyButton != nullptr) NameLabelledFields(m_client);
+  });
 
   PlaceWindow();
 }
@@ -267,9 +271,15 @@ QPushButton* EditorWindow::CreateApplyButton() {
   }
   for (QLineEdit* edit : m_client->findChildren<QLineEdit*>()) edit->installEventFilter(this);
   EnableRomWrite(m_applyButton, true, ShowsReadOnlyRom(m_context));
+  // Said where the user looks, until the first action.
+  if (ShowsReadOnlyRom(m_context)) ShowStatus(tr(kReadOnlyRomTip));
   NameControls();
   return m_applyButton;
 }
+
+void EditorWindow::MarkRomWriter(QWidget* control) { EnableRomWrite(control, true, ShowsReadOnlyRom(m_context)); }
+
+void EditorWindow::MarkRomWriter(QAction* action) { EnableRomWrite(action, true, ShowsReadOnlyRom(m_context)); }
 
 void EditorWindow::SetTabOrder(std::initializer_list<QWidget*> widgets) {
   QWidget* previous = nullptr;

@@ -69,6 +69,10 @@ class EditorWindow : public QDialog {
   // Creates "Apply Changes" at (465, 385), 100 x 30, pressed also by Alt+A and
   // Ctrl+Return; editors call it after their own controls.
   QPushButton* CreateApplyButton();
+  // A control of the editor's own that writes the ROM (Replace Picture): greyed out, with
+  // the read-only tooltip, while the ROM may only be read.
+  void MarkRomWriter(QWidget* control);
+  void MarkRomWriter(QAction* action);
   // Makes every one of `widgets` a stop of the Tab key's round, in the order given
   // (reading order); a hidden one is passed over while it is hidden.
   void SetTabOrder(std::initializer_list<QWidget*> widgets);

@@ -209,6 +209,8 @@ void EnemyEditor::CreateWidgets() {
   m_pictureMenu->addAction(tr("&Save Picture As PNG\u2026"), this, [this] { OnSavePicture(); });
   m_pictureMenu->addAction(tr("&Replace Picture From PNG\u2026"), this,
                            [this] { OnReplacePicture(); });
+  MarkRomWriter(m_replacePicture);
+  MarkRomWriter(m_pictureMenu->actions().back());
   m_outsidePicture->setContextMenuPolicy(Qt::CustomContextMenu);
 
   for (QComboBox* box : {m_enemyChoice, m_item, m_finalAction, m_music}) MakeLongList(box);

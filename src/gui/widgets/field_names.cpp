@@ -33,8 +33,8 @@ bool InsideChoice(const QWidget* widget) {
   return false;
 }
 
-// The field `label` names: same parent, on its row and to its right (the nearest), or
-// else right below it.
+// The field `label` names: in the same box, on its row and to its right (the nearest),
+// or else right below it.
 QWidget* FieldBeside(const QLabel* label, const QList<QWidget*>& fields) {
   const QRect at = label->geometry();
   QWidget* best = nullptr;
@@ -93,8 +93,7 @@ void NameLabelledFields(QWidget* root) {
   for (QWidget* widget : root->findChildren<QWidget*>()) {
     if (IsNamedField(widget)) fields << widget;
   }
-  // Labels in reading order, so that of two labels before one field the nearer wins.
-  QList<QLabel*> labels = root->findChildren<QLabel*>();
+  const QList<QLabel*> labels = root->findChildren<QLabel*>();
   for (QLabel* label : labels) {
     const QString name = LabelName(label->text());
     if (name.isEmpty() || label->buddy() != nullptr) continue;
@@ -102,6 +101,26 @@ void NameLabelledFields(QWidget* root) {
     if (field == nullptr || !field->accessibleName().isEmpty()) continue;
     label->setBuddy(field);
     field->setAccessibleName(name);
+  }
+  // A field that belongs to `root` itself while its label stands in a box of the page
+  // shown with it (the record choice over every page, a picture list): paired as the user
+  // sees them, among the widgets shown now.
+  for (QWidget* field : fields) {
+    if (field->parentWidget() != root || !field->accessibleName().isEmpty() || !field->isVisibleTo(root)) continue;
+    const QRect f = field->geometry();
+    QLabel* best = nullptr;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (QLabel* label : labels) {
+      if (label->parentWidget() == root || !label->isVisibleTo(root) || LabelName(label->text()).isEmpty()) continue;
+      const QRect at(label->mapTo(root, QPoint(0, 0)), label->size());
+      const int overlap = std::min(f.bottom(), at.bottom()) - std::max(f.top(), at.top()) + 1;
+      if (overlap * 2 < at.height() || f.left() <= at.left() || f.left() - at.left() >= bestDistance) continue;
+      best = label;
+      bestDistance = f.left() - at.left();
+    }
+    if (best == nullptr) continue;
+    if (best->buddy() == nullptr) best->setBuddy(field);
+    field->setAccessibleName(LabelName(best->text()));
   }
 }
 

@@ -19,7 +19,8 @@ bool IsNamedField(const QWidget* widget);
 // row, else just below it): the label becomes the field's buddy (its mnemonic reaches
 // the field) and its text the field's accessible name, so screen readers announce the
 // field by its label, not by the group box around it. A field that already has a name
-// or a label keeps them.
+// or a label keeps them. A field of `root` itself is paired with a label of a box as
+// they are shown now, so call it again when another page is shown.
 void NameLabelledFields(QWidget* root);
 
 // Names every field under `root` that has no name yet by the column header over it
