@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kOwnTipProperty = "tobrelOwnToolTip";
 
 template <typename Control>
-void EnableWriting(Control* control, bool enabled, bool readOnly) {
+void EnableRomWriting(Control* control, bool enabled, bool readOnly) {
   if (control == nullptr) return;
   // The command's own tooltip, kept from the first call.
   if (!control->property(kOwnTipProperty).isValid()) control->setProperty(kOwnTipProperty, control->toolTip());
@@ -27,8 +27,8 @@ void EnableWriting(Control* control, bool enabled, bool readOnly) {
 
 bool ShowsReadOnlyRom(const AppContext& context) { return RomIsReadOnly(context.workspace); }
 
-void EnableRomWrite(QAction* action, bool enabled, bool readOnly) { EnableWriting(action, enabled, readOnly); }
+void EnableRomWrite(QAction* action, bool enabled, bool readOnly) { EnableRomWriting(action, enabled, readOnly); }
 
-void EnableRomWrite(QWidget* widget, bool enabled, bool readOnly) { EnableWriting(widget, enabled, readOnly); }
+void EnableRomWrite(QWidget* widget, bool enabled, bool readOnly) { EnableRomWriting(widget, enabled, readOnly); }
 
 }  // namespace tobrel::gui

@@ -356,6 +356,41 @@ void UserViewTest::CloseRomFromTheToolbarAsksAboutTypedValues() {
   QCOMPARE(asked.size(), 2);
   QVERIFY(!editor.isVisible());
   QVERIFY(!h.recorders.workspace.rom.loaded);
+
+  // Every editor asks so, from its toolbar.
+  AppContext& context = h.recorders.context;
+  const std::vector<std::function<std::unique_ptr<EditorWindow>()>> others = {
+      [&context] { return std::make_unique<ItemEditor>(context, nullptr); },
+      [&context] { return std::make_unique<PsiNamesEditor>(context, nullptr); },
+      [&context] { return std::make_unique<TeleportEditor>(context, nullptr); },
+      [&context] { return std::make_unique<MiscTextEditor>(context, nullptr); },
+  };
+  for (const auto& open : others) {
+    h.Load();
+    std::unique_ptr<EditorWindow> other = open();
+    other->show();
+    QLineEdit* typed = nullptr;
+    for (QLineEdit* edit : other->Client()->findChildren<QLineEdit*>()) {
+      if (edit->isVisible() && edit->isEnabled() && qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr) {
+        typed = edit;
+        break;
+      }
+    }
+    QVERIFY(typed != nullptr);
+    typed->setText(typed->text() + QStringLiteral("7"));
+    QAction* close = nullptr;
+    for (QAction* action : other->Toolbar()->actions()) {
+      if (CommandIdOf(action) == static_cast<int>(EditorCommand::CloseRom)) close = action;
+    }
+    QVERIFY(close != nullptr);
+    auto keep = answerWith(QMessageBox::Cancel);
+    QTest::mouseClick(other->Toolbar()->widgetForAction(close), Qt::LeftButton);
+    QVERIFY2(asked.size() == 3, qPrintable(other->windowTitle()));
+    QVERIFY(asked.back().startsWith(QStringLiteral("Apply the changes to ")));
+    QVERIFY(h.recorders.workspace.rom.loaded);
+    asked.removeLast();
+    other->Dismiss();
+  }
 }
 
 namespace {

@@ -42,7 +42,7 @@ namespace tobrel::gui {
 namespace {
 
 // What a toolbar button without a tooltip is called for a screen reader.
-QString CommandName(int id) {
+QString ToolbarCommandName(int id) {
   switch (static_cast<EditorCommand>(id)) {
     case EditorCommand::Find:
       return EditorWindow::tr("Find");
@@ -140,7 +140,7 @@ void EditorWindow::NameControls() {
     QWidget* button = m_toolbar->widgetForAction(action);
     if (button == nullptr || action->isSeparator() || !button->accessibleName().isEmpty()) continue;
     QString name = action->toolTip();
-    if (name.isEmpty() || name == action->text()) name = CommandName(CommandIdOf(action));
+    if (name.isEmpty() || name == action->text()) name = ToolbarCommandName(CommandIdOf(action));
     button->setAccessibleName(name);
   }
   m_toolbar->setAccessibleName(tr("Tools"));

@@ -39,7 +39,7 @@ constexpr int kWidestColumn = 240;
 
 // The grid: a cell editor holding a text its field can't take stays open when the user
 // clicks away, as it does on Enter; only Escape (or the window's end) gives it up.
-class GridView final : public QTableView {
+class TableGridView final : public QTableView {
  public:
   using QTableView::QTableView;
 
@@ -92,7 +92,7 @@ void TableWindow::CreateWidgets() {
   });
   m_proxy = new TableSortProxy(*m_model, this);
 
-  m_view = new GridView(central);
+  m_view = new TableGridView(central);
   m_view->setModel(m_proxy);
   auto* cells = new CellDelegate(m_context.workspace, *m_model, m_context.fonts.small, m_view);
   m_view->setItemDelegate(cells);

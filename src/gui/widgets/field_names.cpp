@@ -26,7 +26,7 @@ constexpr const char* kOwnTipProperty = "tobrelOwnFieldTip";
 // A light amber: noticeable beside the plain fields, the text still easy to read.
 const QColor kMarkTint(255, 236, 179);
 
-bool InsideChoice(const QWidget* widget) {
+bool FieldInsideChoice(const QWidget* widget) {
   for (const QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
     if (qobject_cast<const QComboBox*>(up) != nullptr) return true;
   }
@@ -35,7 +35,7 @@ bool InsideChoice(const QWidget* widget) {
 
 // The field `label` names: in the same box, on its row and to its right (the nearest),
 // or else right below it.
-QWidget* FieldBeside(const QLabel* label, const QList<QWidget*>& fields) {
+QWidget* FieldBesideLabel(const QLabel* label, const QList<QWidget*>& fields) {
   const QRect at = label->geometry();
   QWidget* best = nullptr;
   int bestDistance = std::numeric_limits<int>::max();
@@ -81,7 +81,7 @@ QString LabelName(const QString& labelText) {
 }
 
 bool IsNamedField(const QWidget* widget) {
-  if (widget == nullptr || InsideChoice(widget)) return false;
+  if (widget == nullptr || FieldInsideChoice(widget)) return false;
   return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QComboBox*>(widget) != nullptr ||
          qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
          qobject_cast<const QAbstractItemView*>(widget) != nullptr ||
@@ -97,7 +97,7 @@ void NameLabelledFields(QWidget* root) {
   for (QLabel* label : labels) {
     const QString name = LabelName(label->text());
     if (name.isEmpty() || label->buddy() != nullptr) continue;
-    QWidget* field = FieldBeside(label, fields);
+    QWidget* field = FieldBesideLabel(label, fields);
     if (field == nullptr || !field->accessibleName().isEmpty()) continue;
     label->setBuddy(field);
     field->setAccessibleName(name);
