@@ -136,6 +136,7 @@ void UserViewTest::ReadOnlyRomIsShownButNeverWritten() {
     QVERIFY(!editor.ApplyButton()->isEnabled());
     QCOMPARE(editor.ApplyButton()->toolTip(), tip);
     QCOMPARE(editor.StatusLineText(), tip);
+    QCOMPARE(editor.windowTitle(), QStringLiteral("Enemy Editing (read-only)"));
     QVERIFY(!editor.ReplacePictureButton()->isEnabled());
     QCOMPARE(editor.ReplacePictureButton()->toolTip(), tip);
     QVERIFY(!editor.PictureMenu()->actions().back()->isEnabled());
@@ -159,6 +160,7 @@ void UserViewTest::ReadOnlyRomIsShownButNeverWritten() {
   TableWindow* table = h.window->TableWindowOf(CsvTable::Enemies);
   QVERIFY(table != nullptr);
   QCOMPARE(table->View()->editTriggers(), QAbstractItemView::NoEditTriggers);
+  QCOMPARE(table->windowTitle(), QStringLiteral("Enemy Table (read-only)"));
   bool sawPaste = false;
   for (QAction* action : table->EditMenu()->actions()) {
     if (action->shortcut() != QKeySequence(QKeySequence::Paste)) continue;
@@ -183,6 +185,7 @@ void UserViewTest::ReadOnlyRomIsShownButNeverWritten() {
   QCOMPARE(h.MainToolbarAction(MainCommand::Prank)->toolTip(), QStringLiteral("???"));
   QVERIFY(h.window->TableWindowOf(CsvTable::Enemies) != nullptr);
   QVERIFY(h.window->TableWindowOf(CsvTable::Enemies)->View()->editTriggers() != QAbstractItemView::NoEditTriggers);
+  QCOMPARE(h.window->TableWindowOf(CsvTable::Enemies)->windowTitle(), QStringLiteral("Enemy Table"));
 }
 
 void UserViewTest::ResultsShowInTheWindowThatRanThem() {

@@ -199,8 +199,8 @@ void EditorWindow::BuildEditorFrame() {
   connect(m_toolbar, &QToolBar::actionTriggered, this,
           [this](QAction* action) { RunCommand(CommandIdOf(action)); });
 
-  // 6. Caption.
-  setWindowTitle(m_spec.caption);
+  // 6. Caption; a ROM that may only be read says so, as the main window's title does.
+  setWindowTitle(ShowsReadOnlyRom(m_context) ? m_spec.caption + tr(" (read-only)") : m_spec.caption);
 
   // 7. The tab control. Its pages stay empty: each editor places its group boxes on
   // the tab control itself and shows the one of the selected tab.

@@ -116,7 +116,7 @@ void TableWindow::CreateWidgets() {
   m_statusLine = new ElidedLabel(QString(), this);
   m_statusLine->setAccessibleName(tr("Status"));
   statusBar()->addWidget(m_statusLine, 1);
-  m_view->setAccessibleName(windowTitle());
+  m_view->setAccessibleName(m_table == CsvTable::Enemies ? tr("Enemy Table") : tr("Item Table"));
   m_filter->setAccessibleName(tr("Filter"));
 
   connect(m_filter, &QLineEdit::textChanged, m_proxy, &TableSortProxy::SetNameFilter);
@@ -192,6 +192,8 @@ void TableWindow::Refresh() {
 void TableWindow::ShowWritable() {
   // A ROM loaded read-only is shown, copied from and filtered, never written.
   const bool readOnly = ShowsReadOnlyRom(m_context);
+  const QString title = m_table == CsvTable::Enemies ? tr("Enemy Table") : tr("Item Table");
+  setWindowTitle(readOnly ? title + tr(" (read-only)") : title);
   EnableRomWrite(m_pasteAction, true, readOnly);
   m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
