@@ -15,7 +15,8 @@ constexpr const char* kReadOnlyLine = "tobrel-cli: ROM is read-only, so nothing 
 
 void MarkReadOnly(const std::string& path) {
   std::filesystem::permissions(path,
-                               std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
 }

@@ -7,22 +7,22 @@
 #include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
-#include <QFile>
-#include <QListWidget>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTextEdit>
 #include <QApplication>
 #include <QClipboard>
-#include <QRegularExpression>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolBar>
 
 #include <sys/stat.h>
@@ -32,22 +32,22 @@
 
 #include "core/rom/checksum.h"
 #include "core/session/rom_session.h"
+#include "core/session/settings_file.h"
+#include "gui/conflicts_window.h"
 #include "gui/editors/editor_menus.h"
 #include "gui/editors/enemy_editor.h"
 #include "gui/editors/item_editor.h"
 #include "gui/editors/misc_text_editor.h"
-#include "gui/editors/teleport_editor.h"
 #include "gui/editors/psi_names_editor.h"
-#include "core/session/settings_file.h"
-#include "gui/conflicts_window.h"
+#include "gui/editors/teleport_editor.h"
 #include "gui/gui_feedback.h"
 #include "gui/help_window.h"
 #include "gui/main_window.h"
 #include "gui/patch/create_ips_dialog.h"
-#include "gui/widgets/sprite_list_delegate.h"
 #include "gui/read_only_rom.h"
 #include "gui/table/table_model.h"
 #include "gui/table/table_window.h"
+#include "gui/widgets/sprite_list_delegate.h"
 #include "support/editor_fixture.h"
 #include "support/gui_recorders.h"
 #include "support/qt_test_helpers.h"
@@ -74,7 +74,8 @@ struct UserViewHarness {
   UserViewHarness() {
     recorders.context.editorMenus = &menus;
     window = std::make_unique<MainWindow>(
-        recorders.context, SettingsLocations{QString::fromStdString(dir.File("config/tobrel.ini")), {}});
+        recorders.context,
+        SettingsLocations{QString::fromStdString(dir.File("config/tobrel.ini")), {}});
     path = testing::NumberedRecordsRom().WriteTo(dir.File("rom.smc"));
   }
   void Load() { window->LoadRomFile(QString::fromStdString(path)); }
@@ -119,7 +120,8 @@ void UserViewTest::ReadOnlyRomIsShownButNeverWritten() {
   QCOMPARE(h.window->windowTitle(), QStringLiteral("Tobrel! - rom.smc (read-only)"));
   const QString tip = QString::fromUtf8(kReadOnlyRomTip);
   QCOMPARE(tip, QStringLiteral("The ROM file is read-only."));
-  for (QAction* action : {h.MainToolbarAction(MainCommand::Prank), h.FileMenuAction(MainCommand::FixChecksum)}) {
+  for (QAction* action :
+       {h.MainToolbarAction(MainCommand::Prank), h.FileMenuAction(MainCommand::FixChecksum)}) {
     QVERIFY(action != nullptr);
     QVERIFY(!action->isEnabled());
     QCOMPARE(action->toolTip(), tip);
@@ -184,8 +186,10 @@ void UserViewTest::ReadOnlyRomIsShownButNeverWritten() {
   QVERIFY(h.MainToolbarAction(MainCommand::Prank)->isEnabled());
   QCOMPARE(h.MainToolbarAction(MainCommand::Prank)->toolTip(), QStringLiteral("???"));
   QVERIFY(h.window->TableWindowOf(CsvTable::Enemies) != nullptr);
-  QVERIFY(h.window->TableWindowOf(CsvTable::Enemies)->View()->editTriggers() != QAbstractItemView::NoEditTriggers);
-  QCOMPARE(h.window->TableWindowOf(CsvTable::Enemies)->windowTitle(), QStringLiteral("Enemy Table"));
+  QVERIFY(h.window->TableWindowOf(CsvTable::Enemies)->View()->editTriggers() !=
+          QAbstractItemView::NoEditTriggers);
+  QCOMPARE(h.window->TableWindowOf(CsvTable::Enemies)->windowTitle(),
+           QStringLiteral("Enemy Table"));
 }
 
 void UserViewTest::ResultsShowInTheWindowThatRanThem() {
@@ -238,9 +242,11 @@ void UserViewTest::ResultsShowInTheWindowThatRanThem() {
   h.window->RunCommand(MainCommand::FixChecksum);
   const std::optional<ChecksumState> state = CheckChecksum(h.recorders.workspace.rom);
   QVERIFY(state && state->Valid());
-  const QString hex = QString::number(state->computed, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+  const QString hex =
+      QString::number(state->computed, 16).toUpper().rightJustified(4, QLatin1Char('0'));
   QCOMPARE(h.window->StatusLineText(), QStringLiteral("Checksum fixed: $%1.").arg(hex));
-  QVERIFY(h.window->StatusLineText().contains(QRegularExpression(QStringLiteral("^Checksum fixed: \\$[0-9A-F]{4}\\.$"))));
+  QVERIFY(h.window->StatusLineText().contains(
+      QRegularExpression(QStringLiteral("^Checksum fixed: \\$[0-9A-F]{4}\\.$"))));
   h.window->RunCommand(MainCommand::FixChecksum);
   QCOMPARE(h.window->StatusLineText(), QStringLiteral("The checksum was already right."));
 
@@ -374,7 +380,8 @@ void UserViewTest::CloseRomFromTheToolbarAsksAboutTypedValues() {
     other->show();
     QLineEdit* typed = nullptr;
     for (QLineEdit* edit : other->Client()->findChildren<QLineEdit*>()) {
-      if (edit->isVisible() && edit->isEnabled() && qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr) {
+      if (edit->isVisible() && edit->isEnabled() &&
+          qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr) {
         typed = edit;
         break;
       }
@@ -403,23 +410,28 @@ bool IsControl(QWidget* widget) {
   for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
     if (qobject_cast<QComboBox*>(up) != nullptr) return false;  // its own edit field and popup
   }
-  return qobject_cast<QAbstractButton*>(widget) != nullptr || qobject_cast<QComboBox*>(widget) != nullptr ||
-         qobject_cast<QLineEdit*>(widget) != nullptr || qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
-         qobject_cast<QAbstractItemView*>(widget) != nullptr || qobject_cast<QTabBar*>(widget) != nullptr ||
-         qobject_cast<QTextEdit*>(widget) != nullptr;
+  return qobject_cast<QAbstractButton*>(widget) != nullptr ||
+         qobject_cast<QComboBox*>(widget) != nullptr ||
+         qobject_cast<QLineEdit*>(widget) != nullptr ||
+         qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
+         qobject_cast<QAbstractItemView*>(widget) != nullptr ||
+         qobject_cast<QTabBar*>(widget) != nullptr || qobject_cast<QTextEdit*>(widget) != nullptr;
 }
 
 // What a screen reader announces a widget as; empty when that is only the title of the
 // group box around it, which says nothing of the field.
 QString AccessibleName(QWidget* widget) {
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-  const QString name = accessible == nullptr ? QString() : accessible->text(QAccessible::Name).trimmed();
+  const QString name =
+      accessible == nullptr ? QString() : accessible->text(QAccessible::Name).trimmed();
   // On Linux Qt gives a choice's shown entry as its name and leaves naming it to its label
   // (its buddy); elsewhere it uses the name set on it. Both are set together.
   if (qobject_cast<QComboBox*>(widget) != nullptr) return widget->accessibleName();
   if (!widget->accessibleName().isEmpty()) return name;
   for (QWidget* up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
-    if (auto* group = qobject_cast<QGroupBox*>(up); group != nullptr && group->title().trimmed() == name) return {};
+    if (auto* group = qobject_cast<QGroupBox*>(up);
+        group != nullptr && group->title().trimmed() == name)
+      return {};
   }
   return name;
 }
@@ -451,35 +463,43 @@ void UserViewTest::EveryControlOfEveryEditorHasAName() {
     for (int tab = 0; tab < std::max(1, editor->Tab()->count()); ++tab) {
       editor->Tab()->setCurrentIndex(tab);
       for (QWidget* widget : editor->findChildren<QWidget*>()) {
-        if (!widget->isVisible() || !IsControl(widget) || !AccessibleName(widget).isEmpty()) continue;
+        if (!widget->isVisible() || !IsControl(widget) || !AccessibleName(widget).isEmpty())
+          continue;
         const QString entry = QStringLiteral("%1: %2 at (%3, %4)")
-                                  .arg(QString::fromLatin1(c.name), QString::fromLatin1(widget->metaObject()->className()))
+                                  .arg(QString::fromLatin1(c.name),
+                                       QString::fromLatin1(widget->metaObject()->className()))
                                   .arg(widget->geometry().x())
                                   .arg(widget->geometry().y());
         if (!unnamed.contains(entry)) unnamed << entry;
       }
     }
     if (std::string(c.name) == "teleports") {
-      QCOMPARE(AccessibleName(static_cast<TeleportEditor&>(*editor).XField(2)), QStringLiteral("X 3"));
+      QCOMPARE(AccessibleName(static_cast<TeleportEditor&>(*editor).XField(2)),
+               QStringLiteral("X 3"));
     }
     if (std::string(c.name) == "PSI names") {
-      QCOMPARE(AccessibleName(static_cast<PsiNamesEditor&>(*editor).NameField(11)), QStringLiteral("PSI Name 12"));
+      QCOMPARE(AccessibleName(static_cast<PsiNamesEditor&>(*editor).NameField(11)),
+               QStringLiteral("PSI Name 12"));
     }
     if (std::string(c.name) == "enemy") {
       // Fields are announced by their own labels, not by the group box around them.
-      QCOMPARE(AccessibleName(static_cast<EnemyEditor&>(*editor).Field(QStringLiteral("HP:"))), QStringLiteral("HP"));
-      QCOMPARE(AccessibleName(static_cast<EnemyEditor&>(*editor).EnemyChoice()), QStringLiteral("Enemy"));
+      QCOMPARE(AccessibleName(static_cast<EnemyEditor&>(*editor).Field(QStringLiteral("HP:"))),
+               QStringLiteral("HP"));
+      QCOMPARE(AccessibleName(static_cast<EnemyEditor&>(*editor).EnemyChoice()),
+               QStringLiteral("Enemy"));
       QVERIFY(editor->grab().save(ScreenshotPath("accessible_names_enemy_editor.png")));
     }
     editor->close();
   }
   for (const QString& entry : unnamed) qWarning("no accessible name: %s", qPrintable(entry));
-  QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("%1 controls without a name").arg(unnamed.size())));
+  QVERIFY2(unnamed.isEmpty(),
+           qPrintable(QStringLiteral("%1 controls without a name").arg(unnamed.size())));
 
   // The main window's tree and toolbar, and the table window's grid and filter.
   QCOMPARE(AccessibleName(h.window->Tree()), QStringLiteral("Editors"));
   for (QAction* action : h.window->Toolbar()->actions()) {
-    if (QWidget* button = h.window->Toolbar()->widgetForAction(action); button != nullptr && !action->isSeparator()) {
+    if (QWidget* button = h.window->Toolbar()->widgetForAction(action);
+        button != nullptr && !action->isSeparator()) {
       QVERIFY2(!AccessibleName(button).isEmpty(), qPrintable(action->toolTip()));
     }
   }
@@ -535,7 +555,8 @@ void UserViewTest::KeysAndMessageBoxesStayWithTheirWindow() {
     help.show();
     help.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&help));
-    QTest::keyClick(&help, static_cast<Qt::Key>(key), key == Qt::Key_W ? Qt::ControlModifier : Qt::NoModifier);
+    QTest::keyClick(&help, static_cast<Qt::Key>(key),
+                    key == Qt::Key_W ? Qt::ControlModifier : Qt::NoModifier);
     QVERIFY(!help.isVisible());
   }
 
@@ -543,7 +564,8 @@ void UserViewTest::KeysAndMessageBoxesStayWithTheirWindow() {
   {
     EnemyEditor editor(h.recorders.context, h.window.get());
     editor.show();
-    qobject_cast<QLineEdit*>(editor.FieldNamed(QStringLiteral("HP")))->setText(QStringLiteral("12"));
+    qobject_cast<QLineEdit*>(editor.FieldNamed(QStringLiteral("HP")))
+        ->setText(QStringLiteral("12"));
     QStringList buttons;
     testing::OnNextModal answer([&buttons](QWidget* modal) {
       auto* box = static_cast<QMessageBox*>(modal);
@@ -594,10 +616,12 @@ void UserViewTest::SmallerCourtesies() {
   QApplication::clipboard()->setText(QStringLiteral("1\n2\n3\n"));
   table->PasteAtCurrentCell();
   QCOMPARE(h.recorders.feedback.warnings.size(), std::size_t{1});
-  QCOMPARE(QString::fromStdString(h.recorders.feedback.warnings[0].text),
-           QStringLiteral("Nothing was pasted: the block of 3 rows and 1 column reaches past the grid, which has "
-                          "2 rows and %1 columns from the current cell.")
-               .arg(table->View()->model()->columnCount() - hp));
+  QCOMPARE(
+      QString::fromStdString(h.recorders.feedback.warnings[0].text),
+      QStringLiteral(
+          "Nothing was pasted: the block of 3 rows and 1 column reaches past the grid, which has "
+          "2 rows and %1 columns from the current cell.")
+          .arg(table->View()->model()->columnCount() - hp));
   QCOMPARE(table->StatusLineText(), QStringLiteral("Nothing was pasted."));
 
   // The picture's save dialog suggests the sprite's name.
@@ -609,8 +633,10 @@ void UserViewTest::SmallerCourtesies() {
     const std::size_t before = h.recorders.fileDialogs.calls.size();
     editor.SavePictureButton()->click();
     if (h.recorders.fileDialogs.calls.size() > before) {
-      QCOMPARE(h.recorders.fileDialogs.calls.back().presetPath,
-               QString::fromStdString(h.dir.File(QStringLiteral("sprite-%1.png").arg(number, 3, 10, QLatin1Char('0')).toStdString())));
+      QCOMPARE(
+          h.recorders.fileDialogs.calls.back().presetPath,
+          QString::fromStdString(h.dir.File(
+              QStringLiteral("sprite-%1.png").arg(number, 3, 10, QLatin1Char('0')).toStdString())));
     }
     editor.Dismiss();
   }
@@ -637,7 +663,8 @@ void UserViewTest::SmallerCourtesies() {
   });
   h.window->RunCommand(MainCommand::MakeIps);
   QCOMPARE(ReadFileBytes(patch).size(), std::size_t{8});
-  QCOMPARE(h.window->StatusLineText(), QStringLiteral("The two images are the same; the patch changes nothing."));
+  QCOMPARE(h.window->StatusLineText(),
+           QStringLiteral("The two images are the same; the patch changes nothing."));
 
   // The help says where the settings file is.
   QFile page(QStringLiteral(":/help/recent.html"));
@@ -650,8 +677,8 @@ void UserViewTest::SmallerCourtesies() {
   QVERIFY(what.open(QIODevice::ReadOnly));
   const QString whatText = QString::fromUtf8(what.readAll());
   for (const char* words : {"id=\"status-lines\"", "id=\"read-only\"", "id=\"accessibility\"",
-                            "The ROM file is read-only.", "ROM is read-only, so nothing was written.",
-                            "Checksum fixed: $"}) {
+                            "The ROM file is read-only.",
+                            "ROM is read-only, so nothing was written.", "Checksum fixed: $"}) {
     QVERIFY2(whatText.contains(QString::fromUtf8(words)), words);
   }
 }

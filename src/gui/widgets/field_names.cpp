@@ -82,10 +82,12 @@ QString LabelName(const QString& labelText) {
 
 bool IsNamedField(const QWidget* widget) {
   if (widget == nullptr || FieldInsideChoice(widget)) return false;
-  return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QComboBox*>(widget) != nullptr ||
+  return qobject_cast<const QLineEdit*>(widget) != nullptr ||
+         qobject_cast<const QComboBox*>(widget) != nullptr ||
          qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
          qobject_cast<const QAbstractItemView*>(widget) != nullptr ||
-         qobject_cast<const QTextEdit*>(widget) != nullptr || qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+         qobject_cast<const QTextEdit*>(widget) != nullptr ||
+         qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
 }
 
 void NameLabelledFields(QWidget* root) {
@@ -106,15 +108,21 @@ void NameLabelledFields(QWidget* root) {
   // shown with it (the record choice over every page, a picture list): paired as the user
   // sees them, among the widgets shown now.
   for (QWidget* field : fields) {
-    if (field->parentWidget() != root || !field->accessibleName().isEmpty() || !field->isVisibleTo(root)) continue;
+    if (field->parentWidget() != root || !field->accessibleName().isEmpty() ||
+        !field->isVisibleTo(root))
+      continue;
     const QRect f = field->geometry();
     QLabel* best = nullptr;
     int bestDistance = std::numeric_limits<int>::max();
     for (QLabel* label : labels) {
-      if (label->parentWidget() == root || !label->isVisibleTo(root) || LabelName(label->text()).isEmpty()) continue;
+      if (label->parentWidget() == root || !label->isVisibleTo(root) ||
+          LabelName(label->text()).isEmpty())
+        continue;
       const QRect at(label->mapTo(root, QPoint(0, 0)), label->size());
       const int overlap = std::min(f.bottom(), at.bottom()) - std::max(f.top(), at.top()) + 1;
-      if (overlap * 2 < at.height() || f.left() <= at.left() || f.left() - at.left() >= bestDistance) continue;
+      if (overlap * 2 < at.height() || f.left() <= at.left() ||
+          f.left() - at.left() >= bestDistance)
+        continue;
       best = label;
       bestDistance = f.left() - at.left();
     }
@@ -138,14 +146,17 @@ void NameFieldsUnderHeaders(QWidget* root) {
     const QPoint at = field->mapTo(root, QPoint(0, 0));
     const int middle = at.x() + field->width() / 2;
     for (QHeaderView* header : headers) {
-      if (header->orientation() != Qt::Horizontal || header->model() == nullptr || header->count() == 0) continue;
+      if (header->orientation() != Qt::Horizontal || header->model() == nullptr ||
+          header->count() == 0)
+        continue;
       const QPoint headerAt = header->mapTo(root, QPoint(0, 0));
       // Below the titles (a row may tuck a pixel or two under them).
       if (at.y() < headerAt.y() + header->height() / 2 || middle < headerAt.x()) continue;
       // Past the last title: still that column's (a second column of the same list).
       int section = header->logicalIndexAt(middle - headerAt.x());
       if (section < 0) section = header->logicalIndex(header->count() - 1);
-      const QString title = LabelName(header->model()->headerData(section, Qt::Horizontal).toString());
+      const QString title =
+          LabelName(header->model()->headerData(section, Qt::Horizontal).toString());
       if (!title.isEmpty()) columns[title].push_back({field, at});
       break;
     }
@@ -162,7 +173,8 @@ void NameFieldsUnderHeaders(QWidget* root) {
     if (!header->accessibleName().isEmpty() || header->model() == nullptr) continue;
     QStringList titles;
     for (int i = 0; i < header->count(); ++i) {
-      titles << LabelName(header->model()->headerData(header->logicalIndex(i), Qt::Horizontal).toString());
+      titles << LabelName(
+          header->model()->headerData(header->logicalIndex(i), Qt::Horizontal).toString());
     }
     header->setAccessibleName(titles.join(QStringLiteral(", ")));
   }
@@ -180,7 +192,8 @@ void MarkField(QWidget* field, const QString& note) {
     } else if (auto* choice = qobject_cast<QComboBox*>(field)) {
       QObject::connect(choice, &QComboBox::activated, field, unmark, Qt::SingleShotConnection);
       if (choice->lineEdit() != nullptr) {
-        QObject::connect(choice->lineEdit(), &QLineEdit::textEdited, field, unmark, Qt::SingleShotConnection);
+        QObject::connect(choice->lineEdit(), &QLineEdit::textEdited, field, unmark,
+                         Qt::SingleShotConnection);
       }
     }
   }
