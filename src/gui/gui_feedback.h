@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QDialog>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>

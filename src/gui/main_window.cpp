@@ -30,38 +30,38 @@
 #include <algorithm>
 #include <utility>
 
-#include "gui/rom_information_dialog.h"
+#include "core/enemies/enemy_list_order.h"
+#include "core/items/item_list_order.h"
+#include "core/patch/patch_job.h"
+#include "core/rom/checksum.h"
+#include "core/session/backup.h"
+#include "core/session/edit_steps.h"
+#include "core/session/possession.h"
+#include "core/session/rom_information.h"
+#include "core/session/rom_session.h"
+#include "core/session/settings_file.h"
+#include "core/session/workspace.h"
 #include "gui/about_box.h"
 #include "gui/app_icons.h"
 #include "gui/changes_window.h"
-#include "core/session/rom_information.h"
-#include "core/enemies/enemy_list_order.h"
-#include "core/items/item_list_order.h"
 #include "gui/conflicts_window.h"
 #include "gui/edit_menu.h"
-#include "core/session/backup.h"
-#include "core/session/edit_steps.h"
-#include "core/patch/patch_job.h"
-#include "core/rom/checksum.h"
-#include "core/session/possession.h"
-#include "core/session/rom_session.h"
-#include "gui/screen_layout.h"
-#include "core/session/settings_file.h"
-#include "core/session/workspace.h"
 #include "gui/editors/editor_frame.h"
 #include "gui/editors/editor_window.h"
-#include "gui/gui_feedback.h"
-#include "gui/output_names.h"
-#include "gui/status_notes.h"
 #include "gui/editors/enemy_editor.h"
 #include "gui/editors/item_editor.h"
 #include "gui/editors/misc_text_editor.h"
 #include "gui/editors/psi_names_editor.h"
 #include "gui/editors/record_editor_window.h"
 #include "gui/editors/teleport_editor.h"
+#include "gui/gui_feedback.h"
+#include "gui/output_names.h"
 #include "gui/patch/apply_patch_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
 #include "gui/read_only_rom.h"
+#include "gui/rom_information_dialog.h"
+#include "gui/screen_layout.h"
+#include "gui/status_notes.h"
 #include "gui/table/table_window.h"
 #include "gui/widgets/elided_label.h"
 
@@ -530,7 +530,8 @@ void MainWindow::RefreshRomCommands() {
   const RomImage& rom = m_context.workspace.rom;
   const bool readOnly = ShowsReadOnlyRom(m_context);
   QString title = tr("Tobrel!");
-  if (rom.loaded) title = tr("Tobrel! - %1").arg(QFileInfo(DisplayPath(rom.stream.Path())).fileName());
+  if (rom.loaded)
+    title = tr("Tobrel! - %1").arg(QFileInfo(DisplayPath(rom.stream.Path())).fileName());
   if (readOnly) title += tr(" (read-only)");
   setWindowTitle(title);
   for (QAction* action : {m_closeRom, m_makeIps, m_compareAction, m_makeBps}) {
@@ -599,7 +600,9 @@ void MainWindow::FixRomChecksum() {
   switch (result) {
     case ChecksumFixResult::Fixed:
       ShowStatusNote(tr("Checksum fixed: $%1.")
-                         .arg(QString::number(state ? state->computed : 0, 16).rightJustified(4, QLatin1Char('0')).toUpper()));
+                         .arg(QString::number(state ? state->computed : 0, 16)
+                                  .rightJustified(4, QLatin1Char('0'))
+                                  .toUpper()));
       break;
     case ChecksumFixResult::AlreadyRight:
       ShowStatusNote(tr("The checksum was already right."));

@@ -48,8 +48,9 @@ PatchJobResult CheckIpsSizes(RomStream& edited, RomStream& copy, const RomIdenti
 }
 
 // Everything the job checks before it writes; `copy` is left open on the un-edited image.
-PatchJobResult RunChecks(PatchKind kind, RomStream& edited, RomStream& copy, const std::string& sourcePath,
-                         const OutputTarget& patch, Feedback& feedback) {
+PatchJobResult RunChecks(PatchKind kind, RomStream& edited, RomStream& copy,
+                         const std::string& sourcePath, const OutputTarget& patch,
+                         Feedback& feedback) {
   // Renaming the patch over an image would destroy it, and the open ROM's later
   // changes would go to a deleted file.
   const OutputGuard guard{edited.Path(), {sourcePath}};
@@ -66,12 +67,14 @@ PatchJobResult RunChecks(PatchKind kind, RomStream& edited, RomStream& copy, con
   const RomIdentity editedIdentity = IdentifyRomImage(edited);
   const RomIdentity copyIdentity = IdentifyRomImage(copy);
   if (editedIdentity.kind != copyIdentity.kind) return Fail(feedback, kNotCompatibleText, PatchJobResult::NotCompatible);
-  if (kind == PatchKind::Ips) return CheckIpsSizes(edited, copy, editedIdentity, copyIdentity, feedback);
+  if (kind == PatchKind::Ips)
+    return CheckIpsSizes(edited, copy, editedIdentity, copyIdentity, feedback);
   return PatchJobResult::Written;
 }
 
-PatchJobResult RunChecksAndWriter(PatchKind kind, RomStream& edited, RomStream& copy, const std::string& sourcePath,
-                                  const OutputTarget& patch, IpsProgress& progress, Feedback& feedback) {
+PatchJobResult RunChecksAndWriter(PatchKind kind, RomStream& edited, RomStream& copy,
+                                  const std::string& sourcePath, const OutputTarget& patch,
+                                  IpsProgress& progress, Feedback& feedback) {
   const PatchJobResult checked = RunChecks(kind, edited, copy, sourcePath, patch, feedback);
   if (checked != PatchJobResult::Written) return checked;
   const OutputGuard guard{edited.Path(), {sourcePath}};

@@ -59,7 +59,8 @@ PatchJobResult CheckPatchJob(PatchKind kind, RomStream& edited, const std::strin
 
 // An IPS patch of two equal images holds no record: its header and its end mark.
 inline constexpr std::uint64_t kEmptyIpsPatchSize = 8;
-inline constexpr const char* kSameImagesText = "The two images are the same; the patch changes nothing.";
+inline constexpr const char* kSameImagesText =
+    "The two images are the same; the patch changes nothing.";
 
 inline IpsJobResult RunIpsJob(RomStream& edited, const std::string& sourcePath, const OutputTarget& patch,
                               IpsProgress& progress, Feedback& feedback) {

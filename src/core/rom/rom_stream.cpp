@@ -87,9 +87,10 @@ bool RomStream::OpenWithMode(const std::string& path, platform::OpenMode mode) {
   std::FILE* file = platform::OpenRegularFile(path, mode, notRegular, error);
   if (file == nullptr) {
     m_openError = notRegular ? ShownPath(path) + " is not a regular file." : error.message();
-    m_writeDenied = !notRegular && mode == platform::OpenMode::ReadWrite &&
-                    (error == std::errc::permission_denied || error == std::errc::read_only_file_system ||
-                     error == std::errc::operation_not_permitted);
+    m_writeDenied =
+        !notRegular && mode == platform::OpenMode::ReadWrite &&
+        (error == std::errc::permission_denied || error == std::errc::read_only_file_system ||
+         error == std::errc::operation_not_permitted);
     return false;
   }
   platform::IdentifyOpenFile(file, m_identity);

@@ -2,8 +2,8 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QKeySequence>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
@@ -16,7 +16,8 @@ namespace {
 // An order item's text with one mnemonic: where the list names it with two ("&List by
 // &Type"), the item's usual text, whose letter is the one its menu has otherwise.
 QString OneMnemonic(const QString& text) {
-  const int marks = static_cast<int>(text.count(QLatin1Char('&')) - 2 * text.count(QStringLiteral("&&")));
+  const int marks =
+      static_cast<int>(text.count(QLatin1Char('&')) - 2 * text.count(QStringLiteral("&&")));
   if (marks <= 1) return text;
   QString plain = text;
   plain.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -110,7 +111,8 @@ void EditorMenus::SetOrderItems(QMenu* viewMenu, const std::array<ViewMenuItem, 
     action->setData(items[i].id);
     // The editors hand over the texts as their lists name them; they are translated
     // here, under the same context as the texts the menus were made with.
-    action->setText(OneMnemonic(QCoreApplication::translate("QObject", items[i].text.toUtf8().constData())));
+    action->setText(
+        OneMnemonic(QCoreApplication::translate("QObject", items[i].text.toUtf8().constData())));
     action->setCheckable(true);
     action->setChecked(items[i].checked);
   }

@@ -1,7 +1,9 @@
 #include "gui/editors/editor_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,8 +11,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -27,15 +27,15 @@
 #include "core/session/rom_session.h"
 #include "core/session/workspace.h"
 #include "core/text/search_text.h"
-#include "gui/edit_menu.h"
 #include "gui/app_icons.h"
+#include "gui/edit_menu.h"
+#include "gui/editors/table_csv_commands.h"
 #include "gui/gui_feedback.h"
 #include "gui/read_only_rom.h"
-#include "gui/widgets/elided_label.h"
-#include "gui/widgets/field_names.h"
-#include "gui/editors/table_csv_commands.h"
 #include "gui/title_width.h"
 #include "gui/widgets/choice_style.h"
+#include "gui/widgets/elided_label.h"
+#include "gui/widgets/field_names.h"
 #include "gui/widgets/sprite_list_delegate.h"
 
 namespace tobrel::gui {
@@ -87,10 +87,11 @@ EditorWindow::~EditorWindow() {
 void EditorWindow::RouteNotesHere() {
   if (m_routed) return;
   m_routed = true;
-  m_outerStatusNote = std::exchange(m_context.showStatusNote, [this](const QString& note) { ShowStatus(note); });
-  m_outerMark = std::exchange(m_context.markStoredValue, [this](const QString& label, const QString& note) {
-    MarkStoredValue(label, note);
-  });
+  m_outerStatusNote =
+      std::exchange(m_context.showStatusNote, [this](const QString& note) { ShowStatus(note); });
+  m_outerMark = std::exchange(
+      m_context.markStoredValue,
+      [this](const QString& label, const QString& note) { MarkStoredValue(label, note); });
 }
 
 void EditorWindow::RestoreNotes() {
@@ -109,7 +110,8 @@ void EditorWindow::ClearStatus() {
   ClearStoredValueMarks();
 }
 
-void EditorWindow::RunAction(const std::function<void()>& action, const std::function<QString()>& fallback) {
+void EditorWindow::RunAction(const std::function<void()>& action,
+                             const std::function<QString()>& fallback) {
   ClearStatus();
   action();
   if (StatusLineText().isEmpty()) ShowStatus(fallback());
@@ -200,7 +202,8 @@ void EditorWindow::BuildEditorFrame() {
           [this](QAction* action) { RunCommand(CommandIdOf(action)); });
 
   // 6. Caption; a ROM that may only be read says so, as the main window's title does.
-  setWindowTitle(ShowsReadOnlyRom(m_context) ? m_spec.caption + tr(" (read-only)") : m_spec.caption);
+  setWindowTitle(ShowsReadOnlyRom(m_context) ? m_spec.caption + tr(" (read-only)")
+                                             : m_spec.caption);
 
   // 7. The tab control. Its pages stay empty: each editor places its group boxes on
   // the tab control itself and shows the one of the selected tab.
@@ -250,8 +253,9 @@ QPushButton* EditorWindow::CreateApplyButton() {
           AfterTablesChanged();
         },
         [&history, done] {
-          return history.DoneCount() > done ? tr("Written: %1.").arg(QString::fromStdString(history.UndoLabel()))
-                                            : tr("Nothing was written.");
+          return history.DoneCount() > done
+                     ? tr("Written: %1.").arg(QString::fromStdString(history.UndoLabel()))
+                     : tr("Nothing was written.");
         });
   });
   // Ctrl+Return applies from any field, as Alt+A does; plain Return still does nothing.
@@ -277,9 +281,13 @@ QPushButton* EditorWindow::CreateApplyButton() {
   return m_applyButton;
 }
 
-void EditorWindow::MarkRomWriter(QWidget* control) { EnableRomWrite(control, true, ShowsReadOnlyRom(m_context)); }
+void EditorWindow::MarkRomWriter(QWidget* control) {
+  EnableRomWrite(control, true, ShowsReadOnlyRom(m_context));
+}
 
-void EditorWindow::MarkRomWriter(QAction* action) { EnableRomWrite(action, true, ShowsReadOnlyRom(m_context)); }
+void EditorWindow::MarkRomWriter(QAction* action) {
+  EnableRomWrite(action, true, ShowsReadOnlyRom(m_context));
+}
 
 void EditorWindow::SetTabOrder(std::initializer_list<QWidget*> widgets) {
   QWidget* previous = nullptr;
@@ -343,7 +351,8 @@ void EditorWindow::DetachMenuBar() {
 void EditorWindow::RunCommand(int id) {
   const EditorCommand command = static_cast<EditorCommand>(id);
   // Help, Close and Close ROM leave the line as it is; every other command replaces it.
-  if (command != EditorCommand::Help && command != EditorCommand::Close && command != EditorCommand::CloseRom) {
+  if (command != EditorCommand::Help && command != EditorCommand::Close &&
+      command != EditorCommand::CloseRom) {
     ClearStatus();
   }
   switch (command) {
@@ -373,7 +382,8 @@ void EditorWindow::RunCommand(int id) {
       const bool undo = command == EditorCommand::Undo;
       const EditHistory& history = m_context.workspace.door.History();
       const std::size_t done = history.DoneCount();
-      const QString label = QString::fromStdString(undo ? history.UndoLabel() : history.RedoLabel());
+      const QString label =
+          QString::fromStdString(undo ? history.UndoLabel() : history.RedoLabel());
       RunAction([this, undo] { ReplayEdit(undo); },
                 [&history, done, undo, label] {
                   if (history.DoneCount() == done) return tr("Nothing was written.");

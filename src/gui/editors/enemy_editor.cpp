@@ -256,8 +256,8 @@ void EnemyEditor::OnSavePicture() {
     m_context.feedback.Warn(std::string(kNoPngWriter), "Warning");
     return;
   }
-  const QString path =
-      m_context.fileDialogs.Save(this, FileDialogKind::Png, InLoadedRomFolder(workspace, SpritePictureFileName(number)));
+  const QString path = m_context.fileDialogs.Save(
+      this, FileDialogKind::Png, InLoadedRomFolder(workspace, SpritePictureFileName(number)));
   if (path.isEmpty()) return;
   const std::string error = WritePngFile(QFile::encodeName(path).toStdString(),
                                          ExactSpritePicture(workspace.rom, number), GuardOutputs(workspace, {}));

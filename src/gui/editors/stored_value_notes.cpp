@@ -30,7 +30,8 @@ void ShowStoredValueNotes(AppContext& context, const std::vector<LabelledNote>& 
   if (context.showStatusNote) context.showStatusNote(StoredValuesText(notes));
   if (!context.markStoredValue) return;
   for (const LabelledNote& note : notes) {
-    context.markStoredValue(note.label, QString::fromStdString(StoredValueText(note.note, note.label.toStdString())));
+    context.markStoredValue(
+        note.label, QString::fromStdString(StoredValueText(note.note, note.label.toStdString())));
   }
 }
 

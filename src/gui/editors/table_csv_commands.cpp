@@ -59,9 +59,11 @@ void ExportTableToCsv(AppContext& context, QWidget* parent, const std::vector<Cs
   const std::optional<CsvTable> table = ChooseTable(parent, tables, Tr("Export Table to CSV"));
   if (!table) return;
   // Named after the table, as tobrel-cli names it: "enemies.csv".
-  const QString name = QString::fromUtf8(CsvTableName(*table).data(), static_cast<qsizetype>(CsvTableName(*table).size()));
-  const QString path = context.fileDialogs.Save(parent, FileDialogKind::Csv,
-                                                InLoadedRomFolder(context.workspace, name + QStringLiteral(".csv")));
+  const QString name = QString::fromUtf8(CsvTableName(*table).data(),
+                                         static_cast<qsizetype>(CsvTableName(*table).size()));
+  const QString path =
+      context.fileDialogs.Save(parent, FileDialogKind::Csv,
+                               InLoadedRomFolder(context.workspace, name + QStringLiteral(".csv")));
   if (path.isEmpty()) return;
   if (WriteReportFile(QFile::encodeName(path).toStdString(), ExportTableCsv(context.workspace, *table),
                       GuardOutputs(context.workspace, {}), context.feedback)) {
@@ -99,8 +101,9 @@ bool ImportTableFromCsv(AppContext& context, QWidget* parent, const std::vector<
     return false;
   }
   if (outcome.written && context.showStatusNote) {
-    context.showStatusNote(outcome.changedRecords == 1 ? Tr("1 record changed")
-                                                       : Tr("%1 records changed").arg(outcome.changedRecords));
+    context.showStatusNote(outcome.changedRecords == 1
+                               ? Tr("1 record changed")
+                               : Tr("%1 records changed").arg(outcome.changedRecords));
   }
   return outcome.changedRecords > 0;
 }

@@ -24,8 +24,8 @@
 #include "core/text/field_text.h"
 #include "gui/app_icons.h"
 #include "gui/edit_menu.h"
-#include "gui/read_only_rom.h"
 #include "gui/editors/field_labels.h"
+#include "gui/read_only_rom.h"
 #include "gui/table/cell_delegate.h"
 #include "gui/table/table_model.h"
 #include "gui/table/table_sort_proxy.h"
@@ -46,7 +46,8 @@ class TableGridView final : public QTableView {
  protected:
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
     const auto* cells = qobject_cast<const CellDelegate*>(itemDelegate());
-    if (hint != QAbstractItemDelegate::RevertModelCache && cells != nullptr && !cells->RefusalOf(editor).isEmpty()) {
+    if (hint != QAbstractItemDelegate::RevertModelCache && cells != nullptr &&
+        !cells->RefusalOf(editor).isEmpty()) {
       return;
     }
     QTableView::closeEditor(editor, hint);
@@ -96,7 +97,8 @@ void TableWindow::CreateWidgets() {
   m_view->setModel(m_proxy);
   auto* cells = new CellDelegate(m_context.workspace, *m_model, m_context.fonts.small, m_view);
   m_view->setItemDelegate(cells);
-  connect(cells, &CellDelegate::valueRefused, this, [this](const QString& message) { ShowStatus(message); });
+  connect(cells, &CellDelegate::valueRefused, this,
+          [this](const QString& message) { ShowStatus(message); });
   m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -196,7 +198,8 @@ void TableWindow::ShowWritable() {
   setWindowTitle(readOnly ? title + tr(" (read-only)") : title);
   EnableRomWrite(m_pasteAction, true, readOnly);
   m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
-                                   : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+                                   : QAbstractItemView::DoubleClicked |
+                                         QAbstractItemView::EditKeyPressed);
 }
 
 void TableWindow::AfterChange() {
@@ -252,7 +255,8 @@ bool TableWindow::WriteRows(const std::vector<CsvImportRow>& rows, const std::st
   if (!notes.isEmpty()) {
     ShowStatus(notes.join(QStringLiteral("; ")));
   } else {
-    ShowStatus(outcome.written ? tr("Written: %1.").arg(QString::fromStdString(label)) : tr("Nothing was written."));
+    ShowStatus(outcome.written ? tr("Written: %1.").arg(QString::fromStdString(label))
+                               : tr("Nothing was written."));
   }
   return outcome.written;
 }
@@ -263,8 +267,8 @@ void TableWindow::Replay(bool undo) {
   if (m_hooks.mayChange && !m_hooks.mayChange()) return;
   const EditHistory& history = m_context.workspace.door.History();
   const QString label = QString::fromStdString(undo ? history.UndoLabel() : history.RedoLabel());
-  const bool replayed =
-      undo ? UndoEdit(m_context.workspace, m_context.feedback) : RedoEdit(m_context.workspace, m_context.feedback);
+  const bool replayed = undo ? UndoEdit(m_context.workspace, m_context.feedback)
+                             : RedoEdit(m_context.workspace, m_context.feedback);
   AfterChange();
   if (!replayed) {
     ShowStatus(tr("Nothing was written."));
@@ -315,7 +319,9 @@ void TableWindow::PasteAtCurrentCell() {
   const int columnsLeft = m_proxy->columnCount() - current.column();
   if (static_cast<int>(block.size()) > rowsLeft || static_cast<int>(width) > columnsLeft) {
     auto rowsText = [](qsizetype n) { return n == 1 ? tr("1 row") : tr("%1 rows").arg(n); };
-    auto columnsText = [](qsizetype n) { return n == 1 ? tr("1 column") : tr("%1 columns").arg(n); };
+    auto columnsText = [](qsizetype n) {
+      return n == 1 ? tr("1 column") : tr("%1 columns").arg(n);
+    };
     ShowStatus(tr("Nothing was pasted."));
     m_context.feedback.Warn(tr("Nothing was pasted: the block of %1 and %2 reaches past the grid, "
                                "which has %3 and %4 from the current cell.")

@@ -48,12 +48,17 @@ TEST(SearchText, TheFilterMatchesLettersOfEitherCase) {
     bool found;
   };
   const Case cases[] = {
-      {"Slime Generator", "slime", true},  {"Slime Generator", "GENERATOR", true}, {"Ness", "nEsS", true},
-      {"Ness", "", true},                  {"Ness", "Nest", false},                {"Mr. Batty", "batty", true},
+      {"Slime Generator", "slime", true},
+      {"Slime Generator", "GENERATOR", true},
+      {"Ness", "nEsS", true},
+      {"Ness", "", true},
+      {"Ness", "Nest", false},
+      {"Mr. Batty", "batty", true},
       {std::string_view("Ab\0Cd", 5), "cd", false},  // the name ends at its 0
-      {"[Bat]", "{bat}", false},                       // only letters fold
+      {"[Bat]", "{bat}", false},                     // only letters fold
   };
-  for (const Case& c : cases) EXPECT_EQ(NameContainsAnyCase(c.name, c.text), c.found) << c.name << " / " << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(NameContainsAnyCase(c.name, c.text), c.found) << c.name << " / " << c.text;
 }
 
 }  // namespace

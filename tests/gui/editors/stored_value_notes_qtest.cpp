@@ -83,7 +83,9 @@ class StoredValueNotesTest : public QObject {
     for (const Case& c : cases) {
       testing::EditorFixture<EnemyEditor> fixture(testing::NumberedRecordsRom());
       QStringList mainNotes;
-      fixture.recorders.context.showStatusNote = [&mainNotes](const QString& note) { mainNotes << note; };
+      fixture.recorders.context.showStatusNote = [&mainNotes](const QString& note) {
+        mainNotes << note;
+      };
       std::unique_ptr<EditorWindow> editor = c.open(fixture);
       c.type(*editor);
       editor->ApplyButton()->click();

@@ -123,7 +123,8 @@ class TableCsvTest : public QObject {
     QVERIFY(fixture.recorders.feedback.warnings.empty());
     // The result in the editor's own status line, the line before it gone.
     QCOMPARE(editor.StatusLineText(), QString("1 record changed"));
-    fixture.recorders.fileDialogs.answers = {fixture.WriteCsv("index,cost\r\n7,41\r\n8,42\r\n9,43\r\n")};
+    fixture.recorders.fileDialogs.answers = {
+        fixture.WriteCsv("index,cost\r\n7,41\r\n8,42\r\n9,43\r\n")};
     OnNextImportDialog(shown, true);
     fixture.RunFileCommand(editor, EditorCommand::ImportCsv);
     QCOMPARE(editor.StatusLineText(), QString("3 records changed"));
