@@ -33,7 +33,12 @@ int FailUsage(CliIo& io, std::string_view message) {
   return kExitUsage;
 }
 
+void RefuseReadOnlyRom(const std::string& path) {
+  if (RomFileIsReadOnly(path)) throw UsageError(kRomReadOnlyText);
+}
+
 bool OpenRom(Workspace& workspace, const std::string& path, CliFeedback& feedback, RomUse use) {
+  if (use == RomUse::Write) RefuseReadOnlyRom(path);
   return use == RomUse::Write ? LoadRom(workspace, path, feedback, kLockWaitMilliseconds)
                               : LoadRomForReading(workspace, path, feedback);
 }

@@ -68,8 +68,12 @@ enum class RomUse { Read, Write };
 
 // Loads the ROM as the editor does. A command that writes takes the lock, waiting a
 // while for another Tobrel to let go; one that only reads opens the file read-only and
-// takes no lock. False, after saying why, when it can't be opened.
+// takes no lock (a writing command refuses a read-only ROM as RefuseReadOnlyRom does).
+// False, after saying why, when it can't be opened.
 bool OpenRom(Workspace& workspace, const std::string& path, CliFeedback& feedback, RomUse use);
+// A command that would write a ROM the file system marks read-only is refused before
+// anything is read: "ROM is read-only, so nothing was written." as a usage error (exit 2).
+void RefuseReadOnlyRom(const std::string& path);
 // Says "Error reading file." with the path and the reason on the lines below; returns
 // the failure exit code.
 int FailLoad(CliIo& io, const std::string& path, const std::string& reason);

@@ -47,6 +47,7 @@ int ChecksumCommand(const CommandLine& line, CliIo& io) {
   if (line.fix) {
     // A change like any other: the lock, the backup, all or nothing.
     UseBackups(workspace, line);
+    RefuseReadOnlyRom(path);
     if (!OpenRomForWriting(workspace, path, feedback, kLockWaitMilliseconds)) return kExitUsage;
     written = FixChecksumEdit(workspace, feedback, state) != ChecksumFixResult::NotWritten;
   } else {

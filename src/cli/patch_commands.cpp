@@ -61,6 +61,7 @@ int ApplyPatch(const CommandLine& line, CliIo& io, PatchKind kind) {
   if (line.output) {
     result = ApplyPatchFile(romPath, patchPath, kind, OutputOperand(*line.output, io), OutputGuard{});
   } else {
+    RefuseReadOnlyRom(romPath);
     Workspace workspace;
     UseBackups(workspace, line);
     CliFeedback feedback(io.err);

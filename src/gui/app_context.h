@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -40,6 +41,12 @@ class FileDialogs {
   // made from the loaded ROM's; without one, in the folder last chosen in the setup, never
   // on another file's name.
   virtual QString Save(QWidget* parent, FileDialogKind kind, const QString& presetPath = {}) = 0;
+  // Several existing files chosen at once (the patches of Check Patches for Conflicts);
+  // empty when cancelled. Where a setup can't, one file through Open.
+  virtual QStringList OpenSeveral(QWidget* parent, FileDialogKind kind) {
+    const QString one = Open(parent, kind);
+    return one.isEmpty() ? QStringList() : QStringList{one};
+  }
 };
 
 // Shows the help window, on `page` ("enemies.html") or on its contents page.
@@ -97,6 +104,9 @@ struct AppContext {
   // Shows a note in the main window's status line until it is next recomputed ("Wrote
   // PATH (N bytes)").
   std::function<void(const QString&)> showStatusNote;
+  // Marks the field named `label` ("HP") whose value was not stored as typed, with
+  // `note` as its tooltip, in the open editor; unset while none is open.
+  std::function<void(const QString& label, const QString& note)> markStoredValue = {};
   // An editor changed or read again the tables (Apply, Undo, Redo, an import): the
   // windows that show them beside it (the table windows) show them again.
   std::function<void()> tablesChanged = {};

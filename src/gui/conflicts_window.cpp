@@ -115,9 +115,10 @@ void ConflictsWindow::ConnectWidgets() {
 }
 
 void ConflictsWindow::OnAddPatch() {
-  QString path = m_context.fileDialogs.Open(this, FileDialogKind::Patch);
-  if (path.isEmpty()) return;
-  m_patches->addItem(path);
+  // Several at once: the patches of a hack often lie in one folder.
+  const QStringList paths = m_context.fileDialogs.OpenSeveral(this, FileDialogKind::Patch);
+  if (paths.isEmpty()) return;
+  m_patches->addItems(paths);
   m_patches->setCurrentRow(m_patches->count() - 1);
 }
 

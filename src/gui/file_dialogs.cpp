@@ -73,6 +73,15 @@ QString QtFileDialogs::Open(QWidget* parent, FileDialogKind kind, const QString&
   return Run(parent, kind, false);
 }
 
+QStringList QtFileDialogs::OpenSeveral(QWidget* parent, FileDialogKind kind) {
+  std::unique_ptr<QFileDialog> dialog = MakeDialog(parent, kind, false);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  if (dialog->exec() != QDialog::Accepted) return {};
+  const QStringList chosen = dialog->selectedFiles();
+  if (!chosen.isEmpty()) m_setups[Index(kind)].lastPath = chosen.back();
+  return chosen;
+}
+
 QString QtFileDialogs::Save(QWidget* parent, FileDialogKind kind, const QString& presetPath) {
   return Run(parent, kind, true, presetPath);
 }

@@ -28,6 +28,7 @@ class QtFileDialogs final : public FileDialogs {
 
   QString Open(QWidget* parent, FileDialogKind kind, const QString& presetPath = {}) override;
   QString Save(QWidget* parent, FileDialogKind kind, const QString& presetPath = {}) override;
+  QStringList OpenSeveral(QWidget* parent, FileDialogKind kind) override;
 
   // The dialog a setup would show, not yet shown; a save dialog on `savePreset` (see
   // FileDialogs::Save).

@@ -2,6 +2,7 @@
 
 #include "gui/title_width.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -10,21 +11,42 @@
 
 namespace tobrel::gui {
 
+QWidget* MessageBoxParent(QWidget* fallback) {
+  QWidget* active = QApplication::activeModalWidget();
+  if (active == nullptr) active = QApplication::activeWindow();
+  if (active != nullptr && active->isVisible() && active->windowType() != Qt::Popup) return active;
+  return fallback;
+}
+
+int ExecMessageBox(QDialog& box) {
+  const QPointer<QWidget> focus = QApplication::focusWidget();
+  const QPointer<QWidget> window =
+      box.parentWidget() != nullptr ? box.parentWidget()->window() : QApplication::activeWindow();
+  const int result = box.exec();
+  if (window != nullptr && window->isVisible()) {
+    window->activateWindow();
+    if (focus != nullptr && focus->isVisible() && focus->window() == window) {
+      focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+  }
+  return result;
+}
+
 void MessageBoxFeedback::Warn(const std::string& text, const std::string& title) {
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text),
-                  QMessageBox::Ok, m_owner);
+                  QMessageBox::Ok, MessageBoxParent(m_owner));
   box.setWindowModality(Qt::ApplicationModal);
   FitTitle(box);
-  box.exec();
+  ExecMessageBox(box);
 }
 
 bool MessageBoxFeedback::Ask(const std::string& text, const std::string& title) {
   QMessageBox box(QMessageBox::Warning, QString::fromStdString(title), QString::fromStdString(text),
-                  QMessageBox::Yes | QMessageBox::No, m_owner);
+                  QMessageBox::Yes | QMessageBox::No, MessageBoxParent(m_owner));
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   box.setWindowModality(Qt::ApplicationModal);
-  return box.exec() == QMessageBox::Yes;
+  return ExecMessageBox(box) == QMessageBox::Yes;
 }
 
 void MessageBoxFeedback::RomStateChanged() {
@@ -37,14 +59,14 @@ void MessageBoxFeedback::RomChangedOnDisk(const std::string& text, const std::st
     return;
   }
   QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), QString::fromStdString(text),
-                  QMessageBox::Ok, m_owner);
+                  QMessageBox::Ok, MessageBoxParent(m_owner));
   QPushButton* reload = box.addButton(tr("Reload"),
                                       QMessageBox::AcceptRole);
   box.setDefaultButton(QMessageBox::Ok);
   box.setEscapeButton(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   FitTitle(box);
-  box.exec();
+  ExecMessageBox(box);
   if (box.clickedButton() == reload) m_reload(romPath);
 }
 
@@ -82,12 +104,13 @@ void UiThreadFeedback::RunOnUiThread(const std::function<void()>& call) {
 bool MessageBoxQuestions::AskYesNo(QWidget* parent, const QString& text, const QString& title,
                                    DefaultAnswer defaultAnswer) {
   // Escape and the close box answer No, whichever button Enter presses.
-  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+  QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                  parent != nullptr ? parent : MessageBoxParent(nullptr));
   box.setDefaultButton(defaultAnswer == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   box.setWindowModality(Qt::ApplicationModal);
   FitTitle(box);
-  box.exec();
+  ExecMessageBox(box);
   return box.clickedButton() == box.button(QMessageBox::Yes);
 }
 

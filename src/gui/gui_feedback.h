@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -63,6 +64,13 @@ class UiThreadFeedback final : public Feedback {
   void RunOnUiThread(const std::function<void()>& call);
   Feedback& m_inner;
 };
+
+// The window a message box opens over: the active one (an editor, a table window, a
+// dialog), else `fallback`. A box opens centred over its window.
+QWidget* MessageBoxParent(QWidget* fallback);
+// Runs `box` modally; when it closes, the window it was over is active again and the
+// control that had the keyboard has it again (not every window manager does that).
+int ExecMessageBox(QDialog& box);
 
 // Yes/No questions in a message box with the question icon.
 class MessageBoxQuestions final : public QuestionBox {

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -36,6 +37,7 @@ constexpr HelpTopic kContents[] = {
 
 // Keywords of the index, in alphabetical order.
 constexpr HelpTopic kIndex[] = {
+    {"Accessibility", "what.html#accessibility"},
     {"Ailment names", "text.html"},
     {"Apply Changes", "what.html#write-through"},
     {"Apply Patch", "ips.html#apply"},
@@ -68,10 +70,12 @@ constexpr HelpTopic kIndex[] = {
     {"Phone list", "text.html"},
     {"PNG pictures", "enemies.html#pictures"},
     {"PSI names", "psi.html"},
+    {"Read-only ROM", "what.html#read-only"},
     {"Recent ROM list", "recent.html"},
+    {"Screen readers", "what.html#accessibility"},
     {"Show Changes", "ips.html#apply"},
     {"Sprite pictures", "enemies.html#pictures"},
-    {"Status line", "what.html#main-window"},
+    {"Status line", "what.html#status-lines"},
     {"Stored as typed", "what.html#stored-values"},
     {"Table windows", "tables.html"},
     {"Teleports", "teleports.html"},
@@ -94,6 +98,12 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   resize(720, 480);
   move(CentredTopLeft(360, 240));
   ShowPage(QStringLiteral("index.html"));
+  // Closed from the keyboard as the table windows are.
+  for (const QKeySequence& keys :
+       {QKeySequence(Qt::CTRL | Qt::Key_W), QKeySequence(Qt::Key_Escape)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+  }
 }
 
 void HelpWindow::CreateWidgets() {
@@ -121,7 +131,11 @@ void HelpWindow::CreateWidgets() {
   indexLayout->addWidget(m_index);
   m_sidebar->addTab(indexPage, tr("Index"));
 
+  m_contents->setAccessibleName(tr("Contents"));
+  m_indexFilter->setAccessibleName(tr("Keyword"));
+  m_index->setAccessibleName(tr("Index"));
   m_browser = new QTextBrowser;
+  m_browser->setAccessibleName(tr("Help page"));
   m_browser->setSearchPaths({QStringLiteral(":/help")});
   m_browser->setOpenExternalLinks(true);
 

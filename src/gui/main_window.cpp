@@ -30,36 +30,38 @@
 #include <algorithm>
 #include <utility>
 
-#include "gui/rom_information_dialog.h"
+#include "core/enemies/enemy_list_order.h"
+#include "core/items/item_list_order.h"
+#include "core/patch/patch_job.h"
+#include "core/rom/checksum.h"
+#include "core/session/backup.h"
+#include "core/session/edit_steps.h"
+#include "core/session/possession.h"
+#include "core/session/rom_information.h"
+#include "core/session/rom_session.h"
+#include "core/session/settings_file.h"
+#include "core/session/workspace.h"
 #include "gui/about_box.h"
 #include "gui/app_icons.h"
 #include "gui/changes_window.h"
-#include "core/session/rom_information.h"
-#include "core/enemies/enemy_list_order.h"
-#include "core/items/item_list_order.h"
 #include "gui/conflicts_window.h"
 #include "gui/edit_menu.h"
-#include "core/session/backup.h"
-#include "core/session/edit_steps.h"
-#include "core/rom/checksum.h"
-#include "core/session/possession.h"
-#include "core/session/rom_session.h"
-#include "gui/screen_layout.h"
-#include "core/session/settings_file.h"
-#include "core/session/workspace.h"
 #include "gui/editors/editor_frame.h"
 #include "gui/editors/editor_window.h"
-#include "gui/gui_feedback.h"
-#include "gui/output_names.h"
-#include "gui/status_notes.h"
 #include "gui/editors/enemy_editor.h"
 #include "gui/editors/item_editor.h"
 #include "gui/editors/misc_text_editor.h"
 #include "gui/editors/psi_names_editor.h"
 #include "gui/editors/record_editor_window.h"
 #include "gui/editors/teleport_editor.h"
+#include "gui/gui_feedback.h"
+#include "gui/output_names.h"
 #include "gui/patch/apply_patch_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
+#include "gui/read_only_rom.h"
+#include "gui/rom_information_dialog.h"
+#include "gui/screen_layout.h"
+#include "gui/status_notes.h"
 #include "gui/table/table_window.h"
 #include "gui/widgets/elided_label.h"
 
@@ -250,6 +252,9 @@ void MainWindow::CreateControls() {
   m_tree->setRootIsDecorated(true);
   m_tree->setIconSize(QSize(16, 16));
   m_tree->setColumnCount(1);
+  m_tree->setAccessibleName(tr("Editors"));
+  m_statusLine->setAccessibleName(tr("Status"));
+  m_toolbar->setAccessibleName(tr("Tools"));
   // The status line follows the selection, not the current item: the tree takes the
   // focus when the window comes up and makes its first node current without selecting it.
   connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -444,7 +449,17 @@ void MainWindow::OpenNode(TreeNode node) {
 }
 
 void MainWindow::LoadRomFile(const QString& path) {
+  const RecentRomList& recent = m_context.workspace.recentRoms;
+  std::vector<std::string> before;
+  for (int i = 1; i <= RecentRomList::kEntries; ++i) before.push_back(recent.Entry(i));
   LoadRom(m_context.workspace, CorePath(path), m_context.feedback);
+  // Saved as soon as it changes: a crash or a killed session must not lose it.
+  for (int i = 1; i <= RecentRomList::kEntries; ++i) {
+    if (recent.Entry(i) != before[static_cast<std::size_t>(i - 1)]) {
+      SaveSettings(recent, CorePath(m_settings.userConfigFile));
+      break;
+    }
+  }
   RefreshRecentEntries();
   RefreshEditMenu();
   // Also after a failed load: the image that was open before is closed now.
@@ -456,7 +471,11 @@ void MainWindow::ReloadRomSoon(const QString& path) {
   // Not from inside the Apply that found the change: the editor and the edit history
   // are still in the middle of it.
   QTimer::singleShot(0, this, [this, path] {
-    // An editor shows the tables of the file it was opened on.
+    // An editor shows the tables of the file it was opened on. Typed values would be
+    // lost: the user says first whether to apply them (or to stay, without the reload).
+    for (EditorWindow* editor : findChildren<EditorWindow*>()) {
+      if (editor->isVisible() && !editor->MayEndForReload()) return;
+    }
     for (EditorWindow* editor : findChildren<EditorWindow*>()) {
       if (editor->isVisible()) editor->Dismiss();
     }
@@ -509,12 +528,23 @@ void MainWindow::RefreshStatusLine() {
 
 void MainWindow::RefreshRomCommands() {
   const RomImage& rom = m_context.workspace.rom;
-  setWindowTitle(rom.loaded ? tr("Tobrel! - %1").arg(QFileInfo(DisplayPath(rom.stream.Path())).fileName())
-                            : tr("Tobrel!"));
+  const bool readOnly = ShowsReadOnlyRom(m_context);
+  QString title = tr("Tobrel!");
+  if (rom.loaded)
+    title = tr("Tobrel! - %1").arg(QFileInfo(DisplayPath(rom.stream.Path())).fileName());
+  if (readOnly) title += tr(" (read-only)");
+  setWindowTitle(title);
   for (QAction* action : {m_closeRom, m_makeIps, m_compareAction, m_makeBps}) {
     if (action != nullptr) action->setEnabled(rom.loaded);
   }
-  for (QAction* action : m_romToolbarActions) action->setEnabled(rom.loaded);
+  for (QAction* action : m_romToolbarActions) {
+    // The quiz may write the possession mark.
+    if (action->data().toInt() == static_cast<int>(MainCommand::Prank)) {
+      EnableRomWrite(action, rom.loaded, readOnly);
+    } else {
+      action->setEnabled(rom.loaded);
+    }
+  }
   for (const auto& [node, item] : m_nodes) {
     if (NeedsRom(node)) item->setDisabled(!rom.loaded);
   }
@@ -531,7 +561,7 @@ void MainWindow::RefreshImageCommands() {
   m_removeHeader->setEnabled(recognised && !headerless);
   m_addHeader->setVisible(headerless);
   m_addHeader->setEnabled(headerless);
-  m_fixChecksum->setEnabled(recognised);
+  EnableRomWrite(m_fixChecksum, recognised, ShowsReadOnlyRom(m_context));
   m_romInformation->setEnabled(rom.loaded);
 }
 
@@ -557,13 +587,33 @@ void MainWindow::FixRomChecksum() {
   RomImage& rom = m_context.workspace.rom;
   if (!rom.loaded || (rom.kind != RomKind::EarthBound && rom.kind != RomKind::Mother2)) return;
   std::optional<ChecksumState> state;
-  if (FixChecksumEdit(m_context.workspace, m_context.feedback, state) == ChecksumFixResult::NotComputable) {
+  const ChecksumFixResult result = FixChecksumEdit(m_context.workspace, m_context.feedback, state);
+  if (result == ChecksumFixResult::NotComputable) {
     m_context.feedback.Warn(
         "No checksum can be computed for this ROM: the length of its cartridge data is not one "
         "the SNES checksum covers.",
         "Warning");
   }
   RefreshStatusLine();
+  RefreshEditMenu();
+  // The job's result stays in the status line until the next selection.
+  switch (result) {
+    case ChecksumFixResult::Fixed:
+      ShowStatusNote(tr("Checksum fixed: $%1.")
+                         .arg(QString::number(state ? state->computed : 0, 16)
+                                  .rightJustified(4, QLatin1Char('0'))
+                                  .toUpper()));
+      break;
+    case ChecksumFixResult::AlreadyRight:
+      ShowStatusNote(tr("The checksum was already right."));
+      break;
+    case ChecksumFixResult::NotComputable:
+      ShowStatusNote(tr("No checksum was written."));
+      break;
+    case ChecksumFixResult::NotWritten:
+      ShowStatusNote(tr("Nothing was written."));
+      break;
+  }
 }
 
 QString MainWindow::StatusLineText() const { return m_statusLine->FullText(); }
@@ -586,7 +636,6 @@ void MainWindow::OpenTableWindow(CsvTable table) {
       return true;
     };
     hooks.changed = [this] { AfterTableWindowChange(); };
-    hooks.statusNote = [this](const QString& note) { ShowStatusNote(note); };
     window = new TableWindow(m_context, table, std::move(hooks));
     // Beside this window, as far as the screen allows; the second a little lower.
     const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
@@ -656,8 +705,11 @@ void MainWindow::MakeIps() {
   CreateIpsDialog dialog(m_context, this);
   // Shown until the next selection change refreshes the status line.
   connect(&dialog, &CreateIpsDialog::patchWritten, this, [this](const QString& path, qint64 bytes) {
+    // A patch of two equal images is written, but the user should know it does nothing.
     m_statusLine->SetFullText(
-        DisplayPath(IpsWrittenStatusText(CorePath(path), static_cast<std::uint64_t>(bytes))));
+        static_cast<std::uint64_t>(bytes) == kEmptyIpsPatchSize
+            ? tr(kSameImagesText)
+            : DisplayPath(IpsWrittenStatusText(CorePath(path), static_cast<std::uint64_t>(bytes))));
   });
   dialog.exec();
 }
@@ -724,7 +776,7 @@ void MainWindow::CheckPatchConflicts() {
 
 void MainWindow::RunPrank() {
   RomImage& rom = m_context.workspace.rom;
-  if (!rom.loaded) return;
+  if (!rom.loaded || ShowsReadOnlyRom(m_context)) return;
   if (QuizApplies(IdentifyRom(rom.stream))) {
     bool answeredYes = AskYesNo(m_context, this, tr(kQuizQuestion), tr(kQuizTitle));
     QuizOutcome outcome = QuizOutcomeFor(HasPossessionMark(rom), answeredYes);

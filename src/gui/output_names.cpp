@@ -20,6 +20,15 @@ QString LoadedRomFolder(const Workspace& workspace) {
   return LoadedRom(workspace).absolutePath();
 }
 
+QString InLoadedRomFolder(const Workspace& workspace, const QString& fileName) {
+  if (!workspace.rom.loaded) return {};
+  return QDir(LoadedRom(workspace).absolutePath()).filePath(fileName);
+}
+
+QString SpritePictureFileName(int number) {
+  return QStringLiteral("sprite-%1.png").arg(number, 3, 10, QLatin1Char('0'));
+}
+
 QString BesideLoadedRom(const Workspace& workspace, const QString& tail, const QString& extension) {
   if (!workspace.rom.loaded) return {};
   const QFileInfo rom = LoadedRom(workspace);

@@ -673,7 +673,10 @@ void MainWindowTest::CopierHeaderAndChecksumCommands() {
   QVERIFY(remove->isVisible() && remove->isEnabled() && !add->isVisible() && fix->isEnabled());
   QVERIFY(h.StatusFor(TreeNode::Root).endsWith(" - bad checksum"));
   h.window.RunCommand(MainCommand::FixChecksum);
-  QCOMPARE(h.window.StatusLineText(), QStringLiteral("Tobrel! - EarthBound ROM - 3146240 bytes"));
+  QVERIFY(h.window.StatusLineText().startsWith(QStringLiteral("Checksum fixed: $")));
+  // The next selection shows the ROM's line again, with a good checksum now.
+  h.StatusFor(TreeNode::Enemies);
+  QCOMPARE(h.StatusFor(TreeNode::Root), QStringLiteral("Tobrel! - EarthBound ROM - 3146240 bytes"));
   std::vector<std::uint8_t> fixedRom = ReadFileBytes(rom);
 
   // The new file gets the image without its header; the loaded one stays as it is.

@@ -114,11 +114,25 @@ void RomReloadTest::ChangedOnDiskOffersReload() {
     }
     choice->click();
   });
+  // Reloading would drop the name typed in the editor: the editor asks first, and
+  // Discard lets the reload go on.
+  QString asked;
+  QTimer discarder;
+  discarder.setInterval(10);
+  QObject::connect(&discarder, &QTimer::timeout, [&asked] {
+    auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (question == nullptr || !question->text().startsWith("Apply the changes")) return;
+    asked = question->text();
+    question->button(QMessageBox::Discard)->click();
+  });
+  discarder.start();
   OnModal<PsiNamesEditor> edit([&](PsiNamesEditor* editor) {
     // Another program saves the ROM by rename while the editor is open.
     std::filesystem::rename(replacementPath, path);
     editor->NameField(1)->setText("Typed");
     QTest::mouseClick(editor->ApplyButton(), Qt::LeftButton);
+    // The refused Apply showed the file again; typing goes on before the reload comes.
+    editor->NameField(2)->setText("Typed after");
     // Whatever the answer, the editor is closed once the queued reload has run.
     QTimer::singleShot(50, editor, [&editorOpenAfterBox, editor] {
       editorOpenAfterBox = editor->isVisible();
@@ -133,6 +147,7 @@ void RomReloadTest::ChangedOnDiskOffersReload() {
   QCOMPARE(buttons.size(), 2);
   QVERIFY(buttons.contains("Reload"));
   QCOMPARE(editorOpenAfterBox, !reload);
+  QCOMPARE(asked, reload ? QString("Apply the changes to the PSI names first?") : QString());
   // Nothing reached either file.
   QCOMPARE(FirstPsiName(path), newName);
   QCOMPARE(ReadFileBytes(path), replacement.Bytes());

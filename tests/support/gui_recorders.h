@@ -5,6 +5,7 @@
 // desktop's file browser.
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
@@ -41,6 +42,12 @@ class ScriptedFileDialogs : public gui::FileDialogs {
   QString Save(QWidget*, gui::FileDialogKind kind, const QString& presetPath = {}) override {
     calls.push_back({kind, true, presetPath});
     return Next();
+  }
+  // One answer gives every file; several files are one answer with "\n" between them.
+  QStringList OpenSeveral(QWidget*, gui::FileDialogKind kind) override {
+    calls.push_back({kind, false, {}});
+    const QString answer = Next();
+    return answer.isEmpty() ? QStringList() : answer.split(QLatin1Char('\n'));
   }
 
   std::deque<QString> answers;

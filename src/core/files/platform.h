@@ -31,7 +31,9 @@ inline bool SameFileUnchanged(const FileIdentity& a, const FileIdentity& b) {
 enum class OpenMode { Read, ReadWrite };
 
 // Opens an existing regular file. A FIFO, device or folder is refused without ever
-// blocking on it: `notRegular` is set then. Null with `error` on failure.
+// blocking on it: `notRegular` is set then. Null with `error` on failure. For writing, a
+// file marked read-only is refused with permission_denied even where the system would
+// allow the write (Windows: the read-only attribute already does that).
 std::FILE* OpenRegularFile(const std::string& path, OpenMode mode, bool& notRegular,
                            std::error_code& error);
 

@@ -72,6 +72,13 @@ std::FILE* OpenRegularFile(const std::string& path, OpenMode mode, bool& notRegu
     ::close(fd);
     return nullptr;
   }
+  // A file marked read-only (no write permission for anyone) is not written even by a
+  // user the system would let, such as root: it is a reference copy kept unchanged.
+  if (mode == OpenMode::ReadWrite && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    error = std::make_error_code(std::errc::permission_denied);
+    ::close(fd);
+    return nullptr;
+  }
   int fileFlags = ::fcntl(fd, F_GETFL);
   if (fileFlags >= 0) ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK);
   std::FILE* file = ::fdopen(fd, mode == OpenMode::ReadWrite ? "r+b" : "rb");

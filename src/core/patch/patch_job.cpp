@@ -47,8 +47,10 @@ PatchJobResult CheckIpsSizes(RomStream& edited, RomStream& copy, const RomIdenti
   return PatchJobResult::Written;
 }
 
-PatchJobResult RunChecksAndWriter(PatchKind kind, RomStream& edited, RomStream& copy, const std::string& sourcePath,
-                                  const OutputTarget& patch, IpsProgress& progress, Feedback& feedback) {
+// Everything the job checks before it writes; `copy` is left open on the un-edited image.
+PatchJobResult RunChecks(PatchKind kind, RomStream& edited, RomStream& copy,
+                         const std::string& sourcePath, const OutputTarget& patch,
+                         Feedback& feedback) {
   // Renaming the patch over an image would destroy it, and the open ROM's later
   // changes would go to a deleted file.
   const OutputGuard guard{edited.Path(), {sourcePath}};
@@ -65,11 +67,19 @@ PatchJobResult RunChecksAndWriter(PatchKind kind, RomStream& edited, RomStream& 
   const RomIdentity editedIdentity = IdentifyRomImage(edited);
   const RomIdentity copyIdentity = IdentifyRomImage(copy);
   if (editedIdentity.kind != copyIdentity.kind) return Fail(feedback, kNotCompatibleText, PatchJobResult::NotCompatible);
+  if (kind == PatchKind::Ips)
+    return CheckIpsSizes(edited, copy, editedIdentity, copyIdentity, feedback);
+  return PatchJobResult::Written;
+}
 
+PatchJobResult RunChecksAndWriter(PatchKind kind, RomStream& edited, RomStream& copy,
+                                  const std::string& sourcePath, const OutputTarget& patch,
+                                  IpsProgress& progress, Feedback& feedback) {
+  const PatchJobResult checked = RunChecks(kind, edited, copy, sourcePath, patch, feedback);
+  if (checked != PatchJobResult::Written) return checked;
+  const OutputGuard guard{edited.Path(), {sourcePath}};
   std::string error;
   if (kind == PatchKind::Ips) {
-    PatchJobResult sizes = CheckIpsSizes(edited, copy, editedIdentity, copyIdentity, feedback);
-    if (sizes != PatchJobResult::Written) return sizes;
     progress.total.store(static_cast<std::int32_t>(edited.SeekEnd()));
     IpsWriteResult written = IpsWriter(edited, copy, patch, guard, progress.bytesDone);
     if (!written.written) error = written.error;
@@ -88,6 +98,12 @@ int ProgressPercent(std::int32_t bytesDone, std::int32_t total) {
   if (total <= 0 || bytesDone <= 0) return 0;
   std::int64_t percent = static_cast<std::int64_t>(bytesDone) * 100 / total;
   return percent > 100 ? 100 : static_cast<int>(percent);
+}
+
+PatchJobResult CheckPatchJob(PatchKind kind, RomStream& edited, const std::string& sourcePath,
+                             const OutputTarget& patch, Feedback& feedback) {
+  RomStream copy;
+  return RunChecks(kind, edited, copy, sourcePath, patch, feedback);
 }
 
 PatchJobResult RunPatchJob(PatchKind kind, RomStream& edited, const std::string& sourcePath,

@@ -51,6 +51,17 @@ using BpsJobResult = PatchJobResult;
 PatchJobResult RunPatchJob(PatchKind kind, RomStream& edited, const std::string& sourcePath,
                            const OutputTarget& patch, IpsProgress& progress, Feedback& feedback);
 
+// The checks RunPatchJob makes before it writes anything, the user told of the first
+// that fails as the job would tell: Written when the job may run. A window checks
+// first, so that no progress window comes up behind a refusal.
+PatchJobResult CheckPatchJob(PatchKind kind, RomStream& edited, const std::string& sourcePath,
+                             const OutputTarget& patch, Feedback& feedback);
+
+// An IPS patch of two equal images holds no record: its header and its end mark.
+inline constexpr std::uint64_t kEmptyIpsPatchSize = 8;
+inline constexpr const char* kSameImagesText =
+    "The two images are the same; the patch changes nothing.";
+
 inline IpsJobResult RunIpsJob(RomStream& edited, const std::string& sourcePath, const OutputTarget& patch,
                               IpsProgress& progress, Feedback& feedback) {
   return RunPatchJob(PatchKind::Ips, edited, sourcePath, patch, progress, feedback);

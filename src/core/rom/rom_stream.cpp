@@ -38,6 +38,7 @@ RomStream& RomStream::operator=(RomStream&& other) noexcept {
     m_position = other.m_position;
     m_writeStart = other.m_writeStart;
     m_writable = other.m_writable;
+    m_writeDenied = other.m_writeDenied;
     m_locked = other.m_locked;
     m_writesBlocked = other.m_writesBlocked;
     m_step = std::exchange(other.m_step, nullptr);
@@ -77,6 +78,7 @@ bool RomStream::OpenWithMode(const std::string& path, platform::OpenMode mode) {
   m_position = 0;
   m_writeStart = 0;
   m_writable = false;
+  m_writeDenied = false;
   m_locked = false;
   m_writesBlocked = false;
   m_step = nullptr;
@@ -85,6 +87,10 @@ bool RomStream::OpenWithMode(const std::string& path, platform::OpenMode mode) {
   std::FILE* file = platform::OpenRegularFile(path, mode, notRegular, error);
   if (file == nullptr) {
     m_openError = notRegular ? ShownPath(path) + " is not a regular file." : error.message();
+    m_writeDenied =
+        !notRegular && mode == platform::OpenMode::ReadWrite &&
+        (error == std::errc::permission_denied || error == std::errc::read_only_file_system ||
+         error == std::errc::operation_not_permitted);
     return false;
   }
   platform::IdentifyOpenFile(file, m_identity);

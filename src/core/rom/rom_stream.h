@@ -56,6 +56,9 @@ class RomStream {
   bool IsWritable() const { return m_writable; }
   const std::string& Path() const { return m_path; }
   const std::string& ErrorText() const { return m_openError; }
+  // The last Open failed only because the file may not be written (read-only file,
+  // folder or file system): it may still be opened for reading.
+  bool WriteDenied() const { return m_writeDenied; }
   // The file's length when it was opened; writes stay below it.
   std::uint64_t SizeAtOpen() const { return m_identity.size; }
 
@@ -113,6 +116,7 @@ class RomStream {
   std::uint64_t m_position = 0;
   std::uint64_t m_writeStart = 0;  // where the field being written begins
   bool m_writable = false;
+  bool m_writeDenied = false;
   bool m_locked = false;
   bool m_writesBlocked = false;  // until the next seek
   WriteObserver* m_step = nullptr;

@@ -43,6 +43,7 @@ bool RomDoor::Attach(RomStream& stream, int lockWaitMilliseconds) {
 void RomDoor::Detach() {
   if (m_stream != nullptr && m_stream->InStep()) m_stream->EndStep({});
   m_stream = nullptr;
+  m_readOnly = false;
   m_history.Clear();
   m_written.clear();
   m_depth = 0;
@@ -55,7 +56,7 @@ void RomDoor::NoteFileAsLeft() {
 
 bool RomDoor::MayWrite(Feedback& feedback) {
   if (m_stream == nullptr || !m_stream->IsOpen() || !m_stream->IsWritable()) {
-    feedback.Warn(kNoWritableRomText, "Warning");
+    feedback.Warn(m_readOnly ? kRomReadOnlyText : kNoWritableRomText, "Warning");
     return false;
   }
   if (!m_stream->Lock(0)) {

@@ -19,6 +19,7 @@ inline constexpr const char* kChangedOutsideText =
     "The ROM file was changed outside Tobrel since this edit, so it can't be undone safely.";
 inline constexpr const char* kNoWritableRomText =
     "No ROM is open for writing, so nothing was written.";
+inline constexpr const char* kRomReadOnlyText = "ROM is read-only, so nothing was written.";
 // "The ROM file "PATH" was changed on disk since it was loaded, so nothing was written.
 // Load it again."
 std::string RomChangedOnDiskText(const std::string& romPath);
@@ -59,6 +60,13 @@ class RomDoor final : private WriteObserver {
   bool Attach(RomStream& stream, int lockWaitMilliseconds);
   // The ROM was closed: no more steps; the history is forgotten.
   void Detach();
+  // The loaded ROM is a file that may not be written: no step opens, and the user is
+  // told it is read-only. Until the next Attach or Detach.
+  void AttachReadOnly() {
+    Detach();
+    m_readOnly = true;
+  }
+  bool IsReadOnly() const { return m_readOnly; }
   bool IsAttached() const { return m_stream != nullptr; }
   // The path of the file this door writes; empty when none.
   std::string RomPath() const { return m_stream != nullptr ? m_stream->Path() : std::string(); }
@@ -100,6 +108,7 @@ class RomDoor final : private WriteObserver {
 
   int m_depth = 0;
   bool m_open = false;       // the outermost Begin opened the step
+  bool m_readOnly = false;
   bool m_replaying = false;  // Undo or Redo: its bytes are no new step
   bool m_recording = true;   // off while the step's bytes are put back
   std::string m_label;

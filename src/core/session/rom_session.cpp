@@ -65,10 +65,19 @@ bool StillAtPath(const RomStream& stream) {
 constexpr int kReopenAttempts = 5;
 
 bool OpenForUse(Workspace& workspace, const std::string& path, Feedback& feedback, RomAccess access,
-                int lockWaitMilliseconds) {
+                int lockWaitMilliseconds, bool readOnlyAllowed = false) {
   RomImage& rom = workspace.rom;
   for (int attempt = 1;; ++attempt) {
-    if (!OpenRomImage(rom, path, access)) {
+    bool opened = OpenRomImage(rom, path, access);
+    if (!opened && access == RomAccess::ReadWrite && readOnlyAllowed && rom.stream.WriteDenied()) {
+      // A file that may not be written is still shown; nothing can change it.
+      opened = OpenRomImage(rom, path, RomAccess::Read);
+      if (opened) {
+        workspace.door.AttachReadOnly();
+        return true;
+      }
+    }
+    if (!opened) {
       std::string message = LoadFailedMessage(path, rom.stream.ErrorText());
       ForgetRom(rom);
       feedback.Warn(message, "Warning");
@@ -110,7 +119,8 @@ void CloseLoaded(Workspace& workspace, Feedback& feedback) {
 bool LoadRom(Workspace& workspace, const std::string& path, Feedback& feedback,
              int lockWaitMilliseconds) {
   CloseLoaded(workspace, feedback);
-  if (!OpenForUse(workspace, path, feedback, RomAccess::ReadWrite, lockWaitMilliseconds < 0 ? 0 : lockWaitMilliseconds) ||
+  if (!OpenForUse(workspace, path, feedback, RomAccess::ReadWrite,
+                  lockWaitMilliseconds < 0 ? 0 : lockWaitMilliseconds, true) ||
       !LoadOpened(workspace, path, feedback)) {
     return false;
   }
@@ -138,6 +148,12 @@ bool OpenRomForWriting(Workspace& workspace, const std::string& path, Feedback& 
   if (!OpenForUse(workspace, path, feedback, RomAccess::ReadWrite, lockWaitMilliseconds)) return false;
   workspace.rom.loaded = true;
   return true;
+}
+
+bool RomFileIsReadOnly(const std::string& path) {
+  RomStream stream;
+  if (stream.Open(path) || !stream.WriteDenied()) return false;
+  return stream.OpenForReading(path);
 }
 
 void CloseRomStream(Workspace& workspace) {

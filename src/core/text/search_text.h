@@ -19,5 +19,8 @@ bool AcceptSearchText(std::string& searchText, std::string_view fieldText);
 // Whether a name holds the search text, exactly as to case. The name ends at its
 // first 0.
 bool NameContains(std::string_view name, std::string_view searchText);
+// The same with letters of either case matching ("slime" finds "Slime"): the table
+// windows' filter.
+bool NameContainsAnyCase(std::string_view name, std::string_view searchText);
 
 }  // namespace tobrel

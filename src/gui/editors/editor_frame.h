@@ -43,6 +43,8 @@ EditorFrameSpec MiscTextEditorFrame();
 
 // Client-area height of every editor window, below its menu bar.
 inline constexpr int kEditorClientHeight = 450;
+// Height of the editor's own status line, under the client area.
+inline constexpr int kStatusLineHeight = 20;
 
 // Fill a fresh toolbar: 20 x 20 images, 26 x 27 buttons, the entries left to right
 // with their command ids (QAction::data) and tooltips.

@@ -1,8 +1,9 @@
 #include "gui/editors/editor_menus.h"
 
 #include <QAction>
-#include <QKeySequence>
+#include <QActionGroup>
 #include <QCoreApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QObject>
@@ -11,6 +12,25 @@
 
 namespace tobrel::gui {
 namespace {
+
+// An order item's text with one mnemonic: where the list names it with two ("&List by
+// &Type"), the item's usual text, whose letter is the one its menu has otherwise.
+QString OneMnemonic(const QString& text) {
+  const int marks =
+      static_cast<int>(text.count(QLatin1Char('&')) - 2 * text.count(QStringLiteral("&&")));
+  if (marks <= 1) return text;
+  QString plain = text;
+  plain.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  plain.remove(QLatin1Char('&'));
+  plain.replace(QStringLiteral("\x01"), QStringLiteral("&&"));
+  for (const QString& usual : {QObject::tr("List by &Game Order"), QObject::tr("List by &Type")}) {
+    if (QString(usual).remove(QLatin1Char('&')) == plain) return usual;
+  }
+  // Else the first mark stays.
+  QString one = text;
+  const qsizetype first = one.indexOf(QLatin1Char('&'));
+  return one.left(first + 1) + one.mid(first + 1).remove(QLatin1Char('&'));
+}
 
 QAction* AddItem(QMenu* menu, EditorCommand id, const QString& text) {
   QAction* action = menu->addAction(text);
@@ -27,9 +47,16 @@ std::unique_ptr<QMenu> MakeViewMenu(const QString& nameText, const QString& orde
   AddItem(menu.get(), EditorCommand::ListByGameOrType, order17Text);
   menu->addSeparator();
   AddItem(menu.get(), EditorCommand::DumpToText, QObject::tr("&Dump To Text"));
-  // The default list order is by name.
+  // The default list order is by name. One order at a time: a round mark, as a choice
+  // among them.
   const QList<QAction*> actions = menu->actions();
-  for (int position = 2; position <= 4; ++position) actions[position]->setCheckable(true);
+  auto* orders = new QActionGroup(menu.get());
+  orders->setExclusive(true);
+  for (int position = 2; position <= 4; ++position) {
+    actions[position]->setCheckable(true);
+    actions[position]->setText(OneMnemonic(actions[position]->text()));
+    orders->addAction(actions[position]);
+  }
   actions[3]->setChecked(true);
   return menu;
 }
@@ -84,7 +111,8 @@ void EditorMenus::SetOrderItems(QMenu* viewMenu, const std::array<ViewMenuItem, 
     action->setData(items[i].id);
     // The editors hand over the texts as their lists name them; they are translated
     // here, under the same context as the texts the menus were made with.
-    action->setText(QCoreApplication::translate("QObject", items[i].text.toUtf8().constData()));
+    action->setText(
+        OneMnemonic(QCoreApplication::translate("QObject", items[i].text.toUtf8().constData())));
     action->setCheckable(true);
     action->setChecked(items[i].checked);
   }

@@ -1,7 +1,9 @@
 #include "gui/editors/editor_window.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,37 +11,145 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "core/session/edit_steps.h"
 #include "core/session/rom_session.h"
 #include "core/session/workspace.h"
 #include "core/text/search_text.h"
-#include "gui/edit_menu.h"
 #include "gui/app_icons.h"
-#include "gui/gui_feedback.h"
+#include "gui/edit_menu.h"
 #include "gui/editors/table_csv_commands.h"
+#include "gui/gui_feedback.h"
+#include "gui/read_only_rom.h"
 #include "gui/title_width.h"
 #include "gui/widgets/choice_style.h"
+#include "gui/widgets/elided_label.h"
+#include "gui/widgets/field_names.h"
 #include "gui/widgets/sprite_list_delegate.h"
 
 namespace tobrel::gui {
+namespace {
+
+// What a toolbar button without a tooltip is called for a screen reader.
+QString ToolbarCommandName(int id) {
+  switch (static_cast<EditorCommand>(id)) {
+    case EditorCommand::Find:
+      return EditorWindow::tr("Find");
+    case EditorCommand::Help:
+      return EditorWindow::tr("Help");
+    case EditorCommand::Close:
+      return EditorWindow::tr("Close");
+    case EditorCommand::CloseRom:
+      return EditorWindow::tr("Close ROM");
+    case EditorCommand::ListByName:
+      return EditorWindow::tr("List by Name");
+    case EditorCommand::ListByGameOrType:
+      return EditorWindow::tr("List by Game Order or Type");
+    case EditorCommand::ListInRomOrder:
+      return EditorWindow::tr("List by Original Order");
+    case EditorCommand::DumpToText:
+      return EditorWindow::tr("Dump To Text");
+    case EditorCommand::Undo:
+      return EditorWindow::tr("Undo");
+    case EditorCommand::Redo:
+      return EditorWindow::tr("Redo");
+    case EditorCommand::ExportCsv:
+      return EditorWindow::tr("Export Table to CSV");
+    case EditorCommand::ImportCsv:
+      return EditorWindow::tr("Import Table from CSV");
+  }
+  return EditorWindow::tr("Tool");
+}
+
+}  // namespace
 
 EditorWindow::EditorWindow(AppContext& context, EditorFrameSpec spec, QWidget* parent)
     : QDialog(parent), m_context(context), m_spec(std::move(spec)) {
   BuildEditorFrame();
 }
 
-EditorWindow::~EditorWindow() { DetachMenuBar(); }
+EditorWindow::~EditorWindow() {
+  DetachMenuBar();
+  RestoreNotes();
+}
+
+void EditorWindow::RouteNotesHere() {
+  if (m_routed) return;
+  m_routed = true;
+  m_outerStatusNote =
+      std::exchange(m_context.showStatusNote, [this](const QString& note) { ShowStatus(note); });
+  m_outerMark = std::exchange(
+      m_context.markStoredValue,
+      [this](const QString& label, const QString& note) { MarkStoredValue(label, note); });
+}
+
+void EditorWindow::RestoreNotes() {
+  if (!m_routed) return;
+  m_routed = false;
+  m_context.showStatusNote = std::move(m_outerStatusNote);
+  m_context.markStoredValue = std::move(m_outerMark);
+}
+
+QString EditorWindow::StatusLineText() const { return m_statusLine->FullText(); }
+
+void EditorWindow::ShowStatus(const QString& text) { m_statusLine->SetFullText(text); }
+
+void EditorWindow::ClearStatus() {
+  ShowStatus(QString());
+  ClearStoredValueMarks();
+}
+
+void EditorWindow::RunAction(const std::function<void()>& action,
+                             const std::function<QString()>& fallback) {
+  ClearStatus();
+  action();
+  if (StatusLineText().isEmpty()) ShowStatus(fallback());
+}
+
+QWidget* EditorWindow::FieldNamed(const QString& name) const {
+  for (QWidget* widget : m_client->findChildren<QWidget*>()) {
+    if (IsNamedField(widget) && widget->accessibleName() == name) return widget;
+  }
+  return nullptr;
+}
+
+void EditorWindow::MarkStoredValue(const QString& label, const QString& note) {
+  QWidget* field = FieldNamed(label);
+  if (field == nullptr) return;
+  MarkField(field, note);
+}
+
+void EditorWindow::ClearStoredValueMarks() {
+  for (QWidget* widget : m_client->findChildren<QWidget*>()) UnmarkField(widget);
+}
+
+void EditorWindow::NameControls() {
+  NameLabelledFields(m_client);
+  NameFieldsUnderHeaders(m_client);
+  // The toolbar's buttons are named by their tooltips; the tab control by its tabs.
+  for (QAction* action : m_toolbar->actions()) {
+    QWidget* button = m_toolbar->widgetForAction(action);
+    if (button == nullptr || action->isSeparator() || !button->accessibleName().isEmpty()) continue;
+    QString name = action->toolTip();
+    if (name.isEmpty() || name == action->text()) name = ToolbarCommandName(CommandIdOf(action));
+    button->setAccessibleName(name);
+  }
+  m_toolbar->setAccessibleName(tr("Tools"));
+  m_tab->setAccessibleName(tr("Pages"));
+  m_tab->tabBar()->setAccessibleName(tr("Pages"));
+  m_applyButton->setAccessibleName(tr("Apply Changes"));
+}
 
 void EditorWindow::BuildEditorFrame() {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -58,6 +168,16 @@ void EditorWindow::BuildEditorFrame() {
   m_client->setFixedSize(m_spec.windowWidth, kEditorClientHeight);
   m_client->setFont(m_context.fonts.normal);
   layout->addWidget(m_client);
+  // The editor's own status line: its results show where the user looks, not under it
+  // in the main window.
+  auto* statusBar = new QStatusBar(this);
+  statusBar->setSizeGripEnabled(false);
+  statusBar->setFixedHeight(kStatusLineHeight);
+  m_statusLine = new ElidedLabel(QString(), statusBar);
+  m_statusLine->setAccessibleName(tr("Status"));
+  statusBar->addWidget(m_statusLine, 1);
+  layout->addWidget(statusBar);
+  RouteNotesHere();
 
   // 1. Icon and menu bar.
   setWindowIcon(m_context.icons.Icon(m_spec.smallIcon));
@@ -81,8 +201,9 @@ void EditorWindow::BuildEditorFrame() {
   connect(m_toolbar, &QToolBar::actionTriggered, this,
           [this](QAction* action) { RunCommand(CommandIdOf(action)); });
 
-  // 6. Caption.
-  setWindowTitle(m_spec.caption);
+  // 6. Caption; a ROM that may only be read says so, as the main window's title does.
+  setWindowTitle(ShowsReadOnlyRom(m_context) ? m_spec.caption + tr(" (read-only)")
+                                             : m_spec.caption);
 
   // 7. The tab control. Its pages stay empty: each editor places its group boxes on
   // the tab control itself and shows the one of the selected tab.
@@ -95,7 +216,11 @@ void EditorWindow::BuildEditorFrame() {
   // a click still gives them the keyboard.
   m_tab->setFocusPolicy(Qt::ClickFocus);
   m_tab->tabBar()->setFocusPolicy(Qt::ClickFocus);
-  connect(m_tab, &QTabWidget::currentChanged, this, [this](int tab) { OnTabChanged(tab); });
+  connect(m_tab, &QTabWidget::currentChanged, this, [this](int tab) {
+    OnTabChanged(tab);
+    // The page's fields that belong to the window are paired with its labels once shown.
+    if (m_applyButton != nullptr) NameLabelledFields(m_client);
+  });
 
   PlaceWindow();
 }
@@ -120,8 +245,18 @@ QPushButton* EditorWindow::CreateApplyButton() {
   m_applyButton->setAutoDefault(false);
   m_applyButton->setDefault(false);
   connect(m_applyButton, &QPushButton::clicked, this, [this] {
-    OnApply();
-    AfterTablesChanged();
+    const EditHistory& history = m_context.workspace.door.History();
+    const std::size_t done = history.DoneCount();
+    RunAction(
+        [this] {
+          OnApply();
+          AfterTablesChanged();
+        },
+        [&history, done] {
+          return history.DoneCount() > done
+                     ? tr("Written: %1.").arg(QString::fromStdString(history.UndoLabel()))
+                     : tr("Nothing was written.");
+        });
   });
   // Ctrl+Return applies from any field, as Alt+A does; plain Return still does nothing.
   for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
@@ -139,7 +274,19 @@ QPushButton* EditorWindow::CreateApplyButton() {
     if (qobject_cast<SpriteListBox*>(box) == nullptr) FitUnknownValueText(box);
   }
   for (QLineEdit* edit : m_client->findChildren<QLineEdit*>()) edit->installEventFilter(this);
+  EnableRomWrite(m_applyButton, true, ShowsReadOnlyRom(m_context));
+  // Said where the user looks, until the first action.
+  if (ShowsReadOnlyRom(m_context)) ShowStatus(tr(kReadOnlyRomTip));
+  NameControls();
   return m_applyButton;
+}
+
+void EditorWindow::MarkRomWriter(QWidget* control) {
+  EnableRomWrite(control, true, ShowsReadOnlyRom(m_context));
+}
+
+void EditorWindow::MarkRomWriter(QAction* action) {
+  EnableRomWrite(action, true, ShowsReadOnlyRom(m_context));
 }
 
 void EditorWindow::SetTabOrder(std::initializer_list<QWidget*> widgets) {
@@ -155,13 +302,13 @@ bool EditorWindow::MayLeaveEdits(bool edited, const QString& name) {
   if (!edited) return true;
   QMessageBox box(QMessageBox::Question, windowTitle(), tr("Apply the changes to %1 first?").arg(name),
                   QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, this);
-  box.button(QMessageBox::Apply)->setText(tr("Apply"));
-  box.button(QMessageBox::Discard)->setText(tr("Discard"));
-  box.button(QMessageBox::Cancel)->setText(tr("Cancel"));
+  box.button(QMessageBox::Apply)->setText(tr("&Apply"));
+  box.button(QMessageBox::Discard)->setText(tr("&Discard"));
+  box.button(QMessageBox::Cancel)->setText(tr("&Cancel"));
   box.setDefaultButton(QMessageBox::Apply);
   box.setEscapeButton(QMessageBox::Cancel);
   FitTitle(box);
-  box.exec();
+  ExecMessageBox(box);
   if (box.clickedButton() == box.button(QMessageBox::Apply)) {
     OnApply();
     AfterTablesChanged();
@@ -187,6 +334,11 @@ void EditorWindow::AttachMenuBar() {
   }
   m_menuConnections.push_back(connect(menus.HelpAction(), &QAction::triggered, this,
                                       [this] { RunCommand(static_cast<int>(EditorCommand::Help)); }));
+  for (QAction* action : menus.EditorFileMenu()->actions()) {
+    if (CommandIdOf(action) == static_cast<int>(EditorCommand::ImportCsv)) {
+      EnableRomWrite(action, true, ShowsReadOnlyRom(m_context));
+    }
+  }
   RefreshEditMenu();
 }
 
@@ -197,7 +349,13 @@ void EditorWindow::DetachMenuBar() {
 }
 
 void EditorWindow::RunCommand(int id) {
-  switch (static_cast<EditorCommand>(id)) {
+  const EditorCommand command = static_cast<EditorCommand>(id);
+  // Help, Close and Close ROM leave the line as it is; every other command replaces it.
+  if (command != EditorCommand::Help && command != EditorCommand::Close &&
+      command != EditorCommand::CloseRom) {
+    ClearStatus();
+  }
+  switch (command) {
     case EditorCommand::Help:
       m_context.help.ShowHelp(this, m_spec.helpPage);
       return;
@@ -220,19 +378,33 @@ void EditorWindow::RunCommand(int id) {
       OnDumpToText();
       return;
     case EditorCommand::Undo:
-    case EditorCommand::Redo:
-      ReplayEdit(id == static_cast<int>(EditorCommand::Undo));
+    case EditorCommand::Redo: {
+      const bool undo = command == EditorCommand::Undo;
+      const EditHistory& history = m_context.workspace.door.History();
+      const std::size_t done = history.DoneCount();
+      const QString label =
+          QString::fromStdString(undo ? history.UndoLabel() : history.RedoLabel());
+      RunAction([this, undo] { ReplayEdit(undo); },
+                [&history, done, undo, label] {
+                  if (history.DoneCount() == done) return tr("Nothing was written.");
+                  return (undo ? tr("Undone: %1.") : tr("Redone: %1.")).arg(label);
+                });
       return;
+    }
     case EditorCommand::ExportCsv:
       ExportTableToCsv(m_context, this, CsvTables());
       return;
     case EditorCommand::ImportCsv: {
-      if (!MayDropShownValues()) return;
+      if (ShowsReadOnlyRom(m_context) || !MayDropShownValues()) return;
       const int index = ShownRecordIndex();
-      if (ImportTableFromCsv(m_context, this, CsvTables())) {
-        ShowAfterReplay(index);
-        AfterTablesChanged();
-      }
+      RunAction(
+          [this, index] {
+            if (ImportTableFromCsv(m_context, this, CsvTables())) {
+              ShowAfterReplay(index);
+              AfterTablesChanged();
+            }
+          },
+          [] { return tr("Nothing was imported."); });
       return;
     }
   }
@@ -312,7 +484,7 @@ void EditorWindow::RunFind(
   QMessageBox done(QMessageBox::Question, tr("Done"), tr("String not found"), QMessageBox::Ok,
                    this);
   FitTitle(done);
-  done.exec();
+  ExecMessageBox(done);
 }
 
 void EditorWindow::EndEditor() {

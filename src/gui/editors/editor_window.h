@@ -13,12 +13,15 @@
 #include "gui/editors/search_dialog.h"
 
 class QFrame;
+class QLabel;
 class QMenuBar;
 class QPushButton;
 class QTabWidget;
 class QToolBar;
 
 namespace tobrel::gui {
+
+class ElidedLabel;
 
 // The frame shared by the five editors: a modal window with its menu bar, a toolbar
 // with an etched line under it, one tab control holding the editor's fields, and the
@@ -46,9 +49,19 @@ class EditorWindow : public QDialog {
 
   // Runs a command by id as the menus and the toolbar do.
   void RunCommand(int id);
+  // The editor's own status line, under its fields: what its last action did.
+  QString StatusLineText() const;
+  void ShowStatus(const QString& text);
+  // Another record or another view: the line and the marks of the last action go.
+  void ClearStatus();
+  // The field a label names ("HP" for the field beside "HP:"), or nullptr.
+  QWidget* FieldNamed(const QString& name) const;
   // Ends the editor at once, without asking about values not applied: the ROM it shows
   // is about to be loaded again, and no Apply could reach it anyway.
   void Dismiss() { EndEditor(); }
+  // Before the ROM is loaded again: the question about typed values, as before closing.
+  // False when the user chose to stay with them.
+  bool MayEndForReload() { return MayDropShownValues(); }
 
   void reject() override;
 
@@ -56,6 +69,10 @@ class EditorWindow : public QDialog {
   // Creates "Apply Changes" at (465, 385), 100 x 30, pressed also by Alt+A and
   // Ctrl+Return; editors call it after their own controls.
   QPushButton* CreateApplyButton();
+  // A control of the editor's own that writes the ROM (Replace Picture): greyed out, with
+  // the read-only tooltip, while the ROM may only be read.
+  void MarkRomWriter(QWidget* control);
+  void MarkRomWriter(QAction* action);
   // Makes every one of `widgets` a stop of the Tab key's round, in the order given
   // (reading order); a hidden one is passed over while it is hidden.
   void SetTabOrder(std::initializer_list<QWidget*> widgets);
@@ -102,6 +119,18 @@ class EditorWindow : public QDialog {
 
  private:
   void BuildEditorFrame();
+  // Gives every field the label beside it as its buddy and accessible name, and every
+  // control without a label a name of its own, so screen readers announce them.
+  void NameControls();
+  // Runs one of the user's actions: the line of the one before goes, and the action
+  // always ends with a line of its own (`fallback` when it said nothing itself).
+  void RunAction(const std::function<void()>& action, const std::function<QString()>& fallback);
+  // Marks the field named `label` as holding a value not stored as typed, until it is
+  // edited again.
+  void MarkStoredValue(const QString& label, const QString& note);
+  void ClearStoredValueMarks();
+  void RouteNotesHere();
+  void RestoreNotes();
   void PlaceWindow();
   void AttachMenuBar();
   void DetachMenuBar();
@@ -117,6 +146,12 @@ class EditorWindow : public QDialog {
   QTabWidget* m_tab = nullptr;
   QPushButton* m_applyButton = nullptr;
   std::vector<QMetaObject::Connection> m_menuConnections;
+  ElidedLabel* m_statusLine = nullptr;
+  // The program's status notes and field marks, as they were before this editor took
+  // them; given back when it ends.
+  std::function<void(const QString&)> m_outerStatusNote;
+  std::function<void(const QString&, const QString&)> m_outerMark;
+  bool m_routed = false;
 };
 
 }  // namespace tobrel::gui

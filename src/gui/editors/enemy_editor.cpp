@@ -215,6 +215,8 @@ void EnemyEditor::CreateWidgets() {
   m_pictureMenu->addAction(tr("&Save Picture As PNG\u2026"), this, [this] { OnSavePicture(); });
   m_pictureMenu->addAction(tr("&Replace Picture From PNG\u2026"), this,
                            [this] { OnReplacePicture(); });
+  MarkRomWriter(m_replacePicture);
+  MarkRomWriter(m_pictureMenu->actions().back());
   m_outsidePicture->setContextMenuPolicy(Qt::CustomContextMenu);
 
   // Page 3: the other fields of the game's entry.
@@ -283,8 +285,8 @@ void EnemyEditor::OnSavePicture() {
     m_context.feedback.Warn(std::string(kNoPngWriter), "Warning");
     return;
   }
-  const QString path =
-      m_context.fileDialogs.Save(this, FileDialogKind::Png, LoadedRomFolder(workspace));
+  const QString path = m_context.fileDialogs.Save(
+      this, FileDialogKind::Png, InLoadedRomFolder(workspace, SpritePictureFileName(number)));
   if (path.isEmpty()) return;
   const std::string error = WritePngFile(QFile::encodeName(path).toStdString(),
                                          ExactSpritePicture(workspace.rom, number), GuardOutputs(workspace, {}));

@@ -90,6 +90,14 @@ void MiscTextEditor::CreateWidgets() {
   m_battleMenuList = MakeChoice(client, {94, 279}, 210, 150);
   m_battleMenuText = MakeField(client, {320, 280, 160, 20});
 
+  // These have no label of their own; their group boxes say what they are.
+  m_phoneList->setAccessibleName(tr("Phone list"));
+  m_phoneName->setAccessibleName(tr("Phone name"));
+  m_ailmentList->setAccessibleName(tr("Ailment names list"));
+  m_ailmentName->setAccessibleName(tr("Ailment name"));
+  m_battleMenuList->setAccessibleName(tr("Battle menu list"));
+  m_battleMenuText->setAccessibleName(tr("Battle menu text"));
+
   CreateApplyButton();
 }
 

@@ -15,6 +15,10 @@ RecordEditorWindow::RecordEditorWindow(AppContext& context, EditorFrameSpec spec
 
 void RecordEditorWindow::StartWithRecordChoice(QComboBox* choice) {
   m_recordChoice = choice;
+  // Above every page, away from the pages' own "Enemy:" labels.
+  if (choice->accessibleName().isEmpty()) {
+    choice->setAccessibleName(Spec().menuBar == EditorMenuBar::Item ? tr("Item") : tr("Enemy"));
+  }
   connect(m_recordChoice, &QComboBox::activated, this,
           [this](int position) { OnRecordSelected(position); });
   FillRecordChoice();
@@ -43,6 +47,7 @@ void RecordEditorWindow::OnRecordSelected(int position) {
   if (position < 0) return;
   SelectAndShow(position);
   RememberedPosition() = position;
+  ClearStatus();
 }
 
 bool RecordEditorWindow::MayLeaveRecord() {

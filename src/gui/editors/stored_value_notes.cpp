@@ -26,8 +26,13 @@ QString StoredValuesText(const std::vector<LabelledNote>& notes) {
 }
 
 void ShowStoredValueNotes(AppContext& context, const std::vector<LabelledNote>& notes) {
-  if (notes.empty() || !context.showStatusNote) return;
-  context.showStatusNote(StoredValuesText(notes));
+  if (notes.empty()) return;
+  if (context.showStatusNote) context.showStatusNote(StoredValuesText(notes));
+  if (!context.markStoredValue) return;
+  for (const LabelledNote& note : notes) {
+    context.markStoredValue(
+        note.label, QString::fromStdString(StoredValueText(note.note, note.label.toStdString())));
+  }
 }
 
 }  // namespace tobrel::gui

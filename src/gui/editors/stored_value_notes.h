@@ -30,7 +30,8 @@ void AddStoredValueNotes(std::vector<LabelledNote>& notes, std::span<const Field
 // ", and N more"; empty when there is none.
 QString StoredValuesText(const std::vector<LabelledNote>& notes);
 
-// Shows StoredValuesText in the main window's status line when there are notes.
+// Shows StoredValuesText in the status line of the window in front (the open editor's)
+// when there are notes, and marks each field named in them.
 void ShowStoredValueNotes(AppContext& context, const std::vector<LabelledNote>& notes);
 
 }  // namespace tobrel::gui

@@ -58,8 +58,12 @@ std::optional<CsvTable> ChooseTable(QWidget* parent, const std::vector<CsvTable>
 void ExportTableToCsv(AppContext& context, QWidget* parent, const std::vector<CsvTable>& tables) {
   const std::optional<CsvTable> table = ChooseTable(parent, tables, Tr("Export Table to CSV"));
   if (!table) return;
+  // Named after the table, as tobrel-cli names it: "enemies.csv".
+  const QString name = QString::fromUtf8(CsvTableName(*table).data(),
+                                         static_cast<qsizetype>(CsvTableName(*table).size()));
   const QString path =
-      context.fileDialogs.Save(parent, FileDialogKind::Csv, LoadedRomFolder(context.workspace));
+      context.fileDialogs.Save(parent, FileDialogKind::Csv,
+                               InLoadedRomFolder(context.workspace, name + QStringLiteral(".csv")));
   if (path.isEmpty()) return;
   if (WriteReportFile(QFile::encodeName(path).toStdString(), ExportTableCsv(context.workspace, *table),
                       GuardOutputs(context.workspace, {}), context.feedback)) {
@@ -95,6 +99,11 @@ bool ImportTableFromCsv(AppContext& context, QWidget* parent, const std::vector<
   if (!outcome.error.empty()) {
     context.feedback.Warn(path.toStdString() + ": " + outcome.error, "Warning");
     return false;
+  }
+  if (outcome.written && context.showStatusNote) {
+    context.showStatusNote(outcome.changedRecords == 1
+                               ? Tr("1 record changed")
+                               : Tr("%1 records changed").arg(outcome.changedRecords));
   }
   return outcome.changedRecords > 0;
 }

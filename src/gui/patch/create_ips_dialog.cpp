@@ -113,6 +113,11 @@ void CreateIpsDialog::OnCreateIps() {
     return;
   }
 
+  // A refusal comes before the progress window, never behind it.
+  if (CheckPatchJob(m_kind, workspace.rom.stream, sourcePath, patchPath, m_context.feedback) !=
+      PatchJobResult::Written) {
+    return;
+  }
   IpsProgress progress;
   UiThreadFeedback feedback(m_context.feedback);
   ++m_jobsRun;

@@ -2,6 +2,7 @@
 
 #include <QAbstractProxyModel>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -41,6 +42,8 @@ class FieldValidator final : public QValidator {
 };
 
 constexpr int kValueRole = Qt::UserRole;
+// The model column a text cell's editor edits.
+constexpr const char* kColumnProperty = "tobrelCellColumn";
 
 }  // namespace
 
@@ -78,6 +81,8 @@ QWidget* CellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
       auto* edit = new QLineEdit(parent);
       edit->setFrame(false);
       edit->setValidator(new FieldValidator(spec, edit));
+      edit->setProperty(kColumnProperty, cell.column());
+      edit->setAccessibleName(QString::fromStdString(std::string(spec.key)));
       return edit;
     }
   }
@@ -122,6 +127,31 @@ void CellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
   // Nothing chosen leaves the stored value as it is, as in the editor.
   if (box == nullptr || box->currentIndex() < 0) return;
   model->setData(index, box->itemData(box->currentIndex(), kValueRole).toString(), Qt::EditRole);
+}
+
+QString CellDelegate::RefusalOf(const QWidget* editor) const {
+  const auto* edit = qobject_cast<const QLineEdit*>(editor);
+  if (edit == nullptr || !edit->property(kColumnProperty).isValid()) return {};
+  const FieldSpec& spec = m_model.Spec(edit->property(kColumnProperty).toInt());
+  const std::optional<std::string> problem = StrictValueError(spec, ValueText(spec, edit->text()));
+  if (!problem) return {};
+  return QString::fromStdString(std::string(spec.key) + ": " + *problem);
+}
+
+bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
+  auto* editor = qobject_cast<QWidget*>(watched);
+  const bool enter = event->type() == QEvent::KeyPress &&
+                     (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+  if (editor != nullptr && (enter || event->type() == QEvent::FocusOut)) {
+    const QString refusal = RefusalOf(editor);
+    if (!refusal.isEmpty()) {
+      // Kept open with what was typed, so it can be mended (or Escape leaves it).
+      emit valueRefused(refusal);
+      return true;
+    }
+  }
+  return QStyledItemDelegate::eventFilter(watched, event);
 }
 
 void CellDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

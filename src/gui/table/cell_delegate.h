@@ -31,6 +31,18 @@ class CellDelegate final : public QStyledItemDelegate {
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const override;
 
+  // Why an open cell editor's text can't be written, as `hp: "99999" is not a whole
+  // number from 0 to 65535`; empty when it can (or `editor` is no text cell).
+  QString RefusalOf(const QWidget* editor) const;
+
+ signals:
+  // Enter, or leaving the cell, met a text the field can't take: the editor stays open
+  // with it, nothing is written, and this says why.
+  void valueRefused(const QString& message);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // The model's index of a cell the view names in its own (sorted) terms.
   QModelIndex SourceIndex(const QModelIndex& index) const;

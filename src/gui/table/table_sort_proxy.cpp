@@ -31,7 +31,7 @@ bool TableSortProxy::lessThan(const QModelIndex& left, const QModelIndex& right)
 }
 
 bool TableSortProxy::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
-  return m_search.empty() || NameContains(m_model.Name(sourceRow), m_search);
+  return m_search.empty() || NameContainsAnyCase(m_model.Name(sourceRow), m_search);
 }
 
 }  // namespace tobrel::gui

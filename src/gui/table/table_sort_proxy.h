@@ -12,7 +12,8 @@ class TableModel;
 // The grid's order and filter over a TableModel: a column of text sorts by the
 // upper-cased name comparison of the list orders, any other column by its number (a
 // choice by the value it stands for); rows of equal keys stay in index order. The
-// name filter keeps the rows whose name holds its text, as Find matches.
+// name filter keeps the rows whose name holds its text in either case ("slime" keeps
+// "Slime"); the editors' Find keeps its exact matching.
 class TableSortProxy final : public QSortFilterProxyModel {
   Q_OBJECT
 

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
+#include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -23,15 +25,34 @@
 #include "gui/app_icons.h"
 #include "gui/edit_menu.h"
 #include "gui/editors/field_labels.h"
+#include "gui/read_only_rom.h"
 #include "gui/table/cell_delegate.h"
 #include "gui/table/table_model.h"
 #include "gui/table/table_sort_proxy.h"
+#include "gui/widgets/elided_label.h"
 
 namespace tobrel::gui {
 namespace {
 
 // The widest a column starts, however long its texts: a name or an action's name.
 constexpr int kWidestColumn = 240;
+
+// The grid: a cell editor holding a text its field can't take stays open when the user
+// clicks away, as it does on Enter; only Escape (or the window's end) gives it up.
+class TableGridView final : public QTableView {
+ public:
+  using QTableView::QTableView;
+
+ protected:
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+    const auto* cells = qobject_cast<const CellDelegate*>(itemDelegate());
+    if (hint != QAbstractItemDelegate::RevertModelCache && cells != nullptr &&
+        !cells->RefusalOf(editor).isEmpty()) {
+      return;
+    }
+    QTableView::closeEditor(editor, hint);
+  }
+};
 
 }  // namespace
 
@@ -45,6 +66,7 @@ TableWindow::TableWindow(AppContext& context, CsvTable table, TableWindowHooks h
   setWindowIcon(m_context.icons.Icon(enemies ? 2 : 6));
   CreateWidgets();
   CreateMenus();
+  ShowWritable();
   SizeColumns();
   resize(960, 560);
 }
@@ -71,10 +93,12 @@ void TableWindow::CreateWidgets() {
   });
   m_proxy = new TableSortProxy(*m_model, this);
 
-  m_view = new QTableView(central);
+  m_view = new TableGridView(central);
   m_view->setModel(m_proxy);
-  m_view->setItemDelegate(
-      new CellDelegate(m_context.workspace, *m_model, m_context.fonts.small, m_view));
+  auto* cells = new CellDelegate(m_context.workspace, *m_model, m_context.fonts.small, m_view);
+  m_view->setItemDelegate(cells);
+  connect(cells, &CellDelegate::valueRefused, this,
+          [this](const QString& message) { ShowStatus(message); });
   m_view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
   m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -90,6 +114,12 @@ void TableWindow::CreateWidgets() {
   rows->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
   layout->addWidget(m_view, 1);
   setCentralWidget(central);
+  // The window's own status line: what its last edit, paste or refusal did.
+  m_statusLine = new ElidedLabel(QString(), this);
+  m_statusLine->setAccessibleName(tr("Status"));
+  statusBar()->addWidget(m_statusLine, 1);
+  m_view->setAccessibleName(m_table == CsvTable::Enemies ? tr("Enemy Table") : tr("Item Table"));
+  m_filter->setAccessibleName(tr("Filter"));
 
   connect(m_filter, &QLineEdit::textChanged, m_proxy, &TableSortProxy::SetNameFilter);
   m_filter->installEventFilter(this);
@@ -113,6 +143,8 @@ void TableWindow::CreateMenus() {
   QAction* paste = m_editMenu->addAction(tr("&Paste"));
   paste->setShortcut(QKeySequence::Paste);
   connect(paste, &QAction::triggered, this, [this] { PasteAtCurrentCell(); });
+  m_pasteAction = paste;
+  m_editMenu->setToolTipsVisible(true);
   m_editMenu->addSeparator();
   QAction* find = m_editMenu->addAction(tr("&Filter by Name"));
   find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
@@ -121,6 +153,9 @@ void TableWindow::CreateMenus() {
     m_filter->selectAll();
   });
   ShowHistoryInEditMenu(m_editMenu, m_context.workspace.door.History());
+
+  auto* closeWindow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_W), this);
+  connect(closeWindow, &QShortcut::activated, this, &QWidget::close);
 
   QMenu* help = menuBar()->addMenu(tr("&Help"));
   QAction* helpAction = help->addAction(tr("&Help"));
@@ -153,6 +188,18 @@ void TableWindow::SizeColumns() {
 void TableWindow::Refresh() {
   m_model->Refresh();
   ShowHistoryInEditMenu(m_editMenu, m_context.workspace.door.History());
+  ShowWritable();
+}
+
+void TableWindow::ShowWritable() {
+  // A ROM loaded read-only is shown, copied from and filtered, never written.
+  const bool readOnly = ShowsReadOnlyRom(m_context);
+  const QString title = m_table == CsvTable::Enemies ? tr("Enemy Table") : tr("Item Table");
+  setWindowTitle(readOnly ? title + tr(" (read-only)") : title);
+  EnableRomWrite(m_pasteAction, true, readOnly);
+  m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                   : QAbstractItemView::DoubleClicked |
+                                         QAbstractItemView::EditKeyPressed);
 }
 
 void TableWindow::AfterChange() {
@@ -195,6 +242,7 @@ bool TableWindow::WriteRows(const std::vector<CsvImportRow>& rows, const std::st
     const QString text = tr("%1: %2, column %3: %4")
                              .arg(refusal, RecordText(rows[fault.row].index),
                                   ColumnLabel(fault.key), QString::fromStdString(fault.problem));
+    ShowStatus(tr("%1.").arg(refusal));
     m_context.feedback.Warn(text.toStdString(), "Warning");
     return false;
   }
@@ -204,7 +252,12 @@ bool TableWindow::WriteRows(const std::vector<CsvImportRow>& rows, const std::st
   for (const auto& [index, note] : outcome.notes) {
     notes << QString::fromStdString(StoredValueText(note, ColumnLabel(note.key).toStdString()));
   }
-  if (!notes.isEmpty() && m_hooks.statusNote) m_hooks.statusNote(notes.join(QStringLiteral("; ")));
+  if (!notes.isEmpty()) {
+    ShowStatus(notes.join(QStringLiteral("; ")));
+  } else {
+    ShowStatus(outcome.written ? tr("Written: %1.").arg(QString::fromStdString(label))
+                               : tr("Nothing was written."));
+  }
   return outcome.written;
 }
 
@@ -212,13 +265,21 @@ void TableWindow::Replay(bool undo) {
   if (!m_context.workspace.rom.loaded) return;
   // An open editor's typing would be dropped by the replay: it asks first.
   if (m_hooks.mayChange && !m_hooks.mayChange()) return;
-  if (undo) {
-    UndoEdit(m_context.workspace, m_context.feedback);
-  } else {
-    RedoEdit(m_context.workspace, m_context.feedback);
-  }
+  const EditHistory& history = m_context.workspace.door.History();
+  const QString label = QString::fromStdString(undo ? history.UndoLabel() : history.RedoLabel());
+  const bool replayed = undo ? UndoEdit(m_context.workspace, m_context.feedback)
+                             : RedoEdit(m_context.workspace, m_context.feedback);
   AfterChange();
+  if (!replayed) {
+    ShowStatus(tr("Nothing was written."));
+  } else {
+    ShowStatus((undo ? tr("Undone: %1.") : tr("Redone: %1.")).arg(label));
+  }
 }
+
+void TableWindow::ShowStatus(const QString& text) { m_statusLine->SetFullText(text); }
+
+QString TableWindow::StatusLineText() const { return m_statusLine->FullText(); }
 
 void TableWindow::CopySelection() {
   QModelIndexList cells = m_view->selectionModel()->selectedIndexes();
@@ -238,9 +299,12 @@ void TableWindow::CopySelection() {
     for (int column : columns) line.push_back(m_model->Cell(record, column).value);
   }
   QApplication::clipboard()->setText(QString::fromStdString(GridBlockText(block)));
+  const int count = static_cast<int>(rows.size() * columns.size());
+  ShowStatus(count == 1 ? tr("Copied 1 cell.") : tr("Copied %1 cells.").arg(count));
 }
 
 void TableWindow::PasteAtCurrentCell() {
+  if (ShowsReadOnlyRom(m_context)) return;
   // A cell being edited takes Ctrl+V into its own field.
   const QWidget* focus = QApplication::focusWidget();
   if (focus != nullptr && focus != m_view && m_view->isAncestorOf(focus)) return;
@@ -254,15 +318,18 @@ void TableWindow::PasteAtCurrentCell() {
   const int rowsLeft = m_proxy->rowCount() - current.row();
   const int columnsLeft = m_proxy->columnCount() - current.column();
   if (static_cast<int>(block.size()) > rowsLeft || static_cast<int>(width) > columnsLeft) {
-    m_context.feedback.Warn(
-        tr("Nothing was pasted: the block of %1 rows and %2 columns reaches past the grid, "
-           "which has %3 rows and %4 columns from the current cell.")
-            .arg(block.size())
-            .arg(width)
-            .arg(rowsLeft)
-            .arg(columnsLeft)
-            .toStdString(),
-        "Warning");
+    auto rowsText = [](qsizetype n) { return n == 1 ? tr("1 row") : tr("%1 rows").arg(n); };
+    auto columnsText = [](qsizetype n) {
+      return n == 1 ? tr("1 column") : tr("%1 columns").arg(n);
+    };
+    ShowStatus(tr("Nothing was pasted."));
+    m_context.feedback.Warn(tr("Nothing was pasted: the block of %1 and %2 reaches past the grid, "
+                               "which has %3 and %4 from the current cell.")
+                                .arg(rowsText(static_cast<qsizetype>(block.size())),
+                                     columnsText(static_cast<qsizetype>(width)), rowsText(rowsLeft),
+                                     columnsText(columnsLeft))
+                                .toStdString(),
+                            "Warning");
     return;
   }
   std::vector<CsvImportRow> rows;
@@ -278,6 +345,15 @@ void TableWindow::PasteAtCurrentCell() {
   }
   if (m_hooks.mayChange && !m_hooks.mayChange()) return;
   WriteRows(rows, GridPasteLabel(m_table, static_cast<int>(rows.size())), tr("Nothing was pasted"));
+}
+
+void TableWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape that no cell editor and no filter took closes the window, as Ctrl+W does.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
 }
 
 bool TableWindow::eventFilter(QObject* watched, QEvent* event) {

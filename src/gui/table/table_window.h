@@ -10,12 +10,14 @@
 #include "core/session/table_grid.h"
 #include "gui/app_context.h"
 
+class QAction;
 class QLineEdit;
 class QMenu;
 class QTableView;
 
 namespace tobrel::gui {
 
+class ElidedLabel;
 class TableModel;
 class TableSortProxy;
 
@@ -27,8 +29,6 @@ struct TableWindowHooks {
   // After the window changed the tables (an edit, a paste, Undo, Redo): every other
   // window that shows them shows them again.
   std::function<void()> changed;
-  // A line for the main window's status line (values not stored as typed).
-  std::function<void(const QString&)> statusNote;
 };
 
 // "Enemy Table" or "Item Table": a non-modal window with the whole table as a grid,
@@ -57,14 +57,20 @@ class TableWindow final : public QMainWindow {
   QLineEdit* Filter() const { return m_filter; }
   TableModel& Model() const { return *m_model; }
   QMenu* EditMenu() const { return m_editMenu; }
+  // The window's own status line: the result of its last action.
+  QString StatusLineText() const;
+  void ShowStatus(const QString& text);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void CreateWidgets();
   void CreateMenus();
   void SizeColumns();
+  // Paste and cell editing only while the ROM may be written.
+  void ShowWritable();
   bool OnCellCommitted(int index, std::size_t column, const std::string& value);
   // Writes the rows as one step labelled `label`; `refusal` begins the message of a value
   // refused ("Nothing was pasted").
@@ -83,6 +89,8 @@ class TableWindow final : public QMainWindow {
   QTableView* m_view = nullptr;
   QLineEdit* m_filter = nullptr;
   QMenu* m_editMenu = nullptr;
+  QAction* m_pasteAction = nullptr;
+  ElidedLabel* m_statusLine = nullptr;
 };
 
 }  // namespace tobrel::gui

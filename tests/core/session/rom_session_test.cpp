@@ -89,6 +89,36 @@ TEST(LoadRom, AFailedOpenLeavesNoRomAndTheRecentListAlone) {
   EXPECT_EQ(workspace.recentRoms.Entry(2), "");
 }
 
+TEST(LoadRom, AReadOnlyFileIsLoadedForReadingAndNeverWritten) {
+  TempDir dir;
+  std::string path = RomFixture().EarthBound().WriteTo(dir.File("clean.smc"));
+  ::chmod(path.c_str(), 0444);
+  const std::vector<std::uint8_t> before = ReadFileBytes(path);
+  Workspace workspace;
+  RecordingFeedback feedback;
+  ASSERT_TRUE(LoadRom(workspace, path, feedback));
+  EXPECT_TRUE(feedback.warnings.empty());
+  EXPECT_TRUE(RomIsReadOnly(workspace));
+  EXPECT_TRUE(RomFileIsReadOnly(path));
+  EXPECT_EQ(workspace.recentRoms.Entry(1), path);
+  {
+    RomChange change(workspace.door, "Fix the checksum", feedback);
+    EXPECT_FALSE(change.IsOpen());
+  }
+  ASSERT_EQ(feedback.warnings.size(), 1u);
+  EXPECT_EQ(feedback.warnings[0].text, kRomReadOnlyText);
+  CloseRom(workspace, feedback);
+  EXPECT_FALSE(RomIsReadOnly(workspace));
+  EXPECT_EQ(ReadFileBytes(path), before);
+
+  // Writable again, it loads for writing as any other.
+  ::chmod(path.c_str(), 0644);
+  EXPECT_FALSE(RomFileIsReadOnly(path));
+  ASSERT_TRUE(LoadRom(workspace, path, feedback));
+  EXPECT_FALSE(RomIsReadOnly(workspace));
+  EXPECT_TRUE(workspace.rom.stream.IsWritable());
+}
+
 TEST(LoadRom, ARomLoadedByAnotherTobrelIsNotLoadedAgainUntilItIsClosed) {
   TempDir dir;
   std::string path = RomFixture().EarthBound().WriteTo(dir.File("eb.smc"));

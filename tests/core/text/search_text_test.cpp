@@ -41,5 +41,25 @@ TEST(SearchText, NamesMatchExactlyAsToCase) {
   EXPECT_FALSE(NameContains(std::string_view("Ab\0Cd", 5), "Cd"));  // the name ends at its 0
 }
 
+TEST(SearchText, TheFilterMatchesLettersOfEitherCase) {
+  struct Case {
+    std::string_view name;
+    std::string_view text;
+    bool found;
+  };
+  const Case cases[] = {
+      {"Slime Generator", "slime", true},
+      {"Slime Generator", "GENERATOR", true},
+      {"Ness", "nEsS", true},
+      {"Ness", "", true},
+      {"Ness", "Nest", false},
+      {"Mr. Batty", "batty", true},
+      {std::string_view("Ab\0Cd", 5), "cd", false},  // the name ends at its 0
+      {"[Bat]", "{bat}", false},                     // only letters fold
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(NameContainsAnyCase(c.name, c.text), c.found) << c.name << " / " << c.text;
+}
+
 }  // namespace
 }  // namespace tobrel

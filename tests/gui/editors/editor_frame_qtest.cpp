@@ -148,7 +148,7 @@ class EditorFrameTest : public QObject {
                           "List by &Game Order", "-", "&Dump To Text"}));
     QCOMPARE(Texts(menus.ItemViewMenu()->actions()),
              QStringList({"&Find", "-", "List by &Original Order", "List by Item &Name",
-                          "&List by &Type", "-", "&Dump To Text"}));
+                          "List by &Type", "-", "&Dump To Text"}));
     QVERIFY(menus.EnemyViewMenu()->actions()[3]->isChecked());
     QVERIFY(menus.ItemViewMenu()->actions()[3]->isChecked());
     QCOMPARE(Texts(menus.EditorFileMenu()->actions()),

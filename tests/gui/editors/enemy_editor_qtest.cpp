@@ -479,9 +479,15 @@ class EnemyEditorTest : public QObject {
       QStringList texts;
     };
     const std::vector<Case> cases = {
-        {18, 100, {"18 List by &Original Order *", "16 List by Enemy &Name", "17 &List by Game &Order"}},
-        {17, 130, {"18 List by &Original Order", "16 List by Enemy &Name", "17 List by &Game Order *"}},
-        {16, 129, {"18 List by &Original Order", "16 List by Enemy &Name *", "17 List by &Game Order"}},
+        {18,
+         100,
+         {"18 List by &Original Order *", "16 List by Enemy &Name", "17 List by &Game Order"}},
+        {17,
+         130,
+         {"18 List by &Original Order", "16 List by Enemy &Name", "17 List by &Game Order *"}},
+        {16,
+         129,
+         {"18 List by &Original Order", "16 List by Enemy &Name *", "17 List by &Game Order"}},
     };
     for (const Case& c : cases) {
       fixture.recorders.sounds.played.clear();

@@ -423,7 +423,7 @@ class ItemEditorTest : public QObject {
     auto editor = fixture.OpenOn(100);
     QMenu* view = fixture.menus.ItemViewMenu();
     QCOMPARE(OrderTexts(view), (QStringList{"18 List by &Original Order", "16 List by Item &Name *",
-                                            "17 &List by &Type"}));
+                                            "17 List by &Type"}));
     struct Case {
       int command;
       int position;
@@ -432,7 +432,7 @@ class ItemEditorTest : public QObject {
     const std::vector<Case> cases = {
         {18, 100, {"18 List by &Original Order *", "16 List by Item &Name", "17 List by &Type"}},
         {17, 243, {"18 List by &Original Order", "16 List by Item &Name", "17 List by &Type *"}},
-        {16, 253, {"18 List by &Original Order", "16 List by Item &Name *", "17 &List by &Type"}},
+        {16, 253, {"18 List by &Original Order", "16 List by Item &Name *", "17 List by &Type"}},
     };
     for (const Case& c : cases) {
       fixture.recorders.sounds.played.clear();

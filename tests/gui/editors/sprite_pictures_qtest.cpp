@@ -73,8 +73,6 @@ class SpritePicturesTest : public QObject {
   void ReplaceWritesThePictureRepaintsTheListAndUndoTakesItBack() {
     if (!CanReadPng()) QSKIP("this build reads no PNG pictures");
     testing::EditorFixture<EnemyEditor> fixture(StripedRom());
-    QStringList status;
-    fixture.recorders.context.showStatusNote = [&status](const QString& text) { status << text; };
     auto editor = fixture.Open();
     editor->Tab()->setCurrentIndex(2);
     SpriteListBox* box = editor->OutsidePictureBox();
@@ -91,7 +89,8 @@ class SpritePicturesTest : public QObject {
 
     QVERIFY(fixture.recorders.feedback.warnings.empty());
     QCOMPARE(fixture.recorders.fileDialogs.calls.back().kind, FileDialogKind::Png);
-    QCOMPARE(status, QStringList{"Replaced picture 0 (shown by sprite 7)."});
+    // In the editor's own status line.
+    QCOMPARE(editor->StatusLineText(), QString("Replaced picture 0 (shown by sprite 7)."));
     const std::vector<std::uint8_t> after = fixture.Bytes();
     for (std::size_t i = 0; i < after.size(); ++i) {
       if (i < kOffset || i >= kOffset + kBytes) QCOMPARE(after[i], before[i]);
@@ -107,7 +106,7 @@ class SpritePicturesTest : public QObject {
     // The same file again: nothing to write.
     fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(png));
     editor->PictureMenu()->actions()[1]->trigger();
-    QCOMPARE(status.back(), QString("The picture is unchanged; nothing was written."));
+    QCOMPARE(editor->StatusLineText(), QString("The picture is unchanged; nothing was written."));
 
     editor->RunCommand(kUndoCommandId);
     QCOMPARE(fixture.Bytes(), before);

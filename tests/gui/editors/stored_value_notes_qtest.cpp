@@ -82,14 +82,27 @@ class StoredValueNotesTest : public QObject {
     };
     for (const Case& c : cases) {
       testing::EditorFixture<EnemyEditor> fixture(testing::NumberedRecordsRom());
-      QStringList notes;
-      fixture.recorders.context.showStatusNote = [&notes](const QString& note) { notes << note; };
+      QStringList mainNotes;
+      fixture.recorders.context.showStatusNote = [&mainNotes](const QString& note) {
+        mainNotes << note;
+      };
       std::unique_ptr<EditorWindow> editor = c.open(fixture);
       c.type(*editor);
       editor->ApplyButton()->click();
       QVERIFY2(fixture.recorders.feedback.warnings.empty(), qPrintable(c.what));
-      const QStringList expected = c.note.isEmpty() ? QStringList() : QStringList{c.note};
-      QVERIFY2(notes == expected, qPrintable(c.what + ": " + notes.join(" | ")));
+      // In the editor's own status line, where the user looks; a value stored as typed
+      // says what was written.
+      const QString line = editor->StatusLineText();
+      if (c.note.isEmpty()) {
+        QVERIFY2(line.startsWith("Written: "), qPrintable(c.what + ": " + line));
+      } else {
+        QVERIFY2(line == c.note, qPrintable(c.what + ": " + line));
+      }
+      QVERIFY2(mainNotes.isEmpty(), qPrintable(c.what));
+      editor.reset();
+      // The main window's line is the program's again once the editor has ended.
+      fixture.recorders.context.showStatusNote(QStringLiteral("after"));
+      QCOMPARE(mainNotes, QStringList{"after"});
     }
   }
 };

@@ -111,6 +111,7 @@ class TableCsvTest : public QObject {
     QCOMPARE(shown, QString("item 7 \"Item 7\": cost 18 -> 40\n1 difference"));
     QCOMPARE(testing::ReadFileBytes(fixture.path), before);
     QCOMPARE(cost->text(), QString("18"));
+    QCOMPARE(editor.StatusLineText(), QString("Nothing was imported."));
 
     // Import writes it, and the editor shows item 7 with its new value.
     fixture.recorders.fileDialogs.answers = {fixture.WriteCsv("index,cost\r\n7,40\r\n")};
@@ -120,6 +121,13 @@ class TableCsvTest : public QObject {
     QCOMPARE(editor.ItemChoice()->currentText(), QString("Item 7 - [7]"));
     QCOMPARE(cost->text(), QString("40"));
     QVERIFY(fixture.recorders.feedback.warnings.empty());
+    // The result in the editor's own status line, the line before it gone.
+    QCOMPARE(editor.StatusLineText(), QString("1 record changed"));
+    fixture.recorders.fileDialogs.answers = {
+        fixture.WriteCsv("index,cost\r\n7,41\r\n8,42\r\n9,43\r\n")};
+    OnNextImportDialog(shown, true);
+    fixture.RunFileCommand(editor, EditorCommand::ImportCsv);
+    QCOMPARE(editor.StatusLineText(), QString("3 records changed"));
   }
 
   void AFileThatCantBeImportedIsNamedInAWarning() {

@@ -80,8 +80,8 @@ class CreateIpsDialogTest : public QObject {
   void EmptyFieldDoesNothing_data();
   void EmptyFieldDoesNothing();
   void BrowseFillsTheFields();
-  void RefusedCopiesWarnWhileTheWindowWaits_data();
-  void RefusedCopiesWarnWhileTheWindowWaits();
+  void RefusedCopiesWarnBeforeAnyProgressWindow_data();
+  void RefusedCopiesWarnBeforeAnyProgressWindow();
   void WritesThePatchAndStaysOpenForAnother();
   void ProgressWindowDrawsTheBar();
   void ProgressWindowClosesOnlyWhenTheJobEnds();
@@ -188,7 +188,7 @@ void CreateIpsDialogTest::BrowseFillsTheFields() {
   QVERIFY(dialogs.calls[1].kind == FileDialogKind::Ips && dialogs.calls[1].save);
 }
 
-void CreateIpsDialogTest::RefusedCopiesWarnWhileTheWindowWaits_data() {
+void CreateIpsDialogTest::RefusedCopiesWarnBeforeAnyProgressWindow_data() {
   QTest::addColumn<QString>("copyKind");
   QTest::addColumn<QString>("warning");
   QTest::newRow("missing copy") << "missing"
@@ -199,7 +199,7 @@ void CreateIpsDialogTest::RefusedCopiesWarnWhileTheWindowWaits_data() {
                                         << "The two ROM are of different size";
 }
 
-void CreateIpsDialogTest::RefusedCopiesWarnWhileTheWindowWaits() {
+void CreateIpsDialogTest::RefusedCopiesWarnBeforeAnyProgressWindow() {
   QFETCH(QString, copyKind);
   QFETCH(QString, warning);
   CreateIpsDialogHarness h;
@@ -212,12 +212,14 @@ void CreateIpsDialogTest::RefusedCopiesWarnWhileTheWindowWaits() {
   dialog.show();
   h.Create(dialog, CreateIpsDialogHarness::Q(copy), CreateIpsDialogHarness::Q(patch));
 
-  QCOMPARE(dialog.JobsRun(), 1);
+  // The checks come first: the warning shows with no "Creating IPS" window behind it,
+  // and no job starts.
+  QCOMPARE(dialog.JobsRun(), 0);
+  QCOMPARE(h.progressWindows, 0);
   QCOMPARE(h.recorders.feedback.warnings.size(), std::size_t{1});
   QCOMPARE(QString::fromStdString(h.recorders.feedback.warnings[0].text), warning);
   QCOMPARE(h.recorders.feedback.warnings[0].title, std::string("Warning"));
-  // Shown on the user-interface thread while the progress window was up.
-  QCOMPARE(h.warningsWhileProgressUp, 1);
+  QCOMPARE(h.warningsWhileProgressUp, 0);
   QCOMPARE(h.warningsOffUiThread, 0);
   QVERIFY(!std::filesystem::exists(patch));
   QVERIFY(h.recorders.sounds.played.empty());

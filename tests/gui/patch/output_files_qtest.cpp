@@ -148,17 +148,18 @@ class OutputFilesTest : public QObject {
     QVERIFY(h.notes.isEmpty());
 
     // Elsewhere they are written and named in the status line; the dialogs open in the
-    // loaded ROM's folder.
+    // loaded ROM's folder, the CSV one on the table's name.
     const std::string csv = h.dir.File("enemies.csv");
     const std::string report = h.dir.File("changes.txt");
     answers = {Q(csv), Q(report)};
+    const std::size_t callsBefore = h.recorders.fileDialogs.calls.size();
     ExportTableToCsv(h.recorders.context, nullptr, {CsvTable::Enemies});
     changes.SaveButton()->click();
     QCOMPARE(h.notes, (QStringList{Q(h.Wrote(csv)), Q(h.Wrote(report))}));
-    for (const auto& call : h.recorders.fileDialogs.calls) {
-      QVERIFY(call.save);
-      QCOMPARE(call.presetPath, Q(h.dir.Path().string()));
-    }
+    const auto& calls = h.recorders.fileDialogs.calls;
+    for (const auto& call : calls) QVERIFY(call.save);
+    QCOMPARE(calls.at(callsBefore).presetPath, Q(csv));
+    QCOMPARE(calls.back().presetPath, Q(h.dir.Path().string()));
   }
 
   void ATypedNameOfAnExistingFileIsAskedAbout() {

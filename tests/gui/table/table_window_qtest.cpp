@@ -249,11 +249,13 @@ class TableWindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), w->Filter());
     QTest::keyClicks(w->Filter(), "Enemy 22");
     QCOMPARE(Proxy(w)->rowCount(), 10);
-    // As Find: the case of the letters counts.
+    // Letters of either case match, unlike the editors' Find.
     w->Filter()->setText("kettle");
-    QCOMPARE(Proxy(w)->rowCount(), 0);
-    w->Filter()->setText("Kettle");
     QCOMPARE(Proxy(w)->rowCount(), 1);
+    w->Filter()->setText("CRUSTY K");
+    QCOMPARE(Proxy(w)->rowCount(), 1);
+    w->Filter()->setText("Kettles");
+    QCOMPARE(Proxy(w)->rowCount(), 0);
     QTest::keyClick(w->Filter(), Qt::Key_Escape);
     QCOMPARE(w->Filter()->text(), QString());
     QCOMPARE(Proxy(w)->rowCount(), kEnemyCount);
@@ -335,7 +337,7 @@ class TableWindowTest : public QObject {
              QString("Edit item 1, Item 001: chicken"));
   }
 
-  void AValueNotStoredAsTypedIsNotedInTheStatusLine() {
+  void AValueNotStoredAsTypedIsNotedInTheWindowsStatusLine() {
     TableWindowHarness h;
     TableWindow* w = h.Open(CsvTable::Enemies);
     // An item argument of item 0 is stored as 0, which the editor shows as none.
@@ -347,7 +349,8 @@ class TableWindowTest : public QObject {
     QVERIFY(box != nullptr);
     box->setCurrentIndex(box->findText("Tin Spoon - [0]"));
     PressEnter(box);
-    QCOMPARE(h.window->StatusLineText(), QString("Argument 2 \"0\" was stored as none"));
+    // In the table window's own status line, where the user looks.
+    QCOMPARE(w->StatusLineText(), QString("Argument 2 \"0\" was stored as none"));
   }
 
   void PastesOfTheWidestValuesStayInsideTheFieldMap() {
