@@ -36,6 +36,8 @@ struct CommandEntry {
   bool takesOrder = false;
   bool takesOutput = false;
   bool takesJson = false;
+  // The command works on one frame of a sprite group: it takes --frame.
+  bool takesFrame = false;
   // The command may change the ROM itself, through its door: it takes --no-backup.
   bool writesRom = false;
   // A switch of the command ("--fix"), its help and the field it sets; none when null.
@@ -88,18 +90,30 @@ constexpr const char* kRecordKeys =
     "Texts show a control character as \\xHH and a backslash as \\\\; both may be\n"
     "  typed.";
 
+constexpr const char* kSpriteNotes =
+    "Sprite NUMBER (0-463) is the game's sprite group NUMBER, read through its\n"
+    "  group pointer table (where the game's code says it is). A group has a\n"
+    "  size, one of the 8 palettes at $30000 and a list of frames; the preview\n"
+    "  shows frame 4 (facing down), or frame 0 in a group of fewer than five.\n"
+    "  A frame the group draws mirrored is written as the game shows it.\n"
+    "A group or frame outside the image has no picture: the preview is a\n"
+    "  crossed-out box marked \"no picture\".";
+
 constexpr const char* kSetSpriteRules =
-    "IN.png is one of:\n"
-    "- an indexed PNG of the picture's size whose pixels use indexes 0-15: each\n"
+    "Frame F (default: the one the preview shows) of the sprite's group is\n"
+    "  replaced: exactly its width x height x 32 bytes. IN.png is one of:\n"
+    "- an indexed PNG of the frame's size whose pixels use indexes 0-15: each\n"
     "  index is the colour number (0 transparent), whatever the palette's colours\n"
     "  (sprite --exact writes one);\n"
-    "- any other PNG of the picture's size, or of the 64 x 80 preview size with the\n"
+    "- any other PNG of the frame's size, or of the 64 x 80 preview size with the\n"
     "  picture in the middle: each pixel fully transparent or black (colour 0), or\n"
-    "  exactly one of colours 1-15 of the sprite's palette.\n"
+    "  exactly one of colours 1-15 of the group's palette in the ROM.\n"
     "Anything else is refused, naming the first pixel at fault, and nothing is\n"
-    "written (exit status 2). Several sprite numbers may show one picture; all of\n"
-    "them show the new one. An unchanged picture writes nothing. The ROM is backed\n"
-    "up first, as by set.";
+    "written (exit status 2), as for a sprite without picture. Groups may share a\n"
+    "frame; all of them show the new one, and the message names them. A frame\n"
+    "drawn mirrored takes the picture mirrored back, so the game shows what was\n"
+    "drawn. An unchanged picture writes nothing. The ROM is backed up first, as by\n"
+    "set.";
 
 constexpr const char* kInfoNotes =
     "EarthBound is recognised by a cartridge title that starts with \"EARTH BOUND\",\n"
@@ -111,10 +125,12 @@ constexpr const char* kInfoNotes =
     "  ROM is not a clean image).";
 
 constexpr const char* kExportSpritesNotes =
-    "Each picture is FOLDER/sprite-NNN.png, NNN the lowest sprite number showing\n"
-    "it, written as sprite --exact writes it; FOLDER/sprites.png shows them all\n"
-    "with their numbers. FOLDER is made when missing; files already there are\n"
-    "replaced.";
+    "Each previewed frame is FOLDER/sprite-NNN.png, NNN the lowest sprite number\n"
+    "showing it, written as sprite --exact writes it; FOLDER/group-NNN.png holds\n"
+    "all frames of group NNN side by side in pointer order, each as drawn, indexed\n"
+    "with the group's palette (colour 0 transparent); FOLDER/sprites.png shows the\n"
+    "previews with their numbers. Groups without picture are left out. FOLDER is\n"
+    "made when missing; files already there are replaced.";
 
 const CommandEntry kCommands[] = {
     {.name = "info",
@@ -220,25 +236,29 @@ const CommandEntry kCommands[] = {
      .writesRom = true},
     {.name = "sprite",
      .operands = "ROM NUMBER OUT.png",
-     .summary = "Write the 64 x 80 preview of overworld sprite NUMBER, or with --exact its picture",
+     .summary = "Write the 64 x 80 preview of overworld sprite NUMBER, or with --exact a frame of its group at "
+                "its own size",
      .minOperands = 3,
      .maxOperands = 3,
      .run = SpriteCommand,
+     .takesFrame = true,
      .flag = "--exact",
      .flagHelp = "Write the picture at its own size as an indexed PNG (index = colour number, 0 transparent): "
                  "the file to edit and give to set-sprite",
-     .flagField = &CommandLine::exact},
+     .flagField = &CommandLine::exact,
+     .footer = kSpriteNotes},
     {.name = "set-sprite",
      .operands = "ROM NUMBER IN.png",
-     .summary = "Replace the picture overworld sprite NUMBER shows with IN.png",
+     .summary = "Replace a frame of overworld sprite NUMBER's group (the one its preview shows) with IN.png",
      .minOperands = 3,
      .maxOperands = 3,
      .run = SetSpriteCommand,
+     .takesFrame = true,
      .writesRom = true,
      .footer = kSetSpriteRules},
     {.name = "export-sprites",
      .operands = "ROM FOLDER",
-     .summary = "Write every picture a sprite shows into FOLDER, with a contact sheet of them all",
+     .summary = "Write every sprite's picture and every group's frames into FOLDER, with a contact sheet",
      .minOperands = 2,
      .maxOperands = 2,
      .run = ExportSpritesCommand,
@@ -406,6 +426,11 @@ int RunCliCommand(const std::vector<std::string>& args, std::istream& in, std::o
     if (entry.takesOutput) {
       sub->add_option("--output", line.output, "Write the patched image here, not over ROM")
           ->option_text("FILE");
+    }
+    if (entry.takesFrame) {
+      sub->add_option("--frame", line.frame,
+                      "The frame of the sprite's group (its pointer, from 0) instead of the one the preview shows")
+          ->option_text("F");
     }
     if (entry.takesJson) {
       sub->add_flag("--json", line.json, "Print one JSON document instead of lines of text");

@@ -28,6 +28,7 @@ struct CommandLine {
   bool noHeader = false;              // --no-header
   bool dryRun = false;                // --dry-run
   bool exact = false;                 // --exact
+  std::optional<std::string> frame;   // --frame
 };
 
 struct CliIo {
