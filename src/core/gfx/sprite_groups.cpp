@@ -72,9 +72,10 @@ SpriteGroup ReadSpriteGroup(RomImage& rom, int number) {
   int frames = kSpriteDefaultFrames;
   if (number + 1 < kSpriteGroupCount) {
     const std::optional<std::uint64_t> next = SpriteGroupAddressAt(rom, *tableAt, number + 1);
-    if (next && *next > *at + kSpriteGroupHeaderSize) {
+    // A next group right after the header leaves this one without frames.
+    if (next && *next >= *at + kSpriteGroupHeaderSize) {
       const std::uint64_t count = (*next - *at - kSpriteGroupHeaderSize) / 2;
-      if (count >= 1 && count <= kMostFramesByDistance) frames = static_cast<int>(count);
+      if (count <= kMostFramesByDistance) frames = static_cast<int>(count);
     }
   }
   const std::uint64_t pointersAt = *at + kSpriteGroupHeaderSize;
