@@ -124,6 +124,12 @@ TEST(SpriteGroups, FramesAreCountedToTheNextGroupAndEightWhereItDoesNotFollow) {
   OpenedRom end(last);
   EXPECT_EQ(ReadSpriteGroup(end.image, 463).FrameCount(), 8);
   EXPECT_EQ(ReadSpriteGroup(end.image, 462).FrameCount(), 3);  // 7 bytes after the header
+  // A next group right after the header: no frames, so no picture.
+  RomFixture empty = SpriteGroupsRom();
+  empty.Put32(512 + kFixtureGroupTable + 4 * 1, 0xC00000u + kFixtureFirstGroup + 9);
+  OpenedRom none(empty);
+  EXPECT_EQ(ReadSpriteGroup(none.image, 0).FrameCount(), 0);
+  EXPECT_EQ(RenderSpritePreview(none.image, 0).pixels, PlaceholderPreview("no picture").pixels);
 }
 
 TEST(SpriteGroups, AGroupTableMovedByItsAddressSequenceIsReadThere) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/gfx/sprite_picture.h"
+#include "core/session/demo_rom.h"
 #include "core/session/edit_steps.h"
 #include "core/session/rom_session.h"
 #include "support/recording_feedback.h"
@@ -154,6 +155,39 @@ TEST(ReplaceSpritePicture, ARefusedOrUnchangedPictureWritesNothing) {
   EXPECT_FALSE(loaded.workspace.door.History().CanUndo());
   EXPECT_TRUE(loaded.feedback.warnings.empty());
   EXPECT_EQ(ReadFileBytes(loaded.path), rom.Bytes());
+}
+
+// Each frame is a field of its own: on the demo image, replacing one changes exactly
+// its bytes, whichever group, pointer or mirroring reaches it.
+TEST(ReplaceSpritePicture, OnTheDemoImageAFrameChangesOnlyItsOwnBytes) {
+  TempDir dir;
+  const std::string path = dir.File("demo.smc");
+  ASSERT_EQ(WriteDemoRom(path, OutputGuard{}, DemoRomForm::Headered), "");
+  Workspace workspace;
+  RecordingFeedback feedback;
+  ASSERT_TRUE(LoadRom(workspace, path, feedback));
+  struct Case {
+    int sprite;
+    int frame;
+  };
+  // Previews, a side frame, a mirrored pointer, a shared frame, a 16-frame group's
+  // last pointer, the last group.
+  for (const Case& c : {Case{0, 4}, Case{7, 0}, Case{7, 6}, Case{435, 4}, Case{19, 15}, Case{463, 7}}) {
+    SCOPED_TRACE("sprite " + std::to_string(c.sprite) + " frame " + std::to_string(c.frame));
+    const std::optional<SpritePictureTarget> target = SpriteFrameTarget(workspace.rom, c.sprite, c.frame);
+    ASSERT_TRUE(target);
+    PictureFile picture = ExactSpritePicture(workspace.rom, c.sprite, c.frame);
+    for (std::uint8_t& index : picture.indexes) index = static_cast<std::uint8_t>(15 - index);
+    const std::vector<std::uint8_t> before = ReadFileBytes(path);
+    const PictureReplaceResult result = ReplaceSpritePicture(workspace, c.sprite, picture, "x.png", feedback, c.frame);
+    ASSERT_EQ(result.outcome, PictureReplaceOutcome::Replaced) << result.message;
+    const std::vector<std::size_t> changed = Changed(before, ReadFileBytes(path));
+    const std::size_t start = 512 + target->frame.at;
+    ASSERT_EQ(changed.size(), target->frame.ByteCount());  // every bit inverted
+    EXPECT_EQ(changed.front(), start);
+    EXPECT_EQ(changed.back(), start + target->frame.ByteCount() - 1);
+    EXPECT_EQ(ExactSpritePicture(workspace.rom, c.sprite, c.frame).indexes, picture.indexes);
+  }
 }
 
 TEST(PictureReplacedText, NamesTheSharersButNotTheReplacedSprite) {
