@@ -132,6 +132,31 @@ class SpritePicturesTest : public QObject {
     QVERIFY(!fixture.recorders.workspace.door.History().CanUndo());
   }
 
+  void ASpriteWithoutPictureCanBeNeitherSavedNorReplaced() {
+    if (!CanReadPng() || !CanWritePng()) QSKIP("this build reads or writes no PNG pictures");
+    testing::RomFixture rom = StripedRom();
+    rom.Put16(kEnemyTableOffset + 30, 4);  // a group outside the image
+    testing::EditorFixture<EnemyEditor> fixture(rom);
+    auto editor = fixture.Open();
+    editor->Tab()->setCurrentIndex(2);
+    QCOMPARE(editor->OutsidePictureBox()->currentIndex(), 4);
+    const QString noPicture(
+        "Sprite 4 has no picture: its group or frame is not inside this ROM, so nothing was written.");
+    QTest::mouseClick(editor->SavePictureButton(), Qt::LeftButton);
+    QCOMPARE(fixture.recorders.feedback.warnings.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(fixture.recorders.feedback.warnings[0].text), noPicture);
+    QVERIFY(fixture.recorders.fileDialogs.calls.empty());
+
+    const std::string png = fixture.dir.Path() / "any.png";
+    QCOMPARE(WritePngFile(png, OneColourPicture(3), OutputGuard{}), std::string());
+    const std::vector<std::uint8_t> before = fixture.Bytes();
+    fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(png));
+    QTest::mouseClick(editor->ReplacePictureButton(), Qt::LeftButton);
+    QCOMPARE(fixture.recorders.feedback.warnings.size(), std::size_t{2});
+    QCOMPARE(QString::fromStdString(fixture.recorders.feedback.warnings[1].text), noPicture);
+    QCOMPARE(fixture.Bytes(), before);
+  }
+
   void SaveWritesThePictureToEditAndTheMenuOffersBoth() {
     if (!CanWritePng()) QSKIP("this build writes no PNG pictures");
     testing::EditorFixture<EnemyEditor> fixture(StripedRom());
