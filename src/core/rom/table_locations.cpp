@@ -80,7 +80,11 @@ TableLocations ResolveTableLocations(RomStream& stream, std::uint32_t cartridgeS
   }
   locations.spriteGroups = LocationOf(stream, cartridgeStart, cartridgeSize, exHiRom, kSpriteGroupsCode,
                                       kSpriteGroupsAddress, std::uint64_t{4} * kSpriteGroupCount);
+  // Where the code still names the table of the unchanged game, a first entry that no
+  // longer points to the first group says the groups were moved (an image without the
+  // code's bytes says nothing).
   if (locations.spriteGroups.place == TablePlace::Fixed &&
+      AddressSequenceAt(stream, std::uint64_t{cartridgeStart} + kSpriteGroupsCode) &&
       std::uint64_t{kSpriteGroupTableAt} + 4 <= cartridgeSize) {
     stream.Seek(std::uint64_t{cartridgeStart} + kSpriteGroupTableAt);
     std::uint32_t first = 0;
