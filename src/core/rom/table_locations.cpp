@@ -32,7 +32,7 @@ constexpr std::uint32_t kFirstSpriteGroupAddress = 0xEF1A7F;
 std::optional<std::uint32_t> AddressSequenceAt(RomStream& stream, std::uint64_t at) {
   std::array<std::uint8_t, 10> b{};
   stream.Seek(at);
-  for (std::uint8_t& byte : b) byte = stream.ReadByte();
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = stream.ReadByte();
   const bool form = b[0] == 0xA9 && b[3] == 0x85 && b[5] == 0xA9 && b[7] == 0x00 && b[8] == 0x85 &&
                     b[9] == static_cast<std::uint8_t>(b[4] + 2);
   if (!form) return std::nullopt;
