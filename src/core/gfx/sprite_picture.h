@@ -16,7 +16,7 @@ namespace tobrel {
 struct SpritePictureReading {
   bool ok = false;
   // Colour numbers 0..15 (0 transparent) in the picture's place in the top-left corner,
-  // laid out as DecodeSprite lays out its pixels; 0 elsewhere.
+  // laid out as DecodeSpriteFrame lays out its pixels; 0 elsewhere.
   SpritePixels colours{};
   // Why the file was refused, naming the first pixel at fault; empty when ok.
   std::string error;
