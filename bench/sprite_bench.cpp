@@ -1,38 +1,34 @@
-// Decoding and preview rendering of every overworld sprite, read from an image file
-// the way the enemy editor's picture list reads it.
+// Reading the groups and rendering the previews of every overworld sprite, from an
+// image file the way the enemy editor's picture list reads it.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "core/gfx/sprite_groups.h"
 #include "core/gfx/sprite_render.h"
-#include "core/gfx/sprite_table.h"
-#include "core/gfx/tile_decoder.h"
 #include "core/rom/rom_image.h"
-#include "core/rom/rom_stream.h"
+#include "core/session/demo_rom.h"
 
 namespace {
 
 using namespace tobrel;
 
-// A 3 MiB image with its copier header, random bytes throughout, in a temporary file
+// The demo image, with its sprite groups laid out as the game's, in a temporary file
 // removed when the program ends.
 class SpriteImageFile {
  public:
   SpriteImageFile() {
     m_path = std::filesystem::temp_directory_path() /
              ("tobrel-sprite-bench-" + std::to_string(::getpid()) + ".smc");
-    std::vector<char> bytes(3 * 1024 * 1024 + 512);
-    std::mt19937 random(1994);
-    for (char& byte : bytes) byte = static_cast<char>(random());
+    const std::vector<std::uint8_t> bytes = DemoRomBase();
     std::ofstream(m_path, std::ios::binary)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   ~SpriteImageFile() {
     std::error_code ignored;
@@ -49,57 +45,51 @@ const SpriteImageFile& ImageFile() {
   return file;
 }
 
-void BM_DecodeAllOverworldSprites(benchmark::State& state) {
+bool OpenBenchImage(RomImage& image, benchmark::State& state) {
+  if (OpenRomImage(image, ImageFile().Path(), RomAccess::Read)) return true;
+  state.SkipWithError("could not open the image");
+  return false;
+}
+
+void BM_ReadAllSpriteGroups(benchmark::State& state) {
   RomImage image;
-  RomStream& stream = image.stream;
-  if (!stream.OpenForReading(ImageFile().Path())) {
-    state.SkipWithError("could not open the image");
-    return;
-  }
-  SpritePixels pixels;
+  if (!OpenBenchImage(image, state)) return;
   for (auto _ : state) {
-    for (std::uint32_t index : OverworldSpriteMap) {
-      benchmark::DoNotOptimize(DecodeSprite(image, static_cast<int>(index), pixels));
+    for (int number = 0; number < kSpriteGroupCount; ++number) {
+      benchmark::DoNotOptimize(ReadSpriteGroup(image, number).pointers.data());
       benchmark::ClobberMemory();
     }
   }
-  state.SetItemsProcessed(state.iterations() * kOverworldSpriteCount);
+  state.SetItemsProcessed(state.iterations() * kSpriteGroupCount);
 }
-BENCHMARK(BM_DecodeAllOverworldSprites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllSpriteGroups)->Unit(benchmark::kMillisecond);
 
 void BM_RenderAllOverworldPreviews(benchmark::State& state) {
   RomImage image;
-  RomStream& stream = image.stream;
-  if (!stream.OpenForReading(ImageFile().Path())) {
-    state.SkipWithError("could not open the image");
-    return;
-  }
+  if (!OpenBenchImage(image, state)) return;
   for (auto _ : state) {
-    for (int number = 0; number < kOverworldSpriteCount; ++number) {
+    for (int number = 0; number < kSpriteGroupCount; ++number) {
       SpritePreview preview = RenderSpritePreview(image, number);
       benchmark::DoNotOptimize(preview.pixels.data());
       benchmark::ClobberMemory();
     }
   }
-  state.SetItemsProcessed(state.iterations() * kOverworldSpriteCount);
+  state.SetItemsProcessed(state.iterations() * kSpriteGroupCount);
 }
 BENCHMARK(BM_RenderAllOverworldPreviews)->Unit(benchmark::kMillisecond);
 
-// The largest picture (8 x 10 tiles), the most a single list item can cost.
-void BM_DecodeLargestSprite(benchmark::State& state) {
+// Who shares a frame: every group read, as a replacement's message needs.
+void BM_SpritesSharingAFrame(benchmark::State& state) {
   RomImage image;
-  RomStream& stream = image.stream;
-  if (!stream.OpenForReading(ImageFile().Path())) {
-    state.SkipWithError("could not open the image");
-    return;
-  }
-  SpritePixels pixels;
+  if (!OpenBenchImage(image, state)) return;
+  const SpriteGroup group = ReadSpriteGroup(image, 7);
+  const std::uint64_t at = FrameOfGroup(image, group, 4)->at;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(DecodeSprite(image, 18, pixels));
+    benchmark::DoNotOptimize(SpritesSharingFrame(image, at).data());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_DecodeLargestSprite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpritesSharingAFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

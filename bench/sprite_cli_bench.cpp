@@ -1,6 +1,6 @@
 // Sprite pictures through tobrel-cli, each run a whole process on a demo ROM, as a
-// script runs them: set-sprite of the largest picture (8 x 10 tiles, goal under 20 ms)
-// and export-sprites of every picture into a new folder (goal under 1 s). The start of
+// script runs them: set-sprite of the demo's largest frame (4 x 6 tiles, goal under 20 ms)
+// and export-sprites of every picture and group into a new folder (goal under 1 s). The start of
 // a process that does nothing (--version) is timed too, to see what is left for the work.
 #include <benchmark/benchmark.h>
 
@@ -18,8 +18,8 @@ using tobrel::bench::RunProcess;
 using tobrel::bench::ScratchFolder;
 
 constexpr const char* kCli = TOBREL_CLI_PATH;
-// Overworld sprite 41 shows picture 18, 64 x 80 pixels.
-constexpr const char* kLargestSprite = "41";
+// The demo's sprite 15 previews a frame of 4 x 6 tiles, its largest size.
+constexpr const char* kLargestSprite = "15";
 
 std::string Scratch(const std::string& name) { return (ScratchFolder() / name).string(); }
 

@@ -41,6 +41,8 @@ struct CommandEntry {
   bool takesJson = false;
   // --title, --author and --description of an EBP patch.
   bool takesEbpMetadata = false;
+  // The command works on one frame of a sprite group: it takes --frame.
+  bool takesFrame = false;
   // The command may change the ROM itself, through its door: it takes --no-backup.
   bool writesRom = false;
   // A switch of the command ("--fix"), its help and the field it sets; none when null.
@@ -95,17 +97,31 @@ constexpr const char* kRecordKeys =
     "Texts show a control character as \\xHH and a backslash as \\\\; both may be\n"
     "  typed.";
 
+constexpr const char* kSpriteNotes =
+    "Sprite NUMBER (0-463) is the game's sprite group NUMBER, read through its\n"
+    "  group pointer table (where the game's code says it is). A group has a\n"
+    "  size, one of the 8 palettes at $30000 and a list of frames; the preview\n"
+    "  shows frame 4 (facing down), or frame 0 in a group of fewer than five.\n"
+    "  A frame the group draws mirrored is written as the game shows it.\n"
+    "A group or frame outside the image has no picture: the preview is a\n"
+    "  crossed-out box marked \"no picture\".";
+
 constexpr const char* kSetSpriteRules =
-    "IN.png is a PNG of the picture's size, or of the 64 x 80 preview size with the\n"
-    "picture in the middle, read by its colours: each pixel fully transparent or\n"
-    "black (colour 0), or exactly one of colours 1-15 of the sprite's palette,\n"
-    "whatever the order of an indexed PNG's palette (sprite --exact writes one).\n"
-    "An indexed PNG of the picture's size whose colours are not all the palette's\n"
-    "but whose pixels use indexes 0-15 is read by index: each index is the colour\n"
-    "number (0 transparent). Other colours, or a partly transparent pixel, are\n"
-    "refused, naming them, and nothing is written (exit status 2). Several sprite\n"
-    "numbers may show one picture; all of them show the new one. An unchanged\n"
-    "picture writes nothing. The ROM is backed up first, as by set.";
+    "Frame F (default: the one the preview shows) of the sprite's group is\n"
+    "  replaced: exactly its width x height x 32 bytes. IN.png is a PNG of the\n"
+    "  frame's size, or of the 64 x 80 preview size with the picture in the\n"
+    "  middle, read by its colours: each pixel fully transparent or black (colour\n"
+    "  0), or exactly one of colours 1-15 of the group's palette in the ROM,\n"
+    "  whatever the order of an indexed PNG's palette (sprite --exact writes one).\n"
+    "An indexed PNG of the frame's size whose colours are not all the palette's\n"
+    "  but whose pixels use indexes 0-15 is read by index: each index is the\n"
+    "  colour number (0 transparent). Other colours, or a partly transparent\n"
+    "  pixel, are refused, naming them, and nothing is written (exit status 2), as\n"
+    "  for a sprite without picture.\n"
+    "Groups may share a frame; all of them show the new one, and the message\n"
+    "  names them. A frame drawn mirrored takes the picture mirrored back, so the\n"
+    "  game shows what was drawn. An unchanged picture writes nothing. The ROM is\n"
+    "  backed up first, as by set.";
 
 constexpr const char* kEbpNotes =
     "An EBP patch is an IPS patch made for the image without copier header,\n"
@@ -125,10 +141,12 @@ constexpr const char* kInfoNotes =
     "  ROM is not a clean image).";
 
 constexpr const char* kExportSpritesNotes =
-    "Each picture is FOLDER/sprite-NNN.png, NNN the lowest sprite number showing\n"
-    "it, written as sprite --exact writes it; FOLDER/sprites.png shows them all\n"
-    "with their numbers. FOLDER is made when missing; files already there are\n"
-    "replaced.";
+    "Each previewed frame is FOLDER/sprite-NNN.png, NNN the lowest sprite number\n"
+    "showing it, written as sprite --exact writes it; FOLDER/group-NNN.png holds\n"
+    "all frames of group NNN side by side in pointer order, each as drawn, indexed\n"
+    "with the group's palette (colour 0 transparent); FOLDER/sprites.png shows the\n"
+    "previews with their numbers. Groups without picture are left out. FOLDER is\n"
+    "made when missing; files already there are replaced.";
 
 const CommandEntry kCommands[] = {
     {.name = "info",
@@ -258,25 +276,29 @@ const CommandEntry kCommands[] = {
      .writesRom = true},
     {.name = "sprite",
      .operands = "ROM NUMBER OUT.png",
-     .summary = "Write the 64 x 80 preview of overworld sprite NUMBER, or with --exact its picture",
+     .summary = "Write the 64 x 80 preview of overworld sprite NUMBER, or with --exact a frame of its group at "
+                "its own size",
      .minOperands = 3,
      .maxOperands = 3,
      .run = SpriteCommand,
+     .takesFrame = true,
      .flag = "--exact",
      .flagHelp = "Write the picture at its own size as an indexed PNG (index = colour number, 0 transparent): "
                  "the file to edit and give to set-sprite",
-     .flagField = &CommandLine::exact},
+     .flagField = &CommandLine::exact,
+     .footer = kSpriteNotes},
     {.name = "set-sprite",
      .operands = "ROM NUMBER IN.png",
-     .summary = "Replace the picture overworld sprite NUMBER shows with IN.png",
+     .summary = "Replace a frame of overworld sprite NUMBER's group (the one its preview shows) with IN.png",
      .minOperands = 3,
      .maxOperands = 3,
      .run = SetSpriteCommand,
+     .takesFrame = true,
      .writesRom = true,
      .footer = kSetSpriteRules},
     {.name = "export-sprites",
      .operands = "ROM FOLDER",
-     .summary = "Write every picture a sprite shows into FOLDER, with a contact sheet of them all",
+     .summary = "Write every sprite's picture and every group's frames into FOLDER, with a contact sheet",
      .minOperands = 2,
      .maxOperands = 2,
      .run = ExportSpritesCommand,
@@ -487,6 +509,11 @@ int RunCliCommand(const std::vector<std::string>& args, std::istream& in, std::o
     if (entry.takesOutput) {
       sub->add_option("--output", line.output, "Write the patched image here, not over ROM")
           ->option_text("FILE");
+    }
+    if (entry.takesFrame) {
+      sub->add_option("--frame", line.frame,
+                      "The frame of the sprite's group (its pointer, from 0) instead of the one the preview shows")
+          ->option_text("F");
     }
     if (entry.takesJson) {
       sub->add_flag("--json", line.json, "Print one JSON document instead of lines of text");

@@ -31,6 +31,7 @@ struct CommandLine {
   std::string title;                  // --title
   std::string author;                 // --author
   std::string description;            // --description
+  std::optional<std::string> frame;   // --frame
 };
 
 struct CliIo {

@@ -1,5 +1,5 @@
-// sprite, set-sprite and export-sprites: overworld sprite pictures as PNG files, and
-// a picture of the ROM replaced from one.
+// sprite, set-sprite and export-sprites: the frames of the overworld sprite groups as
+// PNG files, and a frame of the ROM replaced from one.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -7,8 +7,9 @@
 #include "cli/commands.h"
 #include "core/files/shown_path.h"
 #include "core/gfx/sprite_picture.h"
+#include "core/gfx/sprite_render.h"
 #include "core/gfx/sprite_sheet.h"
-#include "core/gfx/sprite_table.h"
+#include "core/gfx/sprite_groups.h"
 #include "core/session/picture_replacement.h"
 #include "png/png_file.h"
 
@@ -16,8 +17,24 @@ namespace tobrel::cli {
 namespace {
 
 int ParseSpriteNumber(const std::string& text) {
-  return static_cast<int>(
-      ParseWholeNumber(text, 0, kOverworldSpriteCount - 1, "the sprite number"));
+  return static_cast<int>(ParseWholeNumber(text, 0, kSpriteGroupCount - 1, "the sprite number"));
+}
+
+// --frame F, or -1 for the frame the preview shows.
+int ParseFrameNumber(const CommandLine& line) {
+  if (!line.frame) return -1;
+  return static_cast<int>(ParseWholeNumber(*line.frame, 0, 0xFFFF, "the frame number"));
+}
+
+// A frame the sprite's group doesn't have, or a sprite without picture, is a usage
+// error; said before anything is written.
+void CheckFrame(RomImage& rom, int number, int frame) {
+  const SpriteGroup group = ReadSpriteGroup(rom, number);
+  if (group.ok && frame >= group.FrameCount()) {
+    throw UsageError("sprite " + std::to_string(number) + " has no frame " + std::to_string(frame) +
+                     " (its frames are 0 to " + std::to_string(group.FrameCount() - 1) + ")");
+  }
+  if (!FrameOfGroup(rom, group, frame < 0 ? group.PreviewFrame() : frame)) throw UsageError(NoPictureText(number));
 }
 
 // Drawing only reads the image, so a read-only one will do.
@@ -25,9 +42,9 @@ bool OpenRomForPictures(RomImage& rom, const std::string& romPath) {
   return OpenRomImage(rom, romPath, RomAccess::Read);
 }
 
-std::string PictureFileName(int spriteNumber) {
+std::string PictureFileName(const char* stem, int spriteNumber) {
   char name[24];
-  std::snprintf(name, sizeof name, "sprite-%03d.png", spriteNumber);
+  std::snprintf(name, sizeof name, "%s-%03d.png", stem, spriteNumber);
   return name;
 }
 
@@ -36,13 +53,23 @@ std::string PictureFileName(int spriteNumber) {
 int SpriteCommand(const CommandLine& line, CliIo& io) {
   const std::string& romPath = RomOperand(line, 0);
   const int number = ParseSpriteNumber(line.operands[1]);
+  const int frame = ParseFrameNumber(line);
   if (!CanWritePng()) return Fail(io, kNoPngWriter);
 
   RomImage rom;
   if (!OpenRomForPictures(rom, romPath)) return FailLoad(io, romPath, rom.stream.ErrorText());
-  // Moved pictures show the placeholder of the preview, --exact or not.
-  const PictureFile picture = line.exact && !rom.locations.spritesMoved ? ExactSpritePicture(rom, number)
-                                                                        : SpritePreviewPicture(rom, number);
+  if (line.exact || frame >= 0) CheckFrame(rom, number, frame);
+  PictureFile picture;
+  if (line.exact) {
+    picture = ExactSpritePicture(rom, number, frame);
+  } else if (frame >= 0) {
+    const SpriteGroup group = ReadSpriteGroup(rom, number);
+    const SpritePreview preview =
+        RenderFramePreview(rom, *FrameOfGroup(rom, group, frame), ReadSpritePalette(rom, group.palette));
+    picture = PreviewPicture(preview);
+  } else {
+    picture = SpritePreviewPicture(rom, number);
+  }
   const std::string error = WritePngFile(OutputOperand(line.operands[2], io), picture, OutputGuard{{}, {romPath}});
   if (!error.empty()) return Fail(io, error);
   return kExitOk;
@@ -51,6 +78,7 @@ int SpriteCommand(const CommandLine& line, CliIo& io) {
 int SetSpriteCommand(const CommandLine& line, CliIo& io) {
   const std::string& romPath = RomOperand(line, 0);
   const int number = ParseSpriteNumber(line.operands[1]);
+  const int frame = ParseFrameNumber(line);
   const std::string& pngPath = line.operands[2];
   if (!CanReadPng()) return Fail(io, kNoPngReader);
   const std::string shownName = ShownPath(pngPath);
@@ -65,7 +93,7 @@ int SetSpriteCommand(const CommandLine& line, CliIo& io) {
   CliFeedback feedback(io.err);
   if (!OpenRom(workspace, romPath, feedback, RomUse::Write)) return kExitFailed;
   const PictureReplaceResult result =
-      ReplaceSpritePicture(workspace, number, png.picture, shownName, feedback);
+      ReplaceSpritePicture(workspace, number, png.picture, shownName, feedback, frame);
   const bool written = CloseRomChecked(workspace, feedback);
   switch (result.outcome) {
     case PictureReplaceOutcome::Refused:
@@ -88,7 +116,6 @@ int ExportSpritesCommand(const CommandLine& line, CliIo& io) {
 
   RomImage rom;
   if (!OpenRomForPictures(rom, romPath)) return FailLoad(io, romPath, rom.stream.ErrorText());
-  if (rom.locations.spritesMoved) return FailUsage(io, kSpritesMovedText);
   // A folder that isn't there yet is made, as far down as it is named.
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -98,16 +125,22 @@ int ExportSpritesCommand(const CommandLine& line, CliIo& io) {
                         "; no picture was written");
   }
 
-  const std::vector<ShownPicture> pictures = ShownPictures();
+  const std::vector<ShownSprite> pictures = ShownSprites(rom);
   std::vector<PngFileToWrite> files;
-  for (const ShownPicture& shown : pictures) {
-    files.push_back({(folder / PictureFileName(shown.firstSprite)).string(),
-                     ExactSpritePicture(rom, shown.firstSprite)});
+  for (const ShownSprite& shown : pictures) {
+    files.push_back({(folder / PictureFileName("sprite", shown.sprite)).string(), ExactSpritePicture(rom, shown.sprite)});
+  }
+  int groups = 0;
+  for (int number = 0; number < kSpriteGroupCount; ++number) {
+    PictureFile group = SpriteGroupPicture(rom, number);
+    if (group.width == 0) continue;  // no picture
+    files.push_back({(folder / PictureFileName("group", number)).string(), std::move(group)});
+    ++groups;
   }
   files.push_back({(folder / "sprites.png").string(), SpriteContactSheet(rom)});
   const std::string error = WritePngFiles(files, OutputGuard{{}, {romPath}});
   if (!error.empty()) return Fail(io, error);
-  io.out << "Wrote " << pictures.size() << " pictures and the contact sheet sprites.png to "
+  io.out << "Wrote " << pictures.size() << " pictures, " << groups << " groups and the contact sheet sprites.png to "
          << ShownPath(folder.string()) << '\n';
   return kExitOk;
 }

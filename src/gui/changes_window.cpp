@@ -150,7 +150,7 @@ void ChangesWindow::Refresh() {
         continue;
       }
       case DifferenceKind::Sprite:
-        columns = {QString::number(d.index), QString(), tr("picture changed")};
+        columns = {tr("%1 frame %2").arg(d.index).arg(d.frame), QString(), tr("picture changed")};
         break;
       case DifferenceKind::PossessionMark:
         columns = {d.markAdded ? tr("added") : tr("removed")};

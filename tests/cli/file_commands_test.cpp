@@ -5,12 +5,11 @@
 #include <filesystem>
 
 #include "cli_test_support.h"
-#include "core/gfx/sprite_colours.h"
-#include "core/gfx/sprite_table.h"
 #include "core/session/demo_rom.h"
 #include "core/session/rom_session.h"
 #include "png/png_file.h"
 #include "support/recording_feedback.h"
+#include "support/sprite_groups_fixture.h"
 
 namespace tobrel::cli::testing {
 namespace {
@@ -121,13 +120,14 @@ bool ReadPng(const std::string& path, int& width, int& height, Bytes& rgb) {
 TEST(SpriteCommand, WritesThePreviewBoxAsA64By80Png) {
   if (!CanWritePng()) GTEST_SKIP() << kNoPngWriter;
   TempDir dir;
-  // Overworld sprite 7 is entry 0: 4 x 6 tiles at 0x110200, palette 0. Its first
-  // tile is all colour 15; the others are colour 0.
-  RomFixture rom = FixtureRom();
-  rom.PutBytes(SpriteTable[0].fileOffset, Bytes(32, 0xFF));
+  // Overworld sprite 1 previews a frame of 4 x 4 tiles in palette 3. Its first tile is
+  // all colour 15; the others are colour 0.
+  RomFixture rom = tobrel::testing::SpriteGroupsRom();
+  rom.PutBytes(512 + tobrel::testing::kFrameC.at, Bytes(32, 0xFF));
+  rom.PutBytes(512 + tobrel::testing::kFrameC.at + 32, Bytes(15 * 32, 0));
   std::string romPath = rom.WriteTo(dir.File("eb.smc"));
-  std::string png = dir.File("seven.png");
-  CliResult result = RunCliArgs({"sprite", romPath, "7", png});
+  std::string png = dir.File("one.png");
+  CliResult result = RunCliArgs({"sprite", romPath, "1", png});
   ASSERT_EQ(result.code, 0) << result.err;
 
   int width = 0;
@@ -140,10 +140,11 @@ TEST(SpriteCommand, WritesThePreviewBoxAsA64By80Png) {
     std::size_t at = static_cast<std::size_t>(y * 64 + x) * 3;
     return (std::uint32_t{rgb[at]} << 16) | (std::uint32_t{rgb[at + 1]} << 8) | rgb[at + 2];
   };
-  // The 32 x 48 picture is centred: its top-left tile at (16, 16).
-  EXPECT_EQ(pixel(16, 16), SpriteColourTable[15]);
-  EXPECT_EQ(pixel(23, 23), SpriteColourTable[15]);
-  EXPECT_EQ(pixel(24, 16), 0u);
+  // The 32 x 32 picture is centred: its top-left tile at (16, 24), in the ROM's palette.
+  const std::uint32_t fifteen = tobrel::testing::FixtureRgb(tobrel::testing::FixturePaletteWord(3, 15));
+  EXPECT_EQ(pixel(16, 24), fifteen);
+  EXPECT_EQ(pixel(23, 31), fifteen);
+  EXPECT_EQ(pixel(24, 24), 0u);
   EXPECT_EQ(pixel(0, 0), 0u);
 }
 

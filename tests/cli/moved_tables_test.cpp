@@ -120,38 +120,43 @@ TEST_F(MovedTables, PsiNamesAndBattleMenuTextsAreReadAndWrittenWhereTheCodeSays)
   }
 }
 
-TEST_F(MovedTables, MovedSpritesAreNeitherShownNorReplaced) {
-  struct Case {
-    const char* name;
-    std::function<void(Bytes&)> change;
-  };
-  const std::vector<Case> cases = {
-      {"the group table moved", [](Bytes& b) { PointTo(b, kSpriteCode, 0xE80000); }},
-      {"the groups moved", [](Bytes& b) { b[0x2F133F] = 0x00; }},
-  };
+TEST_F(MovedTables, MovedSpritesAreReadAndReplacedThroughTheMovedGroupTable) {
+  // The group table copied to 0x2E0000 and the code pointed there, the old place
+  // cleared; or the table pointed past the end of the image.
   const std::string picture = m_dir.File("sprite.png");
   ASSERT_EQ(RunCliArgs({"sprite", Write(m_demo), "5", picture, "--exact"}).code, 0);
   const std::string preview = m_dir.File("preview.png");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Bytes image = m_demo;
-    c.change(image);
-    const std::string rom = Write(image);
-    EXPECT_EQ(InfoMoved(rom), "sprites");
-    const std::string refusal =
-        "tobrel-cli: The sprites of this ROM were moved by another tool, so Tobrel can't show or replace them.\n";
-    CliResult exported = RunCliArgs({"export-sprites", rom, m_dir.File("out")});
-    EXPECT_EQ(exported.code, 2);
-    EXPECT_EQ(exported.err, refusal);
-    EXPECT_FALSE(std::filesystem::exists(m_dir.File("out")));
-    CliResult replaced = RunCliArgs({"set-sprite", rom, "5", picture, "--no-backup"});
-    EXPECT_EQ(replaced.code, 2);
-    EXPECT_NE(replaced.err.find(refusal.substr(12, refusal.size() - 13)), std::string::npos) << replaced.err;
-    EXPECT_EQ(ReadFileBytes(rom), image);
-    // The preview is the crossed-out box.
+  const std::string before = m_dir.File("before.png");
+  ASSERT_EQ(RunCliArgs({"sprite", Write(m_demo), "5", before}).code, 0);
+  Bytes moved = m_demo;
+  std::copy(m_demo.begin() + 0x2F133F, m_demo.begin() + 0x2F133F + 464 * 4, moved.begin() + 0x2E0000);
+  std::fill(moved.begin() + 0x2F133F, moved.begin() + 0x2F133F + 464 * 4, 0);
+  PointTo(moved, kSpriteCode, 0xEE0000);
+  {
+    const std::string rom = Write(moved);
+    EXPECT_EQ(InfoMoved(rom), "sprites 0x2E0000");
     ASSERT_EQ(RunCliArgs({"sprite", rom, "5", preview}).code, 0);
-    EXPECT_TRUE(std::filesystem::exists(preview));
+    EXPECT_EQ(ReadFileBytes(preview), ReadFileBytes(before));
+    CliResult exported = RunCliArgs({"export-sprites", rom, m_dir.File("out")});
+    EXPECT_EQ(exported.code, 0) << exported.err;
+    CliResult same = RunCliArgs({"set-sprite", rom, "5", picture, "--no-backup"});
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "The picture is unchanged; nothing was written.\n");
+    EXPECT_EQ(ReadFileBytes(rom), moved);
   }
+
+  Bytes outside = m_demo;
+  PointTo(outside, kSpriteCode, 0xFF0000);
+  const std::string rom = Write(outside);
+  EXPECT_EQ(InfoMoved(rom), "sprites outside the image");
+  CliResult replaced = RunCliArgs({"set-sprite", rom, "5", picture, "--no-backup"});
+  EXPECT_EQ(replaced.code, 2);
+  EXPECT_EQ(replaced.err,
+            "tobrel-cli: Sprite 5 has no picture: its group or frame is not inside this ROM, so nothing was written.\n");
+  EXPECT_EQ(ReadFileBytes(rom), outside);
+  // The preview is the crossed-out box.
+  ASSERT_EQ(RunCliArgs({"sprite", rom, "5", preview}).code, 0);
+  EXPECT_NE(ReadFileBytes(preview), ReadFileBytes(before));
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "cli_test_support.h"
-#include "core/gfx/sprite_colours.h"
-#include "core/gfx/sprite_table.h"
-#include "core/gfx/tile_encoder.h"
+#include "core/gfx/sprite_groups.h"
 #include "png/png_file.h"
+#include "support/sprite_groups_fixture.h"
 
 namespace tobrel::cli::testing {
 namespace {
@@ -25,26 +25,27 @@ using tobrel::testing::TempDir;
 using tobrel::testing::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
 
-// Sprite 7 shows picture 0 (32 x 48 at 0x110200, palette 0), sprite 41 picture 18
-// (64 x 80, palette 2), sprite 0 picture 104 with eight other sprites.
-constexpr std::uint32_t kTallOffset = 0x110200;
-constexpr std::size_t kTallBytes = 32 * 4 * 6;
+// The sprite groups of the fixture: sprite 7 previews a 64 x 64 frame in palette 4,
+// sprite 1 a 32 x 32 one in palette 3; sprites 0 and 2 share frames, 0's frame 6 is
+// drawn mirrored; sprite 4 has no picture.
+constexpr std::uint32_t kTallOffset = 512 + tobrel::testing::kFrameF.at;
+constexpr std::size_t kTallBytes = 32 * 8 * 8;
 
 int Pattern(int x, int y) { return (x + 3 * y) % 16; }
 
 std::uint32_t Colour(int palette, int c) {
-  return sprite_data::kPaletteColours[static_cast<std::size_t>(palette * 16 + c)];
+  return tobrel::testing::FixtureRgb(tobrel::testing::FixturePaletteWord(palette, c));
 }
 
-// The fixture image with picture 0 drawn in the pattern.
+// The fixture's sprite groups with sprite 7's frame drawn in the pattern.
 RomFixture PictureRom() {
-  RomFixture rom = FixtureRom();
+  RomFixture rom = tobrel::testing::SpriteGroupsRom();
   SpritePixels pixels{};
   for (int y = 0; y < 80; ++y) {
     for (int x = 0; x < 64; ++x)
       pixels[static_cast<std::size_t>(y * 64 + x)] = static_cast<std::uint8_t>(Pattern(x, y));
   }
-  EXPECT_TRUE(PlaceSpritePicture(std::span<std::uint8_t>(rom.Bytes()), 0, pixels));
+  rom.PutBytes(kTallOffset, EncodeSpriteFrame(SpriteFrame{0, 8, 8, false}, pixels));
   return rom;
 }
 
@@ -122,13 +123,13 @@ TEST_F(SpriteCommands, ExactWritesTheIndexedPictureAndSetSpriteReadsItBack) {
   const Bytes file = ReadFileBytes(png);
   const Bytes header = Chunk(file, "IHDR");
   ASSERT_EQ(header.size(), 13u);
-  EXPECT_EQ(header[3], 32);  // width
-  EXPECT_EQ(header[7], 48);  // height
+  EXPECT_EQ(header[3], 64);  // width
+  EXPECT_EQ(header[7], 64);  // height
   EXPECT_EQ(header[8], 8);   // bit depth
   EXPECT_EQ(header[9], 3);   // colour type: palette
   Bytes palette;
   for (int c = 0; c < 16; ++c) {
-    const std::uint32_t rgb = Colour(0, c);
+    const std::uint32_t rgb = Colour(4, c);
     palette.insert(palette.end(),
                    {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                     static_cast<std::uint8_t>(rgb)});
@@ -143,15 +144,15 @@ TEST_F(SpriteCommands, ExactWritesTheIndexedPictureAndSetSpriteReadsItBack) {
   Bytes indexes(PNG_IMAGE_SIZE(image));
   Bytes map(PNG_IMAGE_COLORMAP_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, indexes.data(), 0, map.data()));
-  for (int y = 0; y < 48; ++y) {
-    for (int x = 0; x < 32; ++x) {
-      const std::uint8_t index = indexes[static_cast<std::size_t>(y * 32 + x)];
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) {
+      const std::uint8_t index = indexes[static_cast<std::size_t>(y * 64 + x)];
       const int c = Pattern(x, y);
       const std::uint32_t rgb =
           (std::uint32_t{map[4u * index]} << 16) | (map[4u * index + 1] << 8) | map[4u * index + 2];
       ASSERT_EQ(map[4u * index + 3], c == 0 ? 0 : 255) << x << ", " << y;
       if (c != 0) {
-        ASSERT_EQ(rgb, Colour(0, c)) << x << ", " << y;
+        ASSERT_EQ(rgb, Colour(4, c)) << x << ", " << y;
       }
     }
   }
@@ -171,7 +172,7 @@ TEST_F(SpriteCommands, ExactWritesTheIndexedPictureAndSetSpriteReadsItBack) {
   ASSERT_EQ(WritePngFile(changed, read.picture, OutputGuard{}), "");
   CliResult replaced = RunCliArgs({"set-sprite", m_rom, "7", changed});
   EXPECT_EQ(replaced.code, 0) << replaced.err;
-  EXPECT_EQ(replaced.out, "Replaced picture 0 (shown by sprite 7).\n");
+  EXPECT_EQ(replaced.out, "Replaced frame 4 of sprite 7.\n");
   EXPECT_EQ(replaced.err, "");
   const Bytes after = ReadFileBytes(m_rom);
   for (std::size_t i = 0; i < after.size(); ++i) {
@@ -192,11 +193,11 @@ TEST_F(SpriteCommands, AnIndexedPngOfTheSizeGivesItsIndexesWhateverItsColours) {
   Bytes map;
   for (int i = 0; i < 16; ++i) map.insert(map.end(), {1, 2, static_cast<std::uint8_t>(i)});
   Bytes indexes;
-  for (int y = 0; y < 48; ++y) {
-    for (int x = 0; x < 32; ++x) indexes.push_back(static_cast<std::uint8_t>((x + y) % 16));
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) indexes.push_back(static_cast<std::uint8_t>((x + y) % 16));
   }
   const std::string in = File("four-bit.png");
-  WriteTestPng(in, 32, 48, PNG_FORMAT_RGB, indexes, map);
+  WriteTestPng(in, 64, 64, PNG_FORMAT_RGB, indexes, map);
   ASSERT_EQ(Chunk(ReadFileBytes(in), "IHDR")[8], 4);
   CliResult result = RunCliArgs({"set-sprite", "--no-backup", m_rom, "7", in});
   EXPECT_EQ(result.code, 0) << result.err;
@@ -240,12 +241,12 @@ TEST_F(SpriteCommands, ThePreviewAndOtherColourPicturesAreReadByColour) {
   EXPECT_EQ(same.code, 0) << same.err;
   EXPECT_EQ(same.out, "The picture is unchanged; nothing was written.\n");
 
-  // Grey levels that are colours of the palette: 200 is colour 2 of palette 0.
+  // An RGB picture of colour 2 of the group's palette in the ROM.
   const std::string grey = File("grey.png");
-  WriteTestPng(grey, 32, 48, PNG_FORMAT_GRAY, Bytes(32 * 48, 200));
+  WriteTestPng(grey, 64, 64, PNG_FORMAT_RGB, RgbSamples(64, 64, [](int, int) { return Colour(4, 2); }));
   CliResult greyResult = RunCliArgs({"set-sprite", "--no-backup", m_rom, "7", grey});
   EXPECT_EQ(greyResult.code, 0) << greyResult.err;
-  EXPECT_EQ(greyResult.out, "Replaced picture 0 (shown by sprite 7).\n");
+  EXPECT_EQ(greyResult.out, "Replaced frame 4 of sprite 7.\n");
   // Colour 2 in every pixel: planes 0, 2 and 3 clear, plane 1 full.
   const Bytes tile = BytesAt(m_rom, kTallOffset, 32);
   for (int r = 0; r < 8; ++r) {
@@ -257,9 +258,9 @@ TEST_F(SpriteCommands, ThePreviewAndOtherColourPicturesAreReadByColour) {
   Bytes rgba;
   for (int y = 0; y < 80; ++y) {
     for (int x = 0; x < 64; ++x) {
-      const bool picture = x >= 16 && x < 48 && y >= 16 && y < 64;
+      const bool picture = y >= 8 && y < 72;
       const std::uint32_t rgb =
-          picture ? (x == 20 && y == 30 ? Colour(0, 14) : Colour(0, 2)) : 0x123456;
+          picture ? (x == 20 && y == 30 ? Colour(4, 14) : Colour(4, 2)) : 0x123456;
       rgba.insert(rgba.end(),
                   {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
                    static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(picture ? 255 : 0)});
@@ -273,8 +274,8 @@ TEST_F(SpriteCommands, ThePreviewAndOtherColourPicturesAreReadByColour) {
   ASSERT_EQ(RunCliArgs({"sprite", m_rom, "7", exact, "--exact"}).code, 0);
   PngReading read = ReadPngFile(exact, "exact.png");
   ASSERT_EQ(read.status, PngReadStatus::Read);
-  EXPECT_EQ(read.picture.indexes[static_cast<std::size_t>(14 * 32 + 4)], 14);
-  EXPECT_EQ(read.picture.indexes[static_cast<std::size_t>(14 * 32 + 5)], 2);
+  EXPECT_EQ(read.picture.indexes[static_cast<std::size_t>(22 * 64 + 20)], 14);
+  EXPECT_EQ(read.picture.indexes[static_cast<std::size_t>(22 * 64 + 21)], 2);
 }
 
 TEST_F(SpriteCommands, SetSpriteRefusesWhatIsNoPictureOfTheSpriteAndWritesNothing) {
@@ -291,35 +292,35 @@ TEST_F(SpriteCommands, SetSpriteRefusesWhatIsNoPictureOfTheSpriteAndWritesNothin
   };
   const std::vector<Case> cases = {
       {"size", [&] { WriteTestPng(in, 32, 32, PNG_FORMAT_GRAY, Bytes(32 * 32, 0)); }, "7", 2,
-       " is 32 x 32 pixels; sprite 7 is 32 x 48 (or the 64 x 80 preview)\n"},
+       " is 32 x 32 pixels; sprite 7 is 64 x 64 (or the 64 x 80 preview)\n"},
       {"colour",
        [&] {
          WriteTestPng(in, 64, 80, PNG_FORMAT_RGB, RgbSamples(64, 80, [](int x, int y) {
-                        return x == 12 && y == 30 ? 0xA1B2C3u : 0u;
+                        return x == 20 && y == 30 ? 0xA1B2C3u : 0u;
                       }));
        },
-       "41", 2, ": 1 colour is not in palette 2: #A1B2C3 (1 pixel, first at (12, 30))\n"},
+       "1", 2, ": 1 colour is not in palette 3: #A1B2C3 (1 pixel, first at (20, 30))\n"},
       {"grey with a stray level",
        [&] {
-         Bytes levels(32 * 48, 200);
-         levels[5 * 32 + 9] = 201;
-         WriteTestPng(in, 32, 48, PNG_FORMAT_GRAY, levels);
+         Bytes levels(64 * 64, 0);
+         levels[5 * 64 + 9] = 201;
+         WriteTestPng(in, 64, 64, PNG_FORMAT_GRAY, levels);
        },
-       "7", 2, ": 1 colour is not in palette 0: #C9C9C9 (1 pixel, first at (9, 5))\n"},
+       "7", 2, ": 1 colour is not in palette 4: #C9C9C9 (1 pixel, first at (9, 5))\n"},
       {"palette PNG using index 16",
        [&] {
          Bytes map(17 * 3, 0);
          map[16 * 3] = 0x77;
-         Bytes indexes(32 * 48, 0);
+         Bytes indexes(64 * 64, 0);
          indexes[3] = 16;
-         WriteTestPng(in, 32, 48, PNG_FORMAT_RGB, indexes, map);
+         WriteTestPng(in, 64, 64, PNG_FORMAT_RGB, indexes, map);
        },
-       "7", 2, ": 1 colour is not in palette 0: #770000 (1 pixel, first at (3, 0))\n"},
+       "7", 2, ": 1 colour is not in palette 4: #770000 (1 pixel, first at (3, 0))\n"},
       {"partly transparent",
        [&] {
-         Bytes rgba(32 * 48 * 4, 0);
+         Bytes rgba(64 * 64 * 4, 0);
          rgba[3] = 7;
-         WriteTestPng(in, 32, 48, PNG_FORMAT_RGBA, rgba);
+         WriteTestPng(in, 64, 64, PNG_FORMAT_RGBA, rgba);
        },
        "7", 2,
        ": pixel (0, 0) is partly transparent (alpha 7 of 255); each pixel must be fully "
@@ -350,26 +351,39 @@ TEST_F(SpriteCommands, SetSpriteRefusesWhatIsNoPictureOfTheSpriteAndWritesNothin
   }
 }
 
-TEST_F(SpriteCommands, ExportSpritesWritesEveryPictureOnceAndTheContactSheet) {
+TEST_F(SpriteCommands, ExportSpritesWritesEveryPreviewOnceEveryGroupAndTheContactSheet) {
   const fs::path folder = m_dir.Path() / "new" / "sprites";
   CliResult result = RunCliArgs({"export-sprites", m_rom, folder.string()});
   ASSERT_EQ(result.code, 0) << result.err;
-  EXPECT_EQ(result.out,
-            "Wrote 422 pictures and the contact sheet sprites.png to " + folder.string() + "\n");
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  EXPECT_EQ(names.size(), 423u);
-  // Named by the lowest sprite number showing each; the same file as sprite --exact.
-  EXPECT_TRUE(fs::exists(folder / "sprite-000.png"));
-  EXPECT_FALSE(fs::exists(folder / "sprite-103.png"));  // picture 104 again
+  EXPECT_EQ(result.out, "Wrote 4 pictures, 5 groups and the contact sheet sprites.png to " + folder.string() + "\n");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  // Sprite 2 previews sprite 0's frame; sprites 4, 5, 6 and the rest have no picture.
+  EXPECT_EQ(names, (std::set<std::string>{"sprite-000.png", "sprite-001.png", "sprite-003.png", "sprite-007.png",
+                                          "group-000.png", "group-001.png", "group-002.png", "group-003.png",
+                                          "group-007.png", "sprites.png"}));
+  // The same file as sprite --exact.
   ASSERT_EQ(RunCliArgs({"sprite", m_rom, "7", File("seven.png"), "--exact"}).code, 0);
   EXPECT_EQ(ReadFileBytes(folder / "sprite-007.png"), ReadFileBytes(File("seven.png")));
+  // A group's frames side by side, each as drawn: group 0's frame 6 is frame 0 mirrored.
+  const PngReading group = ReadPngFile((folder / "group-000.png").string(), "group-000.png");
+  ASSERT_EQ(group.status, PngReadStatus::Read);
+  ASSERT_EQ(group.picture.width, 8 * 16);
+  ASSERT_EQ(group.picture.height, 24);
+  ASSERT_TRUE(group.picture.indexed);
+  EXPECT_EQ(group.picture.paletteAlpha[0], 0);
+  EXPECT_EQ(group.picture.paletteColours[3], Colour(0, 3));
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      ASSERT_EQ(group.picture.indexes[static_cast<std::size_t>(y * 128 + 6 * 16 + x)],
+                group.picture.indexes[static_cast<std::size_t>(y * 128 + 15 - x)]);
+    }
+  }
 
   const Bytes header = Chunk(ReadFileBytes(folder / "sprites.png"), "IHDR");
   ASSERT_EQ(header.size(), 13u);
   EXPECT_EQ((header[2] << 8) | header[3], 1160);
-  EXPECT_EQ((header[6] << 8) | header[7], 2662);
+  EXPECT_EQ((header[6] << 8) | header[7], 114);
   EXPECT_EQ(header[9], 2);  // RGB
 
   // Again over the same files: each is replaced.
@@ -384,6 +398,61 @@ TEST_F(SpriteCommands, ExportSpritesWritesEveryPictureOnceAndTheContactSheet) {
   EXPECT_EQ(ReadFileBytes(file), Bytes{1});
   EXPECT_EQ(RunCliArgs({"export-sprites", File("missing.smc"), File("out")}).code, 1);
   EXPECT_FALSE(fs::exists(File("out")));
+}
+
+TEST_F(SpriteCommands, FramesAreChosenWithFrameAndAMirroredOneRoundTripsUnchanged) {
+  // Every frame of sprite 0, --exact and given back: nothing changes.
+  const Bytes before = ReadFileBytes(m_rom);
+  for (const char* frame : {"0", "4", "6"}) {
+    SCOPED_TRACE(frame);
+    const std::string png = File("frame.png");
+    ASSERT_EQ(RunCliArgs({"sprite", m_rom, "0", png, "--exact", "--frame", frame}).code, 0);
+    CliResult same = RunCliArgs({"set-sprite", "--no-backup", m_rom, "0", png, "--frame", frame});
+    EXPECT_EQ(same.code, 0) << same.err;
+    EXPECT_EQ(same.out, "The picture is unchanged; nothing was written.\n");
+  }
+  EXPECT_EQ(ReadFileBytes(m_rom), before);
+
+  // Frame 0 given as frame 6 (its mirror image) is stored mirrored: frame 0 shows it
+  // the other way round.
+  ASSERT_EQ(RunCliArgs({"sprite", m_rom, "0", File("zero.png"), "--exact", "--frame", "0"}).code, 0);
+  CliResult mirrored = RunCliArgs({"set-sprite", "--no-backup", m_rom, "0", File("zero.png"), "--frame", "6"});
+  EXPECT_EQ(mirrored.code, 0) << mirrored.err;
+  EXPECT_EQ(mirrored.out, "Replaced frame 6 of sprite 0 (shared with sprite 2).\n");
+  ASSERT_EQ(RunCliArgs({"sprite", m_rom, "0", File("six.png"), "--exact", "--frame", "6"}).code, 0);
+  EXPECT_EQ(ReadPngFile(File("six.png"), "six.png").picture.indexes,
+            ReadPngFile(File("zero.png"), "zero.png").picture.indexes);
+
+  // The shared front frame names the other sprite; a preview of a frame is 64 x 80.
+  ASSERT_EQ(RunCliArgs({"sprite", m_rom, "2", File("two.png"), "--frame", "1"}).code, 0);
+  EXPECT_EQ(Chunk(ReadFileBytes(File("two.png")), "IHDR")[7], 80);
+}
+
+TEST_F(SpriteCommands, AFrameTheGroupLacksOrASpriteWithoutPictureIsRefused) {
+  const Bytes before = ReadFileBytes(m_rom);
+  ASSERT_EQ(RunCliArgs({"sprite", m_rom, "7", File("seven.png"), "--exact"}).code, 0);
+  const std::string noPicture =
+      "tobrel-cli: Sprite 4 has no picture: its group or frame is not inside this ROM, so nothing was written.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"set-sprite", m_rom, "1", File("seven.png"), "--frame", "4"},
+       "tobrel-cli: sprite 1 has no frame 4 (its frames are 0 to 3)\n"},
+      {{"sprite", m_rom, "1", File("x.png"), "--exact", "--frame", "9"},
+       "tobrel-cli: sprite 1 has no frame 9 (its frames are 0 to 3)\n"},
+      {{"set-sprite", m_rom, "4", File("seven.png")}, noPicture},
+      {{"sprite", m_rom, "4", File("x.png"), "--exact"}, noPicture},
+  };
+  for (const auto& c : cases) {
+    CliResult result = RunCliArgs(c.args);
+    EXPECT_EQ(result.code, 2);
+    EXPECT_EQ(result.err.substr(0, c.err.size()), c.err);
+  }
+  EXPECT_FALSE(fs::exists(File("x.png")));
+  EXPECT_EQ(ReadFileBytes(m_rom), before);
+  // The preview of a sprite without picture is the crossed-out box.
+  EXPECT_EQ(RunCliArgs({"sprite", m_rom, "4", File("none.png")}).code, 0);
 }
 
 TEST(SpriteCommandsWithoutLibpng, SayTheyCantAndWriteNothing) {

@@ -15,7 +15,7 @@
 
 #include "core/enemies/enemy_dump.h"
 #include "core/gfx/sprite_render.h"
-#include "core/gfx/sprite_table.h"
+#include "core/gfx/sprite_groups.h"
 #include "core/enemies/enemy_form.h"
 #include "core/items/item_dump.h"
 #include "core/items/item_form.h"
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
     }
     for (std::size_t i = 1; i < size && i < 16; ++i) {
-      const int picture = (data[i] | data[size - i] << 8) % tobrel::kOverworldSpriteCount;
+      const int picture = (data[i] | data[size - i] << 8) % tobrel::kSpriteGroupCount;
       tobrel::SpritePreview preview = tobrel::RenderSpritePreview(workspace.rom, picture);
       if (preview.pictureLeft + preview.pictureWidth > preview.width ||
           preview.pictureTop + preview.pictureHeight > preview.height) {

@@ -11,7 +11,6 @@
 #include "core/diff/patch_report.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
-#include "core/gfx/sprite_table.h"
 #include "core/patch/bps_format.h"
 #include "core/patch/bps_patcher.h"
 #include "core/rom/rom_image.h"
@@ -50,10 +49,9 @@ std::string HexText(std::span<const std::uint8_t> bytes) {
 
 // The CRC32 of a sprite picture's tiles: two patches that draw the same picture give
 // the same value.
-std::string PictureValue(std::span<const std::uint8_t> cartridge, int sprite) {
-  const SpriteEntry& entry = SpriteTable[static_cast<std::size_t>(sprite)];
-  std::uint64_t start = entry.fileOffset - kCopierHeaderSize;
-  std::uint64_t end = start + 32u * entry.width * entry.height;
+std::string PictureValue(std::span<const std::uint8_t> cartridge, const Difference& d) {
+  std::uint64_t start = d.start;
+  std::uint64_t end = d.end + 1;
   start = std::min<std::uint64_t>(start, cartridge.size());
   end = std::min<std::uint64_t>(end, cartridge.size());
   return CrcText(Crc32(0, cartridge.data() + start, static_cast<std::size_t>(end - start)));
@@ -94,7 +92,7 @@ bool CollectChanges(const std::vector<std::uint8_t>& rom, const ComparableImage&
   const std::span<const std::uint8_t> cartridge = edited.Cartridge();
   for (Difference& d : diff.differences) {
     if (d.kind == DifferenceKind::Bytes || d.kind == DifferenceKind::OnlyInOne) continue;
-    if (d.kind == DifferenceKind::Sprite) d.newText = PictureValue(cartridge, d.index);
+    if (d.kind == DifferenceKind::Sprite) d.newText = PictureValue(cartridge, d);
     changes.fields.push_back(std::move(d));
   }
   for (const ByteRange& run : otherBytes) {

@@ -16,7 +16,7 @@
 #include "core/files/platform.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
-#include "core/gfx/sprite_table.h"
+#include "core/gfx/sprite_groups.h"
 #include "core/items/item_list_order.h"
 #include "core/rom/checksum.h"
 #include "core/rom/field_io.h"
@@ -38,6 +38,8 @@ struct ComparedImage {
   std::uint16_t checksum = 0;
   // The cartridge offset of the checksum's complement, in the header the console reads.
   std::uint64_t checksumFieldsAt = 0;
+  // Every frame the sprite groups point to, once each.
+  std::vector<SpriteFramePlace> spriteFrames;
 
   std::uint64_t FromFile(std::uint64_t fileOffset) const { return fileOffset - cartridgeStart; }
   std::span<const std::uint8_t> Cartridge() const {
@@ -68,6 +70,7 @@ bool LoadTables(ComparedImage& image, const std::string& name, std::uint64_t siz
   image.tables.enemyListOrder = ListOrder::Original;
   image.tables.itemListOrder = ListOrder::Original;
   ReadAllTables(image.tables);
+  image.spriteFrames = AllSpriteFrames(rom);
   image.marked = HasPossessionMark(rom);
   image.checksumFieldsAt = ChecksumFieldsAt(rom);
   image.checksum = static_cast<std::uint16_t>(
@@ -248,17 +251,21 @@ class Comparison {
   }
 
   void CompareSprites() {
-    for (int n = 0; n < kSpriteTableSize; ++n) {
-      const SpriteEntry& sprite = SpriteTable[static_cast<std::size_t>(n)];
-      std::uint64_t start = FromHeadered(sprite.fileOffset);
-      std::uint64_t size = 32u * sprite.width * sprite.height;
+    // The frames as the un-edited image's groups have them, so that every comparison
+    // with the same image has the same slots.
+    for (const SpriteFramePlace& place : m_unedited.spriteFrames) {
+      const std::uint64_t start = place.frame.at;
+      const std::uint64_t size = place.frame.ByteCount();
       const std::size_t slot = m_slot++;
       if (!RangeDiffers(start, size)) continue;
       Claim(start, start + size);
       Difference d;
       d.kind = DifferenceKind::Sprite;
       d.table = "sprite";
-      d.index = n;
+      d.index = place.sprite;
+      d.frame = place.pointer;
+      d.start = start;
+      d.end = start + size - 1;
       d.slot = slot;
       m_sink.Add(d);
     }
@@ -532,7 +539,7 @@ void AppendDifferenceLine(std::string& line, const Difference& d) {
       if (d.bytesOnly) line += " (bytes differ)";
       return;
     case DifferenceKind::Sprite:
-      line += "sprite " + std::to_string(d.index) + ": picture changed";
+      line += "sprite " + std::to_string(d.index) + " frame " + std::to_string(d.frame) + ": picture changed";
       return;
     case DifferenceKind::PossessionMark:
       line += std::string("possession mark: ") + (d.markAdded ? "added" : "removed");

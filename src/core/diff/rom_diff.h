@@ -25,6 +25,7 @@ struct Difference {
   // "ailment", "battlemenu"; and "sprite", "possession mark", "checksum", "bytes".
   std::string table;
   int index = -1;           // the record's index or the sprite's number
+  int frame = -1;           // Sprite: the pointer of the sprite's group that reaches the frame
   std::string name;         // the record's name in the edited image; empty for PSI names
   std::string oldName;      // and in the un-edited one
   std::string field;        // the field's key; empty for PSI names
@@ -33,7 +34,7 @@ struct Difference {
   bool gameText = false;    // the texts are game text, shown in double quotes
   bool bytesOnly = false;   // the texts are equal, the stored bytes are not
   bool markAdded = false;   // PossessionMark: added (or removed)
-  std::uint64_t start = 0;  // Bytes, OnlyInOne: cartridge offsets, both included
+  std::uint64_t start = 0;  // Bytes, OnlyInOne, Sprite: cartridge offsets, both included
   std::uint64_t end = 0;
   std::uint64_t count = 0;    // Bytes: how many differ
   bool onlyInEdited = false;  // OnlyInOne: the edited image is the longer

@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/gfx/sprite_colours.h"
 #include "core/gfx/sprite_render.h"
-#include "core/gfx/sprite_table.h"
 
 namespace tobrel {
 namespace {
@@ -33,14 +31,11 @@ std::uint8_t StoredColourAt(const SpritePixels& pixels, int x, int y) {
 
 // The colour number for an opaque colour of `palette`: 0 for black, else the number
 // 1..15 it has there (the `now` number first, where the colour is there twice), or -1.
-int ColourNumber(std::uint32_t rgb, int palette, int now) {
+int ColourNumber(std::uint32_t rgb, const std::array<std::uint32_t, 16>& palette, int now) {
   if (rgb == 0) return 0;
-  const std::size_t base = static_cast<std::size_t>(palette) * 16;
-  if (now > 0 && sprite_data::kPaletteColours[base + static_cast<std::size_t>(now)] == rgb) {
-    return now;
-  }
+  if (now > 0 && palette[static_cast<std::size_t>(now)] == rgb) return now;
   for (int c = 1; c < 16; ++c) {
-    if (sprite_data::kPaletteColours[base + static_cast<std::size_t>(c)] == rgb) return c;
+    if (palette[static_cast<std::size_t>(c)] == rgb) return c;
   }
   return -1;
 }
@@ -54,7 +49,7 @@ bool UsesFirstSixteenIndexes(const PictureFile& file) {
 
 // Whether every pixel's colour is one the palette's colour numbers stand for: fully
 // transparent, black, or one of colours 1..15 of `palette`.
-bool ColoursAllInPalette(const PictureFile& file, int palette) {
+bool ColoursAllInPalette(const PictureFile& file, const std::array<std::uint32_t, 16>& palette) {
   for (int y = 0; y < file.height; ++y) {
     for (int x = 0; x < file.width; ++x) {
       const std::uint32_t argb = file.ArgbAt(x, y);
@@ -126,16 +121,11 @@ class WrongColours {
 }  // namespace
 
 SpritePictureReading ReadSpritePicture(const PictureFile& file, std::string_view shownName,
-                                       int spriteNumber, const SpritePixels& current) {
+                                       const SpritePictureTarget& target, const SpritePixels& current) {
   SpritePictureReading reading;
-  const int spriteIndex = OverworldSpriteEntry(spriteNumber);
-  if (spriteIndex < 0) {
-    reading.error = "there is no overworld sprite " + std::to_string(spriteNumber);
-    return reading;
-  }
-  const SpriteEntry& entry = SpriteTable[static_cast<std::size_t>(spriteIndex)];
-  const int width = 8 * entry.width;
-  const int height = 8 * entry.height;
+  const int spriteNumber = target.spriteNumber;
+  const int width = target.width;
+  const int height = target.height;
   const bool pictureSize = file.width == width && file.height == height;
   const bool previewSize = file.width == kSpritePixelsWidth && file.height == kSpritePixelsHeight;
   if (!pictureSize && !previewSize) {
@@ -158,7 +148,7 @@ SpritePictureReading ReadSpritePicture(const PictureFile& file, std::string_view
   // order another program gave its palette; by its indexes only when they can't be (a
   // picture drawn with another palette).
   if (pictureSize && file.indexed && UsesFirstSixteenIndexes(file) &&
-      !ColoursAllInPalette(file, entry.palette)) {
+      !ColoursAllInPalette(file, target.colours)) {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         StoredColourAt(reading.colours, x, y) =
@@ -189,7 +179,7 @@ SpritePictureReading ReadSpritePicture(const PictureFile& file, std::string_view
         return reading;
       }
       const int now = StoredColourAt(current, px, py) & 0x0F;
-      const int colour = ColourNumber(rgb, entry.palette, now);
+      const int colour = ColourNumber(rgb, target.colours, now);
       if (colour < 0) {
         wrong.Add(rgb, x, y);
         continue;
@@ -199,41 +189,85 @@ SpritePictureReading ReadSpritePicture(const PictureFile& file, std::string_view
   }
   if (!wrong.Empty()) {
     reading.colours = {};
-    reading.error = wrong.Text(shownName, entry.palette);
+    reading.error = wrong.Text(shownName, target.palette);
     return reading;
   }
   reading.ok = true;
   return reading;
 }
 
-PictureFile ExactSpritePicture(RomImage& rom, int spriteNumber) {
-  PictureFile picture;
-  const int spriteIndex = OverworldSpriteEntry(spriteNumber);
-  if (spriteIndex < 0) return picture;
-  const SpriteEntry& entry = SpriteTable[static_cast<std::size_t>(spriteIndex)];
-  SpritePixels decoded;
-  DecodeSprite(rom, spriteIndex, decoded);
+namespace {
 
-  picture.width = 8 * entry.width;
-  picture.height = 8 * entry.height;
+// A palette picture of `width` x `height` pixels in the group's colours, colour 0
+// transparent, every index 0.
+PictureFile SpriteIndexedPicture(const std::array<std::uint32_t, 16>& colours, int width, int height) {
+  PictureFile picture;
+  picture.width = width;
+  picture.height = height;
   picture.indexed = true;
   for (int c = 0; c < 16; ++c) {
-    picture.paletteColours.push_back(
-        sprite_data::kPaletteColours[static_cast<std::size_t>(entry.palette * 16 + c)]);
+    picture.paletteColours.push_back(colours[static_cast<std::size_t>(c)]);
     picture.paletteAlpha.push_back(c == 0 ? 0 : 255);
   }
-  picture.indexes.reserve(picture.PixelCount());
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x) {
-      // A decoded byte is palette * 16 + colour: its low four bits are the colour.
-      picture.indexes.push_back(StoredColourAt(decoded, x, y) & 0x0F);
+  picture.indexes.assign(picture.PixelCount(), 0);
+  return picture;
+}
+
+void CopySpriteFrameInto(PictureFile& picture, const SpritePixels& decoded, int left, int width, int height) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      picture.indexes[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                      static_cast<std::size_t>(left + x)] = StoredColourAt(decoded, x, y) & 0x0F;
     }
+  }
+}
+
+}  // namespace
+
+std::optional<SpritePictureTarget> SpriteFrameTarget(RomImage& rom, int spriteNumber, int frame) {
+  if (spriteNumber < 0 || spriteNumber >= kSpriteGroupCount) return std::nullopt;
+  const SpriteGroup group = ReadSpriteGroup(rom, spriteNumber);
+  const std::optional<SpriteFrame> found = FrameOfGroup(rom, group, frame < 0 ? group.PreviewFrame() : frame);
+  if (!found) return std::nullopt;
+  SpritePictureTarget target;
+  target.spriteNumber = spriteNumber;
+  target.frameNumber = frame < 0 ? group.PreviewFrame() : frame;
+  target.frame = *found;
+  target.width = 8 * found->width;
+  target.height = 8 * found->height;
+  target.palette = group.palette;
+  target.colours = ReadSpritePalette(rom, group.palette);
+  return target;
+}
+
+PictureFile ExactSpritePicture(RomImage& rom, int spriteNumber, int frame) {
+  const std::optional<SpritePictureTarget> target = SpriteFrameTarget(rom, spriteNumber, frame);
+  if (!target) return {};
+  PictureFile picture = SpriteIndexedPicture(target->colours, target->width, target->height);
+  CopySpriteFrameInto(picture, DecodeSpriteFrame(rom, target->frame), 0, target->width, target->height);
+  return picture;
+}
+
+PictureFile SpriteGroupPicture(RomImage& rom, int spriteNumber) {
+  if (spriteNumber < 0 || spriteNumber >= kSpriteGroupCount) return {};
+  const SpriteGroup group = ReadSpriteGroup(rom, spriteNumber);
+  if (!group.ok) return {};
+  const int width = 8 * group.width;
+  const int height = 8 * group.height;
+  PictureFile picture = SpriteIndexedPicture(ReadSpritePalette(rom, group.palette), width * group.FrameCount(), height);
+  for (int f = 0; f < group.FrameCount(); ++f) {
+    // A frame outside the image stays transparent in its place.
+    const std::optional<SpriteFrame> frame = FrameOfGroup(rom, group, f);
+    if (frame) CopySpriteFrameInto(picture, DecodeSpriteFrame(rom, *frame), f * width, width, height);
   }
   return picture;
 }
 
 PictureFile SpritePreviewPicture(RomImage& rom, int spriteNumber) {
-  const SpritePreview preview = RenderSpritePreview(rom, spriteNumber);
+  return PreviewPicture(RenderSpritePreview(rom, spriteNumber));
+}
+
+PictureFile PreviewPicture(const SpritePreview& preview) {
   PictureFile picture;
   picture.width = preview.width;
   picture.height = preview.height;

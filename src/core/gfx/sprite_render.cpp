@@ -1,7 +1,5 @@
 #include "core/gfx/sprite_render.h"
 
-#include "core/gfx/sprite_colours.h"
-#include "core/gfx/sprite_table.h"
 
 namespace tobrel {
 
@@ -63,29 +61,31 @@ SpritePreview PlaceholderPreview(std::string_view word) {
 }
 
 SpritePreview RenderSpritePreview(RomImage& rom, int outsidePicture) {
-  // Another tool moved the pictures: what lies at the old place is no sprite now.
-  if (rom.locations.spritesMoved) return PlaceholderPreview("moved");
-  return RenderSpriteEntryPreview(rom, OverworldSpriteEntry(outsidePicture));
+  if (!rom.stream.IsOpen() || outsidePicture < 0 || outsidePicture >= kSpriteGroupCount) return {};
+  const SpriteGroup group = ReadSpriteGroup(rom, outsidePicture);
+  const std::optional<SpriteFrame> frame = FrameOfGroup(rom, group, group.PreviewFrame());
+  if (!frame) return PlaceholderPreview(kNoPictureWord);
+  return RenderFramePreview(rom, *frame, ReadSpritePalette(rom, group.palette));
 }
 
-SpritePreview RenderSpriteEntryPreview(RomImage& rom, int spriteIndex) {
+SpritePreview RenderFramePreview(RomImage& rom, const SpriteFrame& frame,
+                                 const std::array<std::uint32_t, 16>& colours) {
   SpritePreview preview;  // starts as the black box
-  if (!rom.stream.IsOpen() || spriteIndex < 0 || spriteIndex >= kSpriteTableSize) return preview;
-
-  SpritePixels decoded;
-  const SpriteSize size = DecodeSprite(rom, spriteIndex, decoded);
-  preview.spriteIndex = spriteIndex;
-  preview.pictureWidth = 8 * size.width;
-  preview.pictureHeight = 8 * size.height;
+  if (!rom.stream.IsOpen()) return preview;
+  const SpritePixels decoded = DecodeSpriteFrame(rom, frame);
+  preview.frameAt = static_cast<std::int64_t>(frame.at);
+  preview.pictureWidth = 8 * frame.width;
+  preview.pictureHeight = 8 * frame.height;
   // Sizes are whole tiles, so the halves are exact and the picture sits in the middle.
   preview.pictureLeft = (preview.width - preview.pictureWidth) / 2;
   preview.pictureTop = (preview.height - preview.pictureHeight) / 2;
 
   for (int y = 0; y < preview.pictureHeight; ++y) {
     for (int x = 0; x < preview.pictureWidth; ++x) {
-      const std::uint8_t index = decoded[static_cast<std::size_t>(y * kSpritePixelsWidth + x)];
-      preview.pixels[static_cast<std::size_t>((preview.pictureTop + y) * preview.width +
-                                              preview.pictureLeft + x)] = SpriteColourTable[index];
+      const std::uint8_t colour = decoded[static_cast<std::size_t>(y * kSpritePixelsWidth + x)];
+      if (colour == 0) continue;  // transparent: the box shows through
+      preview.pixels[static_cast<std::size_t>((preview.pictureTop + y) * preview.width + preview.pictureLeft + x)] =
+          colours[colour & 0x0F];
     }
   }
   return preview;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <cstdint>
 
+#include "core/gfx/sprite_groups.h"
 #include "core/gfx/tile_decoder.h"
 #include "core/rom/rom_image.h"
 
@@ -14,7 +15,7 @@ namespace tobrel {
 struct SpritePreview {
   int width = kSpritePixelsWidth;
   int height = kSpritePixelsHeight;
-  int spriteIndex = -1;  // the SpriteTable entry shown; -1 when there is none
+  std::int64_t frameAt = -1;  // the cartridge offset of the frame shown; -1 when there is none
   // Where the picture lies in the box, in pixels (all 0 when there is none).
   int pictureLeft = 0;
   int pictureTop = 0;
@@ -26,17 +27,19 @@ struct SpritePreview {
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
-// The preview box crossed out, with `word` ("moved") in small letters below the cross:
-// what a sprite shows when its picture can't be read where this program looks.
+// The preview box crossed out, with `word` in small letters below the cross: what a
+// sprite shows when it has no picture this program can read.
 SpritePreview PlaceholderPreview(std::string_view word);
+inline constexpr std::string_view kNoPictureWord = "no picture";
 
 // The preview of overworld sprite number `outsidePicture` (0..463, an enemy's
-// outsidePicture field). Any other number, or a stream that is not open, gives the
-// empty black box.
+// outsidePicture field): its group's previewed frame in the group's palette, colour 0
+// transparent. A group or frame outside the image gives the "no picture" placeholder;
+// any other number, or a stream that is not open, the empty black box.
 SpritePreview RenderSpritePreview(RomImage& rom, int outsidePicture);
 
-// The preview of SpriteTable entry `spriteIndex` (0..1143); any other index, or a
-// stream that is not open, gives the empty black box.
-SpritePreview RenderSpriteEntryPreview(RomImage& rom, int spriteIndex);
+// The preview of one frame, coloured with `colours`.
+SpritePreview RenderFramePreview(RomImage& rom, const SpriteFrame& frame,
+                                 const std::array<std::uint32_t, 16>& colours);
 
 }  // namespace tobrel

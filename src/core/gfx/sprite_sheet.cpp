@@ -4,12 +4,12 @@
 
 #include "core/gfx/digit_font.h"
 #include "core/gfx/sprite_render.h"
-#include "core/gfx/sprite_table.h"
+#include "core/gfx/sprite_groups.h"
 
 namespace tobrel {
 
 PictureFile SpriteContactSheet(RomImage& rom) {
-  const std::vector<ShownPicture> pictures = ShownPictures();
+  const std::vector<ShownSprite> pictures = ShownSprites(rom);
   const int count = static_cast<int>(pictures.size());
   const int rows = (count + kSheetColumns - 1) / kSheetColumns;
   PictureFile sheet;
@@ -19,17 +19,17 @@ PictureFile SpriteContactSheet(RomImage& rom) {
   sheet.argb.assign(sheet.PixelCount(), kSheetPaper);
 
   for (int i = 0; i < count; ++i) {
-    const ShownPicture& shown = pictures[static_cast<std::size_t>(i)];
+    const ShownSprite& shown = pictures[static_cast<std::size_t>(i)];
     const int left = kSheetMargin + (i % kSheetColumns) * kSheetCellWidth;
     const int top = kSheetMargin + (i / kSheetColumns) * kSheetCellHeight;
-    const SpritePreview preview = RenderSpriteEntryPreview(rom, shown.spriteIndex);
+    const SpritePreview preview = RenderSpritePreview(rom, shown.sprite);
     for (int y = 0; y < preview.height; ++y) {
       for (int x = 0; x < preview.width; ++x) {
         sheet.argb[static_cast<std::size_t>(top + y) * static_cast<std::size_t>(sheet.width) +
                    static_cast<std::size_t>(left + x)] = 0xFF000000u | preview.At(x, y);
       }
     }
-    DrawDigits(sheet, left, top + preview.height + 4, std::to_string(shown.firstSprite),
+    DrawDigits(sheet, left, top + preview.height + 4, std::to_string(shown.sprite),
                kSheetDigitScale, kSheetInk);
   }
   return sheet;

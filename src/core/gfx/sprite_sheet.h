@@ -16,7 +16,7 @@ inline constexpr int kSheetDigitScale = 2;
 inline constexpr std::uint32_t kSheetPaper = 0xFFFFFFFF;
 inline constexpr std::uint32_t kSheetInk = 0xFF000000;
 
-// The contact sheet for browsing: every picture some overworld sprite shows (ShownPictures
+// The contact sheet for browsing: every picture some overworld sprite shows (ShownSprites
 // order, by the lowest sprite number showing it), each as its preview with that number
 // below it. An opaque colour picture.
 PictureFile SpriteContactSheet(RomImage& rom);

@@ -1,7 +1,5 @@
 #include "core/gfx/tile_decoder.h"
 
-#include "core/gfx/sprite_table.h"
-
 namespace tobrel {
 
 void DecodeTile(RomStream& stream, std::uint32_t fileOffset, int x, int y, int palette,
@@ -29,20 +27,6 @@ void DecodeTile(RomStream& stream, std::uint32_t fileOffset, int x, int y, int p
           colour == 0 ? 0 : static_cast<std::uint8_t>(base + colour);
     }
   }
-}
-
-SpriteSize DecodeSprite(RomImage& rom, int spriteIndex, SpritePixels& pixels) {
-  pixels.fill(0);
-  if (spriteIndex < 0 || spriteIndex >= kSpriteTableSize) return {};
-  const SpriteEntry& entry = SpriteTable[static_cast<std::size_t>(spriteIndex)];
-  std::uint32_t tileOffset = FileOffset(rom, entry.fileOffset);
-  for (int j = 0; j < entry.height; ++j) {
-    for (int k = 0; k < entry.width; ++k) {
-      DecodeTile(rom.stream, tileOffset, 8 * k, 8 * j, entry.palette, pixels);
-      tileOffset += 32;
-    }
-  }
-  return {entry.width, entry.height};
 }
 
 }  // namespace tobrel

@@ -12,24 +12,14 @@ inline constexpr int kSpritePixelsWidth = 64;
 inline constexpr int kSpritePixelsHeight = 80;
 
 // A decoded picture: 80 rows of 64 colour indexes, row-major from the top left
-// (pixel x, y is byte y * 64 + x). 0 is transparent, palette * 16 + colour otherwise.
+// (pixel x, y is byte y * 64 + x). 0 is transparent, palette * 16 + colour otherwise
+// (a sprite frame is decoded with palette 0: its colour numbers).
 using SpritePixels = std::array<std::uint8_t, kSpritePixelsWidth * kSpritePixelsHeight>;
-
-// A picture's size in tiles of 8 x 8 pixels; 0 x 0 when there is no picture.
-struct SpriteSize {
-  int width = 0;
-  int height = 0;
-};
 
 // Decodes the 32-byte planar tile at fileOffset into `pixels` with its top-left pixel
 // at (x, y), coloured with `palette`. Reads exactly 32 bytes (255 past the end of the
 // file); pixels that would fall outside the buffer are dropped.
 void DecodeTile(RomStream& stream, std::uint32_t fileOffset, int x, int y, int palette,
                 SpritePixels& pixels);
-
-// Clears `pixels` and decodes SpriteTable entry `spriteIndex` into its top-left
-// corner. Returns the picture's size; an index outside 0..1143 leaves the buffer
-// clear, reads nothing and returns 0 x 0.
-SpriteSize DecodeSprite(RomImage& rom, int spriteIndex, SpritePixels& pixels);
 
 }  // namespace tobrel

@@ -32,7 +32,7 @@ constexpr std::uint32_t kFirstSpriteGroupAddress = 0xEF1A7F;
 std::optional<std::uint32_t> AddressSequenceAt(RomStream& stream, std::uint64_t at) {
   std::array<std::uint8_t, 10> b{};
   stream.Seek(at);
-  for (std::uint8_t& byte : b) byte = stream.ReadByte();
+  for (std::size_t i = 0; i < b.size(); ++i) b[i] = stream.ReadByte();
   const bool form = b[0] == 0xA9 && b[3] == 0x85 && b[5] == 0xA9 && b[7] == 0x00 && b[8] == 0x85 &&
                     b[9] == static_cast<std::uint8_t>(b[4] + 2);
   if (!form) return std::nullopt;
@@ -78,16 +78,18 @@ TableLocations ResolveTableLocations(RomStream& stream, std::uint32_t cartridgeS
     locations.battleMenu[static_cast<std::size_t>(text.entry)] = LocationOf(
         stream, cartridgeStart, cartridgeSize, exHiRom, text.code, text.address, kMovedBattleMenuWidth);
   }
-  std::optional<std::uint32_t> groups = AddressSequenceAt(stream, std::uint64_t{cartridgeStart} + kSpriteGroupsCode);
-  if (groups) {
-    if (*groups != kSpriteGroupsAddress) {
-      locations.spritesMoved = true;
-    } else {
-      stream.Seek(std::uint64_t{cartridgeStart} + (kSpriteGroupsAddress - 0xC00000u));
-      std::uint32_t first = 0;
-      for (int i = 0; i < 4; ++i) first |= static_cast<std::uint32_t>(stream.ReadByte()) << (8 * i);
-      locations.spritesMoved = first != kFirstSpriteGroupAddress;
-    }
+  locations.spriteGroups = LocationOf(stream, cartridgeStart, cartridgeSize, exHiRom, kSpriteGroupsCode,
+                                      kSpriteGroupsAddress, std::uint64_t{4} * kSpriteGroupCount);
+  // Where the code still names the table of the unchanged game, a first entry that no
+  // longer points to the first group says the groups were moved (an image without the
+  // code's bytes says nothing).
+  if (locations.spriteGroups.place == TablePlace::Fixed &&
+      AddressSequenceAt(stream, std::uint64_t{cartridgeStart} + kSpriteGroupsCode) &&
+      std::uint64_t{kSpriteGroupTableAt} + 4 <= cartridgeSize) {
+    stream.Seek(std::uint64_t{cartridgeStart} + kSpriteGroupTableAt);
+    std::uint32_t first = 0;
+    for (int i = 0; i < 4; ++i) first |= static_cast<std::uint32_t>(stream.ReadByte()) << (8 * i);
+    locations.spriteGroupsRewritten = first != kFirstSpriteGroupAddress;
   }
   return locations;
 }
@@ -102,7 +104,10 @@ std::vector<MovedTable> MovedTables(const TableLocations& locations) {
   for (int entry : kMovableBattleMenuTexts) {
     add("battle-menu " + std::to_string(entry), locations.battleMenu[static_cast<std::size_t>(entry)]);
   }
-  if (locations.spritesMoved) moved.push_back({"sprites", std::nullopt});
+  add("sprites", locations.spriteGroups);
+  if (locations.spriteGroups.place == TablePlace::Fixed && locations.spriteGroupsRewritten) {
+    moved.push_back({"sprites", std::nullopt});
+  }
   return moved;
 }
 
@@ -111,7 +116,8 @@ std::string MovedTablesText(const TableLocations& locations) {
   for (const MovedTable& table : MovedTables(locations)) {
     if (!text.empty()) text += ", ";
     text += table.table;
-    text += table.offset ? " " + OffsetHex(*table.offset) : table.table == "sprites" ? "" : " outside the image";
+    text += table.offset ? " " + OffsetHex(*table.offset) : table.table == "sprites" && locations.spriteGroups.place == TablePlace::Fixed ? ""
+                                                                                              : " outside the image";
   }
   return text.empty() ? "none" : text;
 }

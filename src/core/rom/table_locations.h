@@ -35,7 +35,11 @@ inline constexpr int kPsiNamesEntrySize = 25;
 struct TableLocations {
   TableLocation psiNames;  // the address of the placeholder entry before the 16 names
   std::array<TableLocation, 11> battleMenu;
-  bool spritesMoved = false;
+  // The sprite group pointer table: Fixed at 0x2F133F, or where the code moved it.
+  TableLocation spriteGroups;
+  // The groups themselves no longer lie where the unchanged game has them (the table's
+  // first entry was rewritten); they are still read through the table.
+  bool spriteGroupsRewritten = false;
 
   bool AnyMoved() const;
 };
@@ -44,6 +48,11 @@ struct TableLocations {
 // `cartridgeStart` (`cartridgeSize` bytes; `exHiRom` for its address map).
 TableLocations ResolveTableLocations(RomStream& stream, std::uint32_t cartridgeStart, std::uint64_t cartridgeSize,
                                      bool exHiRom);
+
+// The number of sprite groups, and the cartridge offset of their pointer table in the
+// unchanged game.
+inline constexpr int kSpriteGroupCount = 464;
+inline constexpr std::uint32_t kSpriteGroupTableAt = 0x2F133F;
 
 // The cartridge offset of a SNES address in this image, or nothing when the address
 // maps to no place of it.
@@ -64,8 +73,6 @@ std::vector<MovedTable> MovedTables(const TableLocations& locations);
 // written." and its battle menu counterpart.
 std::string NotFoundText(const std::string& table);
 inline constexpr const char* kPsiNamesTable = "PSI names";
-inline constexpr const char* kSpritesMovedText =
-    "The sprites of this ROM were moved by another tool, so Tobrel can't show or replace them.";
 std::string BattleMenuTableName(int entry);
 
 }  // namespace tobrel

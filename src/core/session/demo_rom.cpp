@@ -15,7 +15,7 @@
 #include "core/misc/misc_text.h"
 #include "core/misc/psi_names.h"
 #include "core/misc/teleports.h"
-#include "core/gfx/sprite_table.h"
+#include "core/gfx/sprite_groups.h"
 #include "core/gfx/tile_encoder.h"
 #include "core/session/rom_door.h"
 #include "core/files/replacing_file.h"
@@ -46,18 +46,19 @@ struct AddressSequence {
   std::uint32_t address;
   std::uint8_t directPage;
 };
-constexpr std::array<AddressSequence, 7> kAddressSequences = {{
+constexpr std::array<AddressSequence, 11> kAddressSequences = {{
     {0x1C423, 0xD58D7A, 0x06},  // PSI names
     {0x237E0, 0xC4A031, 0x0E},  // battle menu 5 to 10
     {0x23616, 0xC4A041, 0x0E},
     {0x2378B, 0xC4A051, 0x0E},
     {0x23808, 0xC4A071, 0x0E},
     {0x23637, 0xC4A081, 0x0E},
-    {0x1DF9, 0xEF133F, 0x0A},  // sprite group pointers
+    {0x1DF9, 0xEF133F, 0x0A},  // sprite group pointers, and the other places that load them
+    {0x1E79, 0xEF133F, 0x0A},
+    {0x7A8B, 0xEF133F, 0x0A},
+    {0x4B1D0, 0xEF133F, 0x0A},
+    {0x1FE0, 0xEF133F, 0x0A},
 }};
-// The first entry of the sprite group pointer table, as the unchanged game has it.
-constexpr std::uint32_t kSpriteGroupPointersAt = 0x2F133F;
-constexpr std::uint32_t kFirstSpriteGroup = 0xEF1A7F;
 
 void PutLittleEndian(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t value, int width) {
   for (int i = 0; i < width; ++i) image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -76,7 +77,6 @@ void PutAddressSequences(std::vector<std::uint8_t>& image) {
     image[at + 8] = 0x85;
     image[at + 9] = static_cast<std::uint8_t>(sequence.directPage + 2);
   }
-  PutLittleEndian(image, kCopierHeaderSize + kSpriteGroupPointersAt, kFirstSpriteGroup, 4);
 }
 
 constexpr std::array<std::string_view, 16> kEnemyMoods = {
@@ -279,7 +279,7 @@ void FillEnemy(EnemyRecord& e, RomStream& rom) {
   WriteTheFlag(e, rom, i % 5 == 0 ? 1 : 0);
   WriteType(e, rom, i % 9 == 4 ? 1 : (i % 13 == 6 ? 2 : 0));
   WriteBattleSprite(e, rom, 1 + static_cast<std::uint32_t>(i % 200));
-  WriteOutsidePicture(e, rom, static_cast<std::uint32_t>((i * 37) % kOverworldSpriteCount));
+  WriteOutsidePicture(e, rom, static_cast<std::uint32_t>((i * 37) % kSpriteGroupCount));
   WriteHp(e, rom,
           static_cast<std::uint32_t>(12 + level * level * 2 + dice.Below(40) + (boss ? 900 : 0)));
   WritePp(e, rom, i % 3 == 0 ? 0u : static_cast<std::uint32_t>(level * 4 + dice.Below(20)));
@@ -475,6 +475,123 @@ std::filesystem::path CreateScratchFile(const std::vector<std::uint8_t>& bytes,
   return {};
 }
 
+// The overworld sprites as the game keeps them: a group pointer table, 9-byte group
+// headers with their frame pointers one after another, frames packed from 0x110000
+// (a group's frames within one bank), and 8 palettes at 0x30000.
+constexpr std::uint32_t kDemoGroupsAt = 0x2F1A7F;
+constexpr std::uint32_t kDemoFramesAt = 0x110000;
+constexpr std::uint32_t kDemoFramesEnd = 0x155000;
+
+struct DemoShape {
+  int width;
+  int height;
+};
+constexpr std::array<DemoShape, 16> kDemoShapes = {{
+    {2, 4}, {2, 3}, {2, 4}, {4, 4}, {2, 4}, {2, 2}, {2, 4}, {2, 3},
+    {2, 4}, {4, 6}, {2, 4}, {2, 3}, {2, 4}, {2, 2}, {4, 4}, {2, 4},
+}};
+
+DemoShape DemoGroupShape(int group) { return kDemoShapes[static_cast<std::size_t>((group * 7) % 16)]; }
+
+// The group whose frames group `group` uses: its own, or another's (as the game's
+// characters share frames between groups).
+int DemoFrameOwner(int group) {
+  if (group == 1 || group == 435) return 7;
+  if (group >= 10 && group % 10 == 9 && DemoGroupShape(group - 5).width == DemoGroupShape(group).width &&
+      DemoGroupShape(group - 5).height == DemoGroupShape(group).height) {
+    return group - 5;
+  }
+  return group;
+}
+
+// 16 frames in every sixteenth group, 8 in the others (and in the last).
+int DemoFrameCount(int group) { return group % 16 == 3 ? 16 : 8; }
+
+// 8 invented palettes of 16 colours, 5 bits a channel.
+void PutDemoPalettes(std::vector<std::uint8_t>& image) {
+  Dice dice(77);
+  for (int palette = 0; palette < kSpritePaletteCount; ++palette) {
+    for (int c = 0; c < 16; ++c) {
+      std::uint32_t word = 0;
+      if (c == 15) {
+        word = 0x0842;  // a dark outline
+      } else if (c == 1) {
+        word = 0x7FFF;  // white
+      } else if (c != 0) {
+        const auto red = static_cast<std::uint32_t>(dice.Below(32));
+        const auto green = static_cast<std::uint32_t>(dice.Below(32));
+        const auto blue = static_cast<std::uint32_t>(dice.Below(32));
+        word = red | green << 5 | blue << 10;
+        if (word == 0) word = 0x0421;  // black would read as colour 0
+      }
+      PutLittleEndian(image, kCopierHeaderSize + kSpritePalettesAt + static_cast<std::uint32_t>(palette * 32 + c * 2),
+                      word, 2);
+    }
+  }
+}
+
+// A side view: the creature with its nose to the right, so a mirrored frame shows.
+SpritePixels DemoSideFrame(int seed, DemoShape shape) {
+  SpritePixels pixels = CreaturePicture(seed, shape.width, shape.height);
+  const int w = shape.width * 8;
+  const int h = shape.height * 8;
+  for (int y = h / 2; y < h / 2 + 2; ++y) {
+    for (int x = w - 3; x < w; ++x) pixels[static_cast<std::size_t>(y * kSpritePixelsWidth + x)] = 15;
+  }
+  return pixels;
+}
+
+void PutDemoFrame(std::vector<std::uint8_t>& image, std::uint32_t at, DemoShape shape, const SpritePixels& pixels) {
+  const SpriteFrame frame{at, shape.width, shape.height, false};
+  const std::vector<std::uint8_t> bytes = EncodeSpriteFrame(frame, pixels);
+  std::copy(bytes.begin(), bytes.end(), image.begin() + kCopierHeaderSize + at);
+}
+
+void PutDemoSprites(std::vector<std::uint8_t>& image) {
+  PutDemoPalettes(image);
+  // Each group owns two frames, side and front; pointers 0-3 (up, right) show the
+  // side, 4-5 (down) the front, 6-7 (left) the side mirrored.
+  std::array<std::uint32_t, kSpriteGroupCount> sideAt{};
+  std::array<std::uint32_t, kSpriteGroupCount> frontAt{};
+  std::uint32_t next = kDemoFramesAt;
+  for (int group = 0; group < kSpriteGroupCount; ++group) {
+    if (DemoFrameOwner(group) != group) continue;
+    const DemoShape shape = DemoGroupShape(group);
+    const std::uint32_t bytes = 32u * static_cast<std::uint32_t>(shape.width * shape.height);
+    if ((next & 0xFFFF) + 2 * bytes > 0x10000) next = (next & 0xFF0000) + 0x10000;  // one bank for both
+    sideAt[static_cast<std::size_t>(group)] = next;
+    frontAt[static_cast<std::size_t>(group)] = next + bytes;
+    next += 2 * bytes;
+    if (next > kDemoFramesEnd) return;  // can't happen with these shapes; never write past the space
+    PutDemoFrame(image, sideAt[static_cast<std::size_t>(group)], shape, DemoSideFrame(2 * group, shape));
+    PutDemoFrame(image, frontAt[static_cast<std::size_t>(group)], shape, CreaturePicture(2 * group + 1, shape.width, shape.height));
+  }
+
+  std::uint32_t headerAt = kDemoGroupsAt;
+  for (int group = 0; group < kSpriteGroupCount; ++group) {
+    const int owner = DemoFrameOwner(group);
+    const DemoShape shape = DemoGroupShape(group);
+    PutLittleEndian(image, kCopierHeaderSize + kSpriteGroupTableAt + 4u * static_cast<std::uint32_t>(group),
+                    0xC00000u + headerAt, 4);
+    const std::size_t at = kCopierHeaderSize + headerAt;
+    const std::uint32_t side = sideAt[static_cast<std::size_t>(owner)];
+    const std::uint32_t front = frontAt[static_cast<std::size_t>(owner)];
+    image[at] = static_cast<std::uint8_t>(shape.height);
+    image[at + 1] = static_cast<std::uint8_t>(shape.width << 4);
+    image[at + 2] = static_cast<std::uint8_t>(shape.width * shape.height / 2);  // size class
+    image[at + 3] = static_cast<std::uint8_t>(((group * 3) % kSpritePaletteCount) << 1);
+    for (std::size_t b = 4; b < 8; ++b) image[at + b] = static_cast<std::uint8_t>(shape.width * 4 + shape.height);
+    image[at + 8] = static_cast<std::uint8_t>(0xC0 + (side >> 16));
+    for (int f = 0; f < DemoFrameCount(group); ++f) {
+      const int direction = f % 8;
+      std::uint32_t pointer = (direction == 4 || direction == 5 ? front : side) & 0xFFFF;
+      if (direction >= 6) pointer |= 1;  // drawn mirrored
+      PutLittleEndian(image, at + kSpriteGroupHeaderSize + 2u * static_cast<std::uint32_t>(f), pointer, 2);
+    }
+    headerAt += kSpriteGroupHeaderSize + 2u * static_cast<std::uint32_t>(DemoFrameCount(group));
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> DemoRomBase() {
@@ -483,11 +600,7 @@ std::vector<std::uint8_t> DemoRomBase() {
   image[kCopierHeaderSize + kHiRomHeaderAt + kMapModeInHeader] = kMapMode;
   image[kCopierHeaderSize + kHiRomHeaderAt + kRomSizeInHeader] = kRomSizeCode;
   PutAddressSequences(image);
-  for (int entry = 0; entry < kSpriteTableSize; ++entry) {
-    const SpriteEntry& sprite = SpriteTable[static_cast<std::size_t>(entry)];
-    PlaceSpritePicture(std::span<std::uint8_t>(image), entry,
-                       CreaturePicture(entry, sprite.width, sprite.height));
-  }
+  PutDemoSprites(image);
   return image;
 }
 

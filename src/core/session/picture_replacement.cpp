@@ -1,41 +1,56 @@
 #include "core/session/picture_replacement.h"
 
 #include "core/gfx/sprite_picture.h"
-#include "core/gfx/sprite_table.h"
-#include "core/gfx/tile_encoder.h"
+#include "core/gfx/sprite_groups.h"
 #include "core/session/edit_steps.h"
 
 namespace tobrel {
 
-std::string ReplacePictureStepLabel(int spriteIndex) {
-  return "Replace picture " + std::to_string(spriteIndex);
+std::string ReplacePictureStepLabel(int spriteNumber, int frame) {
+  return "Replace frame " + std::to_string(frame) + " of sprite " + std::to_string(spriteNumber);
 }
 
-std::string PictureReplacedText(int spriteIndex) {
-  const std::vector<int> sprites = SpritesShowingEntry(spriteIndex);
+std::string PictureReplacedText(int spriteNumber, int frame, const std::vector<int>& sharers) {
   std::string list;
-  for (int number : sprites) list += (list.empty() ? "" : ", ") + std::to_string(number);
-  return "Replaced picture " + std::to_string(spriteIndex) + " (shown by " +
-         (sprites.size() == 1 ? "sprite " : "sprites ") + list + ").";
+  int others = 0;
+  for (int number : sharers) {
+    if (number == spriteNumber) continue;
+    list += (list.empty() ? "" : ", ") + std::to_string(number);
+    ++others;
+  }
+  std::string text = "Replaced frame " + std::to_string(frame) + " of sprite " + std::to_string(spriteNumber);
+  if (others > 0) text += std::string(" (shared with ") + (others == 1 ? "sprite " : "sprites ") + list + ")";
+  return text + ".";
+}
+
+std::string NoPictureText(int spriteNumber) {
+  return "Sprite " + std::to_string(spriteNumber) +
+         " has no picture: its group or frame is not inside this ROM, so nothing was written.";
 }
 
 PictureReplaceResult ReplaceSpritePicture(Workspace& workspace, int spriteNumber,
                                           const PictureFile& file, std::string_view shownName,
-                                          Feedback& feedback) {
-  if (workspace.rom.locations.spritesMoved) {
-    PictureReplaceResult refused;
-    refused.outcome = PictureReplaceOutcome::Refused;
-    refused.message = kSpritesMovedText;
-    return refused;
-  }
+                                          Feedback& feedback, int frame) {
   PictureReplaceResult result;
   RomImage& rom = workspace.rom;
-  result.spriteIndex = OverworldSpriteEntry(spriteNumber);
-  if (!rom.loaded || result.spriteIndex < 0) return result;
+  if (!rom.loaded || spriteNumber < 0 || spriteNumber >= kSpriteGroupCount) return result;
+  const SpriteGroup group = ReadSpriteGroup(rom, spriteNumber);
+  result.frame = frame < 0 ? group.PreviewFrame() : frame;
+  if (group.ok && result.frame >= group.FrameCount()) {
+    result.outcome = PictureReplaceOutcome::Refused;
+    result.message = "sprite " + std::to_string(spriteNumber) + " has no frame " + std::to_string(result.frame) +
+                     " (its frames are 0 to " + std::to_string(group.FrameCount() - 1) + ")";
+    return result;
+  }
+  const std::optional<SpritePictureTarget> target = SpriteFrameTarget(rom, spriteNumber, result.frame);
+  if (!target) {
+    result.outcome = PictureReplaceOutcome::Refused;
+    result.message = NoPictureText(spriteNumber);
+    return result;
+  }
 
-  SpritePixels current;
-  DecodeSprite(rom, result.spriteIndex, current);
-  const SpritePictureReading reading = ReadSpritePicture(file, shownName, spriteNumber, current);
+  const SpritePixels current = DecodeSpriteFrame(rom, target->frame);
+  const SpritePictureReading reading = ReadSpritePicture(file, shownName, *target, current);
   if (!reading.ok) {
     result.outcome = PictureReplaceOutcome::Refused;
     result.message = reading.error;
@@ -51,24 +66,21 @@ PictureReplaceResult ReplaceSpritePicture(Workspace& workspace, int spriteNumber
     return result;
   }
 
-  // A file too short to hold the picture is never lengthened.
-  const SpriteEntry& entry = SpriteTable[static_cast<std::size_t>(result.spriteIndex)];
-  const std::uint64_t pictureEnd =
-      std::uint64_t{FileOffset(rom, entry.fileOffset)} + 32u * entry.width * entry.height;
-  if (rom.stream.SeekEnd() < pictureEnd) {
-    feedback.Warn("The ROM is too short to hold picture " + std::to_string(result.spriteIndex) +
-                      "; nothing was written.",
-                  "Warning");
-    return result;
-  }
+  const std::vector<std::uint8_t> bytes = EncodeSpriteFrame(target->frame, reading.colours);
+  const std::uint64_t at = std::uint64_t{rom.cartridgeStart} + target->frame.at;
   // One step of the door: the lock, the file on disk, the backup, all or nothing; it
   // tells the user itself when it stays shut or a write fails.
-  RomChange change(workspace.door, ReplacePictureStepLabel(result.spriteIndex), feedback);
+  RomChange change(workspace.door, ReplacePictureStepLabel(spriteNumber, result.frame), feedback);
   if (!change.IsOpen()) return result;
-  const bool placed = PlaceSpritePicture(rom, result.spriteIndex, reading.colours);
+  const int failuresBefore = rom.stream.WriteFailureCount();
+  if (rom.stream.SeekForWrite(at, bytes.size())) {
+    rom.stream.WriteBytes(bytes);
+    rom.stream.Flush();
+  }
+  const bool placed = rom.stream.WriteFailureCount() == failuresBefore;
   if (!change.Finish() || !placed) return result;
   result.outcome = PictureReplaceOutcome::Replaced;
-  result.message = PictureReplacedText(result.spriteIndex);
+  result.message = PictureReplacedText(spriteNumber, result.frame, SpritesSharingFrame(rom, target->frame.at));
   return result;
 }
 

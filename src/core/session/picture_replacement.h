@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/gfx/picture_file.h"
 #include "core/rom/feedback.h"
@@ -21,22 +22,26 @@ enum class PictureReplaceOutcome {
 
 struct PictureReplaceResult {
   PictureReplaceOutcome outcome = PictureReplaceOutcome::Failed;
-  int spriteIndex = -1;  // the SpriteTable entry the sprite shows
+  int frame = -1;  // the group's pointer that was replaced (or would have been)
   // Replaced and Unchanged: what to tell the user; Refused: why.
   std::string message;
 };
 
-// "Replace picture 104": the step in the edit history.
-std::string ReplacePictureStepLabel(int spriteIndex);
-// "Replaced picture 104 (shown by sprites 0, 103, 104, 106, 381, 439, 440, 441, 456)."
-std::string PictureReplacedText(int spriteIndex);
+// "Replace frame 4 of sprite 7": the step in the edit history.
+std::string ReplacePictureStepLabel(int spriteNumber, int frame);
+// "Replaced frame 4 of sprite 7 (shared with sprites 1, 435).": `sharers` are all
+// sprite numbers whose group has the frame, the replaced one among them.
+std::string PictureReplacedText(int spriteNumber, int frame, const std::vector<int>& sharers);
+// Why a sprite without a readable group or frame can't take a picture.
+std::string NoPictureText(int spriteNumber);
 
-// Replaces the picture overworld sprite `spriteNumber` shows in the loaded ROM with the
-// picture `file` (called `shownName` in messages), by the rules of ReadSpritePicture.
-// Only the picture's own bytes are written, as one step of the edit history, so Undo
-// takes it back; a refused or unchanged picture writes nothing.
+// Replaces frame `frame` (-1: the previewed one) of sprite `spriteNumber`'s group in
+// the loaded ROM with the picture `file` (called `shownName` in messages), by the rules
+// of ReadSpritePicture; a mirrored frame takes the picture mirrored back, so the game
+// shows what was drawn. Exactly the frame's bytes are written, as one step of the edit
+// history, so Undo takes it back; a refused or unchanged picture writes nothing.
 PictureReplaceResult ReplaceSpritePicture(Workspace& workspace, int spriteNumber,
                                           const PictureFile& file, std::string_view shownName,
-                                          Feedback& feedback);
+                                          Feedback& feedback, int frame = -1);
 
 }  // namespace tobrel

@@ -285,6 +285,11 @@ void EnemyEditor::OnSavePicture() {
     m_context.feedback.Warn(std::string(kNoPngWriter), "Warning");
     return;
   }
+  // A sprite whose group or frame lies outside the image has no picture to save.
+  if (!SpriteFrameTarget(workspace.rom, number, -1)) {
+    m_context.feedback.Warn(NoPictureText(number), "Warning");
+    return;
+  }
   const QString path = m_context.fileDialogs.Save(
       this, FileDialogKind::Png, InLoadedRomFolder(workspace, SpritePictureFileName(number)));
   if (path.isEmpty()) return;

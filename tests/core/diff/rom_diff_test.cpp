@@ -11,7 +11,7 @@
 
 #include "core/enemies/enemy_table.h"
 #include "core/files/replacing_file.h"
-#include "core/gfx/sprite_table.h"
+#include "support/sprite_groups_fixture.h"
 #include "core/items/item_table.h"
 #include "core/misc/misc_text.h"
 #include "core/misc/psi_names.h"
@@ -38,7 +38,7 @@ std::uint32_t PhoneAt(int n) { return kPhoneListOffset + kPhoneEntrySize * stati
 
 // The un-edited image: a few named records with known values.
 RomFixture Unedited() {
-  RomFixture rom;
+  RomFixture rom = testing::SpriteGroupsRom();
   rom.EarthBound()
       .PutGameString(EnemyEntryAt(5) + 1, "Spiteful Crow", kEnemyNameWidth)
       .Put16(EnemyEntryAt(5) + 33, 20)
@@ -115,8 +115,11 @@ TEST(RomDiff, EachEditGivesExactlyItsLine) {
       {"a battle menu text",
        [](RomFixture& r) { r.PutGameString(kBattleMenuOffset + 4 * 16, "Hit", kShortTextWidth); },
        {"battlemenu 4 \"Hit\": text \"Bash\" -> \"Hit\""}},
-      {"a sprite tile", [](RomFixture& r) { r.Put8(SpriteTable[12].fileOffset + 40, 7); },
-       {"sprite 12: picture changed"}},
+      {"a sprite tile",
+       [](RomFixture& r) { r.Bytes()[512 + testing::kFrameD.at + 40] ^= 0xFF; },
+       {"sprite 1 frame 2: picture changed"}},
+      {"a frame two groups share, by the lowest", [](RomFixture& r) { r.Bytes()[512 + testing::kFrameB.at] ^= 1; },
+       {"sprite 0 frame 4: picture changed"}},
       {"the possession mark",
        [](RomFixture& r) { r.PutBytes(kPossessionMarkOffset, {'B', 'o', 'o', '!'}); },
        {"possession mark: added"}},

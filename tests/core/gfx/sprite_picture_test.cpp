@@ -11,27 +11,45 @@
 #include <tuple>
 
 #include "core/gfx/digit_font.h"
-#include "core/gfx/sprite_colours.h"
 #include "core/gfx/sprite_render.h"
 #include "core/gfx/sprite_sheet.h"
-#include "core/gfx/sprite_table.h"
-#include "core/gfx/tile_encoder.h"
 #include "support/rom_fixture.h"
+#include "support/sprite_groups_fixture.h"
 
 namespace tobrel {
 namespace {
 
-using testing::RomFixture;
-using testing::TempDir;
+using namespace testing;
 
-// Sprite 7 shows entry 0: 32 x 48, palette 0. Sprite 41 shows entry 18: 64 x 80,
-// palette 2.
-constexpr int kTall = 7;
-constexpr int kLargest = 41;
+// Three palettes of 16 colours for the pictures read here; palette 1 has 0xE0D020 twice.
+// clang-format off
+constexpr std::array<std::uint32_t, 48> kTestPalettes = {{
+    0x000000, 0xF0F0F0, 0xC8C8C8, 0x90A080, 0x00A080, 0x008070, 0x507060, 0xF0B090,
+    0xC89878, 0xF09090, 0xF00060, 0x900018, 0xE0D020, 0xF09000, 0x7070F0, 0x302020,
+    0x000000, 0xF0F8F8, 0xA8A8A8, 0x888888, 0x98782C, 0xF03040, 0xE0D020, 0xF09400,
+    0xC89878, 0xF09090, 0xF00060, 0x507860, 0xE0D020, 0xC0D098, 0x909860, 0x302020,
+    0x000000, 0xF0F0B0, 0xC0B080, 0xC0A068, 0x987858, 0x806040, 0x504028, 0xF0B090,
+    0xC89878, 0x507058, 0xF0B090, 0xF09090, 0xA088F0, 0x7058E0, 0x7070F0, 0x302020,
+}};
+// clang-format on
 
 std::uint32_t PaletteColour(int palette, int colour) {
-  return sprite_data::kPaletteColours[static_cast<std::size_t>(palette * 16 + colour)];
+  return kTestPalettes[static_cast<std::size_t>(palette * 16 + colour)];
 }
+
+SpritePictureTarget Target(int sprite, int width, int height, int palette) {
+  SpritePictureTarget target;
+  target.spriteNumber = sprite;
+  target.width = width;
+  target.height = height;
+  target.palette = palette;
+  for (int c = 0; c < 16; ++c) target.colours[static_cast<std::size_t>(c)] = PaletteColour(palette, c);
+  return target;
+}
+
+// Sprite 7's frame is 32 x 48 in palette 0, sprite 41's 64 x 80 in palette 2.
+const SpritePictureTarget kTall = Target(7, 32, 48, 0);
+const SpritePictureTarget kLargest = Target(41, 64, 80, 2);
 
 // A colour picture of `width` x `height` filled by `argb(x, y)`.
 PictureFile ColourPicture(int width, int height,
@@ -121,7 +139,7 @@ TEST(ReadSpritePicture, ColourPicturesMapEachPixelToItsColourNumber) {
           static_cast<std::uint8_t>(c == 0 ? 3 : 20 + c);
     }
   }
-  const int sprite[] = {kLargest, kTall, kTall, kTall};
+  const SpritePictureTarget sprite[] = {kLargest, kTall, kTall, kTall};
   const Case cases[] = {
       {"RGBA of the picture size", ColourPicture(64, 80, inPalette2(0, 0)), 0, 0},
       {"RGB of the picture size", ColourPicture(32, 48, inPalette0(0, 0)), 0, 0},
@@ -131,21 +149,19 @@ TEST(ReadSpritePicture, ColourPicturesMapEachPixelToItsColourNumber) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    const SpriteEntry& entry =
-        SpriteTable[static_cast<std::size_t>(OverworldSpriteEntry(sprite[i]))];
+    const SpritePictureTarget& target = sprite[i];
     // The ROM holds the same picture (palette 2 has colours 7 and 10 alike).
     SpritePixels current{};
-    for (int y = 0; y < 8 * entry.height; ++y) {
-      for (int x = 0; x < 8 * entry.width; ++x) {
-        current[static_cast<std::size_t>(y * 64 + x)] =
-            static_cast<std::uint8_t>(entry.palette * 16 + Pattern(x, y));
+    for (int y = 0; y < target.height; ++y) {
+      for (int x = 0; x < target.width; ++x) {
+        current[static_cast<std::size_t>(y * 64 + x)] = static_cast<std::uint8_t>(Pattern(x, y));
       }
     }
     const SpritePictureReading reading = ReadSpritePicture(c.file, "in.png", sprite[i], current);
     ASSERT_TRUE(reading.ok) << reading.error;
     for (int y = 0; y < kSpritePixelsHeight; ++y) {
       for (int x = 0; x < kSpritePixelsWidth; ++x) {
-        const bool inside = x < 8 * entry.width && y < 8 * entry.height;
+        const bool inside = x < target.width && y < target.height;
         ASSERT_EQ(At(reading.colours, x, y), inside ? Pattern(x, y) : 0) << x << ", " << y;
       }
     }
@@ -192,17 +208,14 @@ TEST(ReadSpritePicture, APalettePictureOfThePalettesColoursIsReadByColourWhateve
 }
 
 TEST(ReadSpritePicture, AColourThePaletteHasTwiceKeepsTheNumberThePixelHasNow) {
-  // Palette 1 has 0xE0D020 as colours 6 and 12; sprite 205 shows entry 13 (palette 1).
-  const int sprite = 205;
-  const SpriteEntry& entry = SpriteTable[static_cast<std::size_t>(OverworldSpriteEntry(sprite))];
-  ASSERT_EQ(entry.palette, 1);
+  // Palette 1 has 0xE0D020 as colours 6 and 12.
+  const SpritePictureTarget sprite = Target(205, 64, 48, 1);
   ASSERT_EQ(PaletteColour(1, 6), PaletteColour(1, 12));
-  const PictureFile file =
-      ColourPicture(8 * entry.width, 8 * entry.height, [](int, int) { return 0xFFE0D020u; });
+  const PictureFile file = ColourPicture(64, 48, [](int, int) { return 0xFFE0D020u; });
   SpritePixels current{};
-  current[0] = 16 + 12;  // as decoded: palette 1, colour 12
-  current[1] = 16 + 6;
-  current[2] = 16 + 3;
+  current[0] = 12;
+  current[1] = 6;
+  current[2] = 3;
   const SpritePictureReading reading = ReadSpritePicture(file, "in.png", sprite, current);
   ASSERT_TRUE(reading.ok) << reading.error;
   EXPECT_EQ(At(reading.colours, 0, 0), 12);
@@ -240,7 +253,7 @@ TEST(ReadSpritePicture, RefusesNamingThePixelsAtFault) {
   const struct {
     const char* what;
     PictureFile file;
-    int sprite;
+    SpritePictureTarget sprite;
     const char* message;
   } cases[] = {
       {"size", ColourPicture(32, 32, [](int, int) { return 0u; }), kTall,
@@ -287,121 +300,74 @@ TEST(ReadSpritePicture, RefusesNamingThePixelsAtFault) {
   }
 }
 
-TEST(ExactSpritePicture, IsThePictureAtItsSizeWithTheColourNumbersAsIndexes) {
+TEST(ExactSpritePicture, ReadsBackByTheRulesAsTheFrameItIs) {
   TempDir dir;
-  RomFixture rom;
-  const int entryIndex = OverworldSpriteEntry(kLargest);
-  SpritePixels pixels{};
-  for (int y = 0; y < kSpritePixelsHeight; ++y) {
-    for (int x = 0; x < kSpritePixelsWidth; ++x)
-      pixels[static_cast<std::size_t>(y * 64 + x)] = static_cast<std::uint8_t>(Pattern(x, y));
-  }
-  ASSERT_TRUE(PlaceSpritePicture(std::span<std::uint8_t>(rom.Bytes()), entryIndex, pixels));
   RomImage image;
-  ASSERT_TRUE(image.stream.Open(rom.WriteTo(dir.File("rom.smc"))));
-
-  const PictureFile picture = ExactSpritePicture(image, kLargest);
-  ASSERT_TRUE(picture.indexed);
-  EXPECT_EQ(picture.width, 64);
-  EXPECT_EQ(picture.height, 80);
-  ASSERT_EQ(picture.paletteColours.size(), 16u);
-  for (int c = 0; c < 16; ++c) {
-    EXPECT_EQ(picture.paletteColours[static_cast<std::size_t>(c)], PaletteColour(2, c));
-    EXPECT_EQ(picture.paletteAlpha[static_cast<std::size_t>(c)], c == 0 ? 0 : 255);
-  }
-  ASSERT_TRUE(picture.HasPixels());
-  for (int y = 0; y < 80; ++y) {
-    for (int x = 0; x < 64; ++x)
-      ASSERT_EQ(picture.indexes[static_cast<std::size_t>(y * 64 + x)], Pattern(x, y));
-  }
-  // Read back by the rules, it is the picture again.
-  SpritePixels current;
-  DecodeSprite(image, entryIndex, current);
-  const SpritePictureReading reading = ReadSpritePicture(picture, "x.png", kLargest, current);
-  ASSERT_TRUE(reading.ok);
-  EXPECT_EQ(reading.colours, pixels);
-}
-
-// For every size and palette the table has: tile bytes decoded and encoded again are
-// the same bytes, so a picture written back unchanged changes nothing.
-TEST(TileEncoder, IsTheExactInverseOfTheDecoderForEverySizeAndPalette) {
-  std::set<std::tuple<int, int, int>> seen;
-  std::vector<int> entries;
-  for (int i = 0; i < kSpriteTableSize; ++i) {
-    const SpriteEntry& e = SpriteTable[static_cast<std::size_t>(i)];
-    if (seen.insert({e.width, e.height, e.palette}).second) entries.push_back(i);
-  }
-  ASSERT_GT(entries.size(), 20u);
-  TempDir dir;
-  std::mt19937 random(26);
-  RomFixture rom;
-  for (std::uint8_t& byte : rom.Bytes()) byte = static_cast<std::uint8_t>(random());
-  const std::string path = rom.WriteTo(dir.File("random.smc"));
-  RomImage image;
-  ASSERT_TRUE(image.stream.Open(path));
-  std::vector<std::uint8_t> encoded(rom.Bytes().size(), 0);
-  for (int index : entries) {
-    SCOPED_TRACE("entry " + std::to_string(index));
-    SpritePixels decoded;
-    DecodeSprite(image, index, decoded);
-    ASSERT_TRUE(PlaceSpritePicture(std::span<std::uint8_t>(encoded), index, decoded));
-    const SpriteEntry& e = SpriteTable[static_cast<std::size_t>(index)];
-    const auto begin = static_cast<std::ptrdiff_t>(e.fileOffset);
-    const auto end = begin + 32 * e.width * e.height;
-    EXPECT_TRUE(std::equal(rom.Bytes().begin() + begin, rom.Bytes().begin() + end,
-                           encoded.begin() + begin));
+  ASSERT_TRUE(OpenRomImage(image, SpriteGroupsRom().WriteTo(dir.File("rom.smc")), RomAccess::Read));
+  for (int frame : {0, 2, 6}) {  // 4 x 4; 2 x 3; 2 x 3 mirrored
+    for (int sprite : {0, 1}) {
+      if (sprite == 1 && frame > 3) continue;
+      SCOPED_TRACE("sprite " + std::to_string(sprite) + " frame " + std::to_string(frame));
+      const std::optional<SpritePictureTarget> target = SpriteFrameTarget(image, sprite, frame);
+      ASSERT_TRUE(target);
+      const PictureFile picture = ExactSpritePicture(image, sprite, frame);
+      ASSERT_TRUE(picture.indexed && picture.HasPixels());
+      EXPECT_EQ(picture.width, target->width);
+      const SpritePixels current = DecodeSpriteFrame(image, target->frame);
+      const SpritePictureReading reading = ReadSpritePicture(picture, "x.png", *target, current);
+      ASSERT_TRUE(reading.ok) << reading.error;
+      EXPECT_EQ(reading.colours, current);
+    }
   }
 }
 
-TEST(SpriteTable, TellsWhichSpritesShowAPictureAndEachPictureOnce) {
-  EXPECT_EQ(SpritesShowingEntry(104),
-            (std::vector<int>{0, 103, 104, 106, 381, 439, 440, 441, 456}));
-  EXPECT_EQ(SpritesShowingEntry(0), std::vector<int>{7});
-  EXPECT_TRUE(SpritesShowingEntry(1).empty());
-
-  const std::vector<ShownPicture> pictures = ShownPictures();
-  EXPECT_EQ(pictures.size(), 422u);
-  std::set<int> entries;
-  int previous = -1;
-  for (const ShownPicture& p : pictures) {
-    EXPECT_GT(p.firstSprite, previous);
-    previous = p.firstSprite;
-    EXPECT_EQ(SpritesShowingEntry(p.spriteIndex).front(), p.firstSprite);
-    entries.insert(p.spriteIndex);
+// Tile bytes decoded and encoded again are the same bytes, mirrored or not, so a
+// picture written back unchanged changes nothing.
+TEST(EncodeSpriteFrame, IsTheExactInverseOfTheDecoderForEverySize) {
+  const RomFixture rom = SpriteGroupsRom();
+  TempDir dir;
+  RomImage image;
+  ASSERT_TRUE(OpenRomImage(image, rom.WriteTo(dir.File("rom.smc")), RomAccess::Read));
+  for (const FixtureFrame& f : {kFrameA, kFrameC, kFrameE, kFrameF}) {
+    for (bool mirrored : {false, true}) {
+      SCOPED_TRACE(std::to_string(f.at) + (mirrored ? " mirrored" : ""));
+      const SpriteFrame frame{f.at, f.width, f.height, mirrored};
+      const std::vector<std::uint8_t> bytes = EncodeSpriteFrame(frame, DecodeSpriteFrame(image, frame));
+      EXPECT_EQ(bytes, FixtureFrameBytes(f));
+    }
   }
-  EXPECT_EQ(entries.size(), pictures.size());
 }
 
 TEST(SpriteContactSheet, ShowsEachPreviewWithItsLowestSpriteNumberUnderIt) {
   TempDir dir;
-  RomFixture rom;
-  SpritePixels pixels{};
-  pixels.fill(15);
-  // Sprite 0's picture (entry 104, 16 x 24) all colour 15; the rest transparent.
-  ASSERT_TRUE(PlaceSpritePicture(std::span<std::uint8_t>(rom.Bytes()), 104, pixels));
   RomImage image;
-  ASSERT_TRUE(image.stream.Open(rom.WriteTo(dir.File("rom.smc"))));
+  ASSERT_TRUE(OpenRomImage(image, SpriteGroupsRom().WriteTo(dir.File("rom.smc")), RomAccess::Read));
   const PictureFile sheet = SpriteContactSheet(image);
   ASSERT_TRUE(sheet.HasPixels());
+  // Sprites 0, 1, 3 and 7: sprite 2 previews sprite 0's frame.
   EXPECT_EQ(sheet.width, 2 * kSheetMargin + 15 * kSheetCellWidth + 64);
-  EXPECT_EQ(sheet.height, 2 * kSheetMargin + 27 * kSheetCellHeight);
+  EXPECT_EQ(sheet.height, 2 * kSheetMargin + kSheetCellHeight);
 
   auto at = [&](int x, int y) { return sheet.ArgbAt(x, y); };
   const int left = kSheetMargin;
   const int top = kSheetMargin;
-  // Cell 0: the black box with the picture in its middle.
-  EXPECT_EQ(at(left, top), 0xFF000000u);
-  EXPECT_EQ(at(left + 24, top + 28), 0xFF000000u | PaletteColour(0, 15));
-  EXPECT_EQ(at(left + 39, top + 51), 0xFF000000u | PaletteColour(0, 15));
-  EXPECT_EQ(at(left + 40, top + 28), 0xFF000000u);
-  // "0" below it: the top row of the digit is ink, its middle is paper.
+  // Each cell is the sprite's preview.
+  for (int cell = 0; cell < 4; ++cell) {
+    const SpritePreview preview = RenderSpritePreview(image, std::array{0, 1, 3, 7}[static_cast<std::size_t>(cell)]);
+    for (int y = 0; y < 80; y += 3) {
+      for (int x = 0; x < 64; x += 3) {
+        ASSERT_EQ(at(left + cell * kSheetCellWidth + x, top + y), 0xFF000000u | preview.At(x, y));
+      }
+    }
+  }
+  // "0" below the first: the top row of the digit is ink, its middle is paper.
   const int digitTop = top + 80 + 4;
   EXPECT_EQ(at(left, digitTop), kSheetInk);
   EXPECT_EQ(at(left + 2 * kSheetDigitScale, digitTop), kSheetInk);
   EXPECT_EQ(at(left + kSheetDigitScale, digitTop + 2 * kSheetDigitScale), kSheetPaper);
   // Between cells lies paper.
   EXPECT_EQ(at(left + 66, top + 10), kSheetPaper);
-  // The second cell is sprite 1's picture, numbered 1: "1" has no ink at its left top.
+  // The second cell is numbered 1: "1" has no ink at its left top.
   EXPECT_EQ(at(left + kSheetCellWidth, digitTop), kSheetPaper);
   EXPECT_EQ(at(left + kSheetCellWidth + kSheetDigitScale, digitTop), kSheetInk);
 }

@@ -7,12 +7,10 @@
 
 #include "core/gfx/tile_encoder.h"
 #include "support/rom_fixture.h"
-#include "support/table_offsets.h"
 
 namespace tobrel {
 namespace {
 
-using testing::kSpriteRomSize;
 using testing::RomFixture;
 using testing::TempDir;
 
@@ -116,116 +114,6 @@ TEST(DecodeTile, DropsPixelsThatFallOutsideTheBuffer) {
   EXPECT_EQ(PixelAt(pixels, 60, 76), 1);
   EXPECT_EQ(PixelAt(pixels, 0, 0), 1);
   EXPECT_EQ(PixelAt(pixels, 3, 3), 1);
-}
-
-// Where a picture lies and how it looks, as the game's sprite data sets it out.
-struct PictureCase {
-  int index;
-  std::uint32_t fileOffset;
-  int width;
-  int height;
-  int palette;
-};
-
-// Writes tiles of solid colours 1, 2, ... 15, 1, ... in ROM order at the picture's
-// offset, with 0xFF bytes just before and after it, so reading the wrong bytes shows.
-RomFixture PictureFixture(const PictureCase& c) {
-  RomFixture rom(kSpriteRomSize);
-  rom.PutBytes(c.fileOffset - 576, std::vector<std::uint8_t>(576, 0xFF));
-  const int tiles = c.width * c.height;
-  for (int t = 0; t < tiles; ++t) rom.PutBytes(c.fileOffset + 32 * t, SolidTile(t % 15 + 1));
-  rom.PutBytes(c.fileOffset + 32 * tiles, std::vector<std::uint8_t>(64, 0xFF));
-  return rom;
-}
-
-TEST(DecodeSprite, DecodesWholePicturesTileByTileRowByRow) {
-  const PictureCase cases[] = {
-      {0, 0x110200, 4, 6, 0},     // first entry
-      {18, 0x114A00, 8, 10, 2},   // the largest, filling the whole buffer
-      {40, 0x118400, 4, 4, 4},    // palette 4
-      {104, 0x11D700, 2, 3, 0},   // the most shown picture
-      {106, 0x11DA00, 6, 1, 0},   // one row of tiles
-      {107, 0x11DD00, 6, 4, 0},   // starts 576 bytes after the end of 106
-      {354, 0x130180, 2, 2, 0},   // a smallest one
-      {511, 0x137700, 2, 3, 4},   // first of a run
-      {1100, 0x153100, 2, 3, 0},  // starts 576 bytes after the end of 1099
-      {1101, 0x1531C0, 2, 3, 2}, {1143, 0x154740, 2, 2, 0},  // last entry
-  };
-  TempDir dir;
-  for (const PictureCase& c : cases) {
-    SCOPED_TRACE("entry " + std::to_string(c.index));
-    RomImage image;
-    RomStream& stream = image.stream;
-    ASSERT_TRUE(stream.Open(PictureFixture(c).WriteTo(dir.File("pic.smc"))));
-    SpritePixels pixels;
-    pixels.fill(0xEE);
-    const SpriteSize size = DecodeSprite(image, c.index, pixels);
-    EXPECT_EQ(size.width, c.width);
-    EXPECT_EQ(size.height, c.height);
-    for (int y = 0; y < 80; ++y) {
-      for (int x = 0; x < 64; ++x) {
-        int expected = 0;
-        if (x < 8 * c.width && y < 8 * c.height) {
-          const int tile = (y / 8) * c.width + x / 8;
-          expected = c.palette * 16 + tile % 15 + 1;
-        }
-        ASSERT_EQ(PixelAt(pixels, x, y), expected) << "at " << x << ", " << y;
-      }
-    }
-  }
-}
-
-TEST(DecodeSprite, ASmallerPictureLeavesNoTraceOfTheLargerOneBefore) {
-  TempDir dir;
-  RomImage image;
-  RomStream& stream = image.stream;
-  ASSERT_TRUE(stream.Open(RomFixture(kSpriteRomSize, 0xFF).WriteTo(dir.File("ff.smc"))));
-  SpritePixels reused;
-  DecodeSprite(image, 18, reused);
-  DecodeSprite(image, 354, reused);
-  SpritePixels fresh;
-  DecodeSprite(image, 354, fresh);
-  EXPECT_EQ(reused, fresh);
-  EXPECT_EQ(PixelAt(reused, 15, 15), 15);
-  EXPECT_EQ(PixelAt(reused, 16, 0), 0);
-  EXPECT_EQ(PixelAt(reused, 0, 16), 0);
-}
-
-TEST(DecodeSprite, BytesPastTheEndOfAShortFileReadAs255) {
-  // The file ends 40 bytes into entry 106 (6 x 1 tiles at 0x11DA00): tile 0 is whole
-  // (zeros), tile 1 has only its first 8 bytes (planes 0 and 1 of rows 0..3), the rest
-  // of it and tiles 2..5 lie past the end.
-  TempDir dir;
-  RomImage image;
-  RomStream& stream = image.stream;
-  ASSERT_TRUE(stream.Open(RomFixture(0x11DA00 + 40).WriteTo(dir.File("short.smc"))));
-  SpritePixels pixels;
-  const SpriteSize size = DecodeSprite(image, 106, pixels);
-  EXPECT_EQ(size.width, 6);
-  EXPECT_EQ(size.height, 1);
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      int expected = 15;                             // tiles 2..5, and rows 4..7 of tile 1
-      if (x < 8 || x >= 48) expected = 0;            // tile 0, and beyond the picture
-      if (x >= 8 && x < 16 && y < 4) expected = 12;  // tile 1 rows 0..3: planes 2 and 3
-      ASSERT_EQ(PixelAt(pixels, x, y), expected) << "at " << x << ", " << y;
-    }
-  }
-}
-
-TEST(DecodeSprite, AnIndexOutsideTheTableGivesAClearBufferAndNoSize) {
-  TempDir dir;
-  RomImage image;
-  RomStream& stream = image.stream;
-  ASSERT_TRUE(stream.Open(RomFixture(64, 0xFF).WriteTo(dir.File("ff.smc"))));
-  for (int index : {-1, 1144, 100000}) {
-    SpritePixels pixels;
-    pixels.fill(0xEE);
-    const SpriteSize size = DecodeSprite(image, index, pixels);
-    EXPECT_EQ(size.width, 0);
-    EXPECT_EQ(size.height, 0);
-    EXPECT_EQ(pixels, SpritePixels{});
-  }
 }
 
 }  // namespace

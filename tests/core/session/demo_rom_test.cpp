@@ -7,7 +7,8 @@
 
 #include "core/session/rom_session.h"
 #include "core/enemies/enemy_table.h"
-#include "core/gfx/sprite_table.h"
+#include "core/gfx/sprite_groups.h"
+#include "core/gfx/sprite_picture.h"
 #include "core/gfx/tile_decoder.h"
 #include "core/rom/game_string.h"
 #include "support/recording_feedback.h"
@@ -66,7 +67,7 @@ TEST_F(DemoRom, FillsEveryTableWithNamedPlausibleRecords) {
     EXPECT_LE(enemy.name.size(), 24u) << "the editor keeps 24 characters";
     EXPECT_GT(enemy.hp, 0);
     EXPECT_GT(enemy.level, 0);
-    EXPECT_LT(enemy.outsidePicture, kOverworldSpriteCount);
+    EXPECT_LT(enemy.outsidePicture, kSpriteGroupCount);
     EXPECT_LT(enemy.music, 192);
     EXPECT_LE(enemy.itemFrequency, 7);
     EXPECT_LE(enemy.type, 2);
@@ -145,25 +146,60 @@ TEST_F(DemoRom, IsLaidOutAsTheGameIs) {
   }
 }
 
-TEST_F(DemoRom, EveryOverworldSpriteShowsAPictureThatFillsItsSize) {
+TEST_F(DemoRom, KeepsItsSpritesAsTheGameDoes) {
   ASSERT_EQ(s_error, "");
-  RomImage image;
-  RomStream& stream = image.stream;
-  ASSERT_TRUE(stream.OpenForReading(s_path));
-  SpritePixels pixels{};
-  for (int number = 0; number < kOverworldSpriteCount; ++number) {
-    SCOPED_TRACE(number);
-    SpriteSize size = DecodeSprite(
-        image, static_cast<int>(OverworldSpriteMap[static_cast<std::size_t>(number)]), pixels);
-    int drawn = 0;
-    for (int y = 0; y < size.height * 8; ++y) {
-      for (int x = 0; x < size.width * 8; ++x)
-        drawn += pixels[static_cast<std::size_t>(y * 64 + x)] != 0;
-    }
-    // Not blank, and not a solid block of the colour of bytes past the end either.
-    EXPECT_GT(drawn, size.width * size.height * 64 / 3);
-    EXPECT_LT(drawn, size.width * size.height * 64);
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(s_path);
+  auto at = [&](std::uint32_t cartridge, int width) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < width; ++i) value |= static_cast<std::uint32_t>(bytes[512 + cartridge + static_cast<std::uint32_t>(i)]) << (8 * i);
+    return value;
+  };
+  // The code loads the group table's address at 0x1DF9 and its other places.
+  for (std::uint32_t code : {0x1DF9u, 0x1E79u, 0x7A8Bu, 0x4B1D0u, 0x1FE0u}) {
+    EXPECT_EQ(at(code, 3), 0x133FA9u) << code;
+    EXPECT_EQ(at(code + 5, 3), 0x00EFA9u) << code;
   }
+  // Groups one after another from 0x2F1A7F, frames from 0x110000 in the group's bank.
+  EXPECT_EQ(at(0x2F133F, 4), 0xEF1A7Fu);
+  RomImage image;
+  ASSERT_TRUE(OpenRomImage(image, s_path, RomAccess::Read));
+  std::set<std::uint64_t> frames;
+  bool shared = false, mirrored = false;
+  std::uint32_t lowest = 0xFFFFFFFF;
+  for (int number = 0; number < kSpriteGroupCount; ++number) {
+    SCOPED_TRACE(number);
+    const SpriteGroup group = ReadSpriteGroup(image, number);
+    ASSERT_TRUE(group.ok);
+    EXPECT_GE(group.FrameCount(), 8);
+    if (number > 0) {
+      const SpriteGroup previous = ReadSpriteGroup(image, number - 1);
+      EXPECT_EQ(group.at, previous.at + 9 + 2u * static_cast<std::uint64_t>(previous.FrameCount()));
+    }
+    for (int f = 0; f < group.FrameCount(); ++f) {
+      const std::optional<SpriteFrame> frame = FrameOfGroup(image, group, f);
+      ASSERT_TRUE(frame);
+      mirrored = mirrored || frame->mirrored;
+      lowest = std::min(lowest, static_cast<std::uint32_t>(frame->at));
+      EXPECT_LE(frame->at + frame->ByteCount(), 0x155000u);
+    }
+    // The preview is a picture that fills its size: not blank, not a solid block.
+    const std::optional<SpriteFrame> shown = FrameOfGroup(image, group, group.PreviewFrame());
+    if (!frames.insert(shown->at).second) shared = true;
+    const SpritePixels pixels = DecodeSpriteFrame(image, *shown);
+    int drawn = 0;
+    for (int y = 0; y < group.height * 8; ++y) {
+      for (int x = 0; x < group.width * 8; ++x) drawn += pixels[static_cast<std::size_t>(y * 64 + x)] != 0;
+    }
+    EXPECT_GT(drawn, group.width * group.height * 64 / 3);
+    EXPECT_LT(drawn, group.width * group.height * 64);
+  }
+  EXPECT_EQ(lowest, 0x110000u);
+  EXPECT_TRUE(shared);
+  EXPECT_TRUE(mirrored);
+  EXPECT_EQ(SpritesSharingFrame(image, FrameOfGroup(image, ReadSpriteGroup(image, 7), 4)->at),
+            (std::vector<int>{1, 7, 435}));
+  // 8 palettes at 0x30000, colour 1 white.
+  for (int p = 0; p < 8; ++p) EXPECT_EQ(ReadSpritePalette(image, p)[1], 0xFFFFFFu);
 }
 
 TEST_F(DemoRom, IsTheSameEveryTime) {

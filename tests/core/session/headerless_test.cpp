@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/gfx/sprite_render.h"
-#include "core/gfx/sprite_table.h"
+#include "support/sprite_groups_fixture.h"
 #include "core/gfx/tile_encoder.h"
 #include "core/rom/checksum.h"
 #include "core/rom/game_string.h"
@@ -30,7 +30,7 @@ using testing::TempDir;
 
 constexpr int kEnemy = 4;
 constexpr int kItem = 6;
-constexpr int kPicture = 7;  // an overworld sprite number
+constexpr int kPicture = 1;  // an overworld sprite number
 
 std::uint32_t EnemyAt(int index) { return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index); }
 std::uint32_t ItemAt(int index) { return kItemTableOffset + kItemEntrySize * static_cast<std::uint32_t>(index); }
@@ -38,7 +38,7 @@ std::uint32_t ItemAt(int index) { return kItemTableOffset + kItemEntrySize * sta
 // One known record in every table and a picture for one sprite, at the offsets of a
 // headered image.
 RomFixture HeaderedFixture() {
-  RomFixture rom;
+  RomFixture rom = testing::SpriteGroupsRom();
   rom.EarthBound()
       .PutGameString(EnemyAt(kEnemy) + 1, "Mole", kEnemyNameWidth)
       .Put16(EnemyAt(kEnemy) + 33, 77)
@@ -51,10 +51,6 @@ RomFixture HeaderedFixture() {
       .Put32(kPhoneListOffset + kPhoneEntrySize + kPhonePointerField, 0xC7A100)
       .PutGameString(kAilmentNamesOffset + 5 * kShortTextWidth, "Dizzy", kShortTextWidth)
       .PutGameString(kBattleMenuOffset + 7 * kShortTextWidth, "Bash", kShortTextWidth);
-  SpritePixels pixels{};
-  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(1 + i % 15);
-  const int entry = OverworldSpriteEntry(kPicture);
-  EXPECT_TRUE(PlaceSpritePicture(std::span<std::uint8_t>(rom.Bytes()), entry, pixels));
   return rom;
 }
 
@@ -161,12 +157,11 @@ TEST_F(HeaderlessImage, DrawsTheSameSprites) {
   std::vector<SpritePreview> previews;
   for (const std::string& path : {m_headeredPath, m_headerlessPath}) {
     RomImage rom;
-    ASSERT_TRUE(rom.stream.OpenForReading(path));
-    rom.cartridgeStart = IdentifyRomImage(rom.stream).cartridgeStart;
+    ASSERT_TRUE(OpenRomImage(rom, path, RomAccess::Read));
     previews.push_back(RenderSpritePreview(rom, kPicture));
   }
-  EXPECT_GT(previews[0].pictureWidth, 0);
-  EXPECT_NE(previews[0].At(previews[0].pictureLeft, previews[0].pictureTop), 0u);
+  EXPECT_EQ(previews[0].frameAt, static_cast<std::int64_t>(testing::kFrameC.at));
+  EXPECT_NE(std::count(previews[0].pixels.begin(), previews[0].pixels.end(), 0u), 64 * 80);
   EXPECT_EQ(previews[0].pixels, previews[1].pixels);
 }
 

@@ -8,41 +8,41 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "core/gfx/sprite_colours.h"
-#include "core/gfx/sprite_table.h"
-#include "core/gfx/tile_encoder.h"
+#include "core/gfx/sprite_groups.h"
 #include "gui/edit_menu.h"
 #include "gui/editors/enemy_editor.h"
 #include "gui/widgets/sprite_list_delegate.h"
 #include "png/png_file.h"
 #include "support/qt_test_registry.h"
 #include "support/editor_fixture.h"
+#include "support/sprite_groups_fixture.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
 
 namespace {
 
-// Sprite 7 shows picture 0: 32 x 48 at 0x110200, palette 0, drawn here in stripes of
-// colours 9 and 10. Enemy 0, shown first, has it as its outside picture.
+// Sprite 7 previews a frame of 64 x 64 pixels in palette 4 of the ROM, drawn here in
+// stripes of colours 9 and 10. Enemy 0, shown first, has it as its outside picture.
 constexpr int kSprite = 7;
-constexpr std::uint32_t kOffset = 0x110200;
-constexpr std::size_t kBytes = 32 * 4 * 6;
+constexpr std::uint32_t kOffset = 512 + testing::kFrameF.at;
+constexpr std::size_t kBytes = 32 * 8 * 8;
 
-QRgb Shown(int colour) { return 0xFF000000u | SpriteColourTable[static_cast<std::size_t>(colour)]; }
+QRgb Shown(int colour) { return 0xFF000000u | testing::FixtureRgb(testing::FixturePaletteWord(4, colour)); }
 
 testing::RomFixture StripedRom() {
   testing::RomFixture rom = testing::NumberedRecordsRom();
+  testing::AddSpriteGroups(rom);
   rom.Put16(kEnemyTableOffset + 30, kSprite);
   SpritePixels pixels{};
   for (std::size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = static_cast<std::uint8_t>(9 + (i / 64) % 2);
-  if (!PlaceSpritePicture(std::span<std::uint8_t>(rom.Bytes()), 0, pixels)) qFatal("no room");
+  rom.PutBytes(kOffset, EncodeSpriteFrame(SpriteFrame{0, 8, 8, false}, pixels));
   return rom;
 }
 
 // The picture as the file to edit, every pixel colour `colour`.
-PictureFile OneColourPicture(int colour, int width = 32, int height = 48) {
+PictureFile OneColourPicture(int colour, int width = 64, int height = 64) {
   PictureFile file;
   file.width = width;
   file.height = height;
@@ -77,7 +77,7 @@ class SpritePicturesTest : public QObject {
     editor->Tab()->setCurrentIndex(2);
     SpriteListBox* box = editor->OutsidePictureBox();
     QCOMPARE(box->currentIndex(), kSprite);
-    QCOMPARE(PixelsShowing(box, Shown(9)), 32 * 24);
+    QCOMPARE(PixelsShowing(box, Shown(9)), 64 * 32);
     QCOMPARE(PixelsShowing(box, Shown(14)), 0);
 
     const std::string png = fixture.dir.Path() / "blue.png";
@@ -90,7 +90,7 @@ class SpritePicturesTest : public QObject {
     QVERIFY(fixture.recorders.feedback.warnings.empty());
     QCOMPARE(fixture.recorders.fileDialogs.calls.back().kind, FileDialogKind::Png);
     // In the editor's own status line.
-    QCOMPARE(editor->StatusLineText(), QString("Replaced picture 0 (shown by sprite 7)."));
+    QCOMPARE(editor->StatusLineText(), QString("Replaced frame 4 of sprite 7."));
     const std::vector<std::uint8_t> after = fixture.Bytes();
     for (std::size_t i = 0; i < after.size(); ++i) {
       if (i < kOffset || i >= kOffset + kBytes) QCOMPARE(after[i], before[i]);
@@ -98,10 +98,10 @@ class SpritePicturesTest : public QObject {
     // Colour 14 is planes 1, 2 and 3: every tile row's plane 1 byte is full.
     QCOMPARE(after[kOffset + 1], std::uint8_t{0xFF});
     QCOMPARE(after[kOffset], std::uint8_t{0x00});
-    QCOMPARE(PixelsShowing(box, Shown(14)), 32 * 48);
+    QCOMPARE(PixelsShowing(box, Shown(14)), 64 * 64);
     QCOMPARE(PixelsShowing(box, Shown(9)), 0);
     QCOMPARE(QString::fromStdString(fixture.recorders.workspace.door.History().UndoLabel()),
-             QString("Replace picture 0"));
+             QString("Replace frame 4 of sprite 7"));
 
     // The same file again: nothing to write.
     fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(png));
@@ -110,7 +110,7 @@ class SpritePicturesTest : public QObject {
 
     editor->RunCommand(kUndoCommandId);
     QCOMPARE(fixture.Bytes(), before);
-    QCOMPARE(PixelsShowing(box, Shown(9)), 32 * 24);
+    QCOMPARE(PixelsShowing(box, Shown(9)), 64 * 32);
     QCOMPARE(PixelsShowing(box, Shown(14)), 0);
     QCOMPARE(box->currentIndex(), kSprite);
   }
@@ -127,9 +127,34 @@ class SpritePicturesTest : public QObject {
     QTest::mouseClick(editor->ReplacePictureButton(), Qt::LeftButton);
     QCOMPARE(fixture.recorders.feedback.warnings.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(fixture.recorders.feedback.warnings[0].text),
-             QString("small.png is 16 x 16 pixels; sprite 7 is 32 x 48 (or the 64 x 80 preview)"));
+             QString("small.png is 16 x 16 pixels; sprite 7 is 64 x 64 (or the 64 x 80 preview)"));
     QCOMPARE(fixture.Bytes(), before);
     QVERIFY(!fixture.recorders.workspace.door.History().CanUndo());
+  }
+
+  void ASpriteWithoutPictureCanBeNeitherSavedNorReplaced() {
+    if (!CanReadPng() || !CanWritePng()) QSKIP("this build reads or writes no PNG pictures");
+    testing::RomFixture rom = StripedRom();
+    rom.Put16(kEnemyTableOffset + 30, 4);  // a group outside the image
+    testing::EditorFixture<EnemyEditor> fixture(rom);
+    auto editor = fixture.Open();
+    editor->Tab()->setCurrentIndex(2);
+    QCOMPARE(editor->OutsidePictureBox()->currentIndex(), 4);
+    const QString noPicture(
+        "Sprite 4 has no picture: its group or frame is not inside this ROM, so nothing was written.");
+    QTest::mouseClick(editor->SavePictureButton(), Qt::LeftButton);
+    QCOMPARE(fixture.recorders.feedback.warnings.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(fixture.recorders.feedback.warnings[0].text), noPicture);
+    QVERIFY(fixture.recorders.fileDialogs.calls.empty());
+
+    const std::string png = fixture.dir.Path() / "any.png";
+    QCOMPARE(WritePngFile(png, OneColourPicture(3), OutputGuard{}), std::string());
+    const std::vector<std::uint8_t> before = fixture.Bytes();
+    fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(png));
+    QTest::mouseClick(editor->ReplacePictureButton(), Qt::LeftButton);
+    QCOMPARE(fixture.recorders.feedback.warnings.size(), std::size_t{2});
+    QCOMPARE(QString::fromStdString(fixture.recorders.feedback.warnings[1].text), noPicture);
+    QCOMPARE(fixture.Bytes(), before);
   }
 
   void SaveWritesThePictureToEditAndTheMenuOffersBoth() {
@@ -152,10 +177,10 @@ class SpritePicturesTest : public QObject {
     const PngReading read = ReadPngFile(png, "saved.png");
     QCOMPARE(read.status, PngReadStatus::Read);
     QVERIFY(read.picture.indexed);
-    QCOMPARE(read.picture.width, 32);
-    QCOMPARE(read.picture.height, 48);
+    QCOMPARE(read.picture.width, 64);
+    QCOMPARE(read.picture.height, 64);
     QCOMPARE(int(read.picture.indexes[0]), 9);
-    QCOMPARE(int(read.picture.indexes[32]), 10);
+    QCOMPARE(int(read.picture.indexes[64]), 10);
 
     // Never over the loaded ROM.
     fixture.recorders.fileDialogs.answers.push_back(QString::fromStdString(fixture.path));

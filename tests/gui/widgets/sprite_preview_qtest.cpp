@@ -4,14 +4,12 @@
 #include <QPainter>
 #include <QTest>
 
-#include "core/gfx/sprite_colours.h"
 #include "gui/widgets/sprite_list_delegate.h"
 #include "gui/widgets/sprite_preview.h"
 #include "core/gfx/sprite_render.h"
-#include "core/gfx/sprite_table.h"
-#include "core/gfx/tile_encoder.h"
 #include "support/qt_test_registry.h"
 #include "support/rom_fixture.h"
+#include "support/sprite_groups_fixture.h"
 
 using namespace tobrel;
 using namespace tobrel::gui;
@@ -21,39 +19,14 @@ namespace {
 constexpr QRgb kPaper = 0xFFFFFFFF;
 constexpr QPoint kAt(10, 12);
 
-int Colour(int x, int y) { return (x * 3 + y) % 16; }
-
-QRgb Expected(const SpriteEntry& entry, int x, int y) {
-  const int c = Colour(x, y);
-  return 0xFF000000u | (c == 0 ? 0u : SpriteColourTable[static_cast<std::size_t>(entry.palette * 16 + c)]);
-}
-
-int FirstEntryOfSize(int width, int height) {
-  for (int i = 0; i < kSpriteTableSize; ++i) {
-    const SpriteEntry& entry = SpriteTable[static_cast<std::size_t>(i)];
-    if (entry.width == width && entry.height == height) return i;
-  }
-  return -1;
-}
-
-// An image file whose sprite entries hold the test pattern.
+// The fixture's sprite groups in an image file.
 struct SpriteRom {
-  explicit SpriteRom(const std::vector<int>& entries) {
-    testing::RomFixture rom;
-    rom.EarthBound();
-    SpritePixels pixels{};
-    for (int y = 0; y < kSpritePixelsHeight; ++y) {
-      for (int x = 0; x < kSpritePixelsWidth; ++x) {
-        pixels[static_cast<std::size_t>(y * kSpritePixelsWidth + x)] = static_cast<std::uint8_t>(Colour(x, y));
-      }
-    }
-    for (int entry : entries) {
-      if (!PlaceSpritePicture(std::span<std::uint8_t>(rom.Bytes()), entry, pixels)) qFatal("no room");
-    }
+  SpriteRom() : rom(testing::SpriteGroupsRom()) {
     path = rom.WriteTo(dir.Path() / "sprites.smc");
-    if (!image.stream.Open(path)) qFatal("fixture did not open");
+    if (!OpenRomImage(image, path, RomAccess::Read)) qFatal("fixture did not open");
   }
   testing::TempDir dir;
+  testing::RomFixture rom;
   std::string path;
   RomImage image;
 };
@@ -71,23 +44,25 @@ class SpritePreviewTest : public QObject {
 
  private slots:
   void PictureIsCentredUnscaledInABlackBoxOutlinedWithThePen() {
-    const int small = FirstEntryOfSize(2, 2);
-    const int tall = FirstEntryOfSize(4, 6);
-    QVERIFY(small >= 0 && tall >= 0);
-    SpriteRom rom({small, tall, 18});
+    SpriteRom rom;
     struct Case {
-      int entry;
+      int sprite;
+      testing::FixtureFrame frame;
+      bool mirrored;
+      int palette;
       QPoint offset;  // of the picture in the box
     };
-    for (const Case& c : {Case{small, {24, 32}}, Case{tall, {16, 16}}, Case{18, {0, 0}}}) {
-      const SpriteEntry& entry = SpriteTable[static_cast<std::size_t>(c.entry)];
-      const int pw = entry.width * 8;
-      const int ph = entry.height * 8;
+    for (const Case& c : {Case{1, testing::kFrameC, false, 3, {16, 24}}, Case{3, testing::kFrameE, true, 7, {28, 36}},
+                          Case{7, testing::kFrameF, false, 4, {0, 8}}}) {
+      const int pw = c.frame.width * 8;
+      const int ph = c.frame.height * 8;
+      const std::vector<int> colours =
+          testing::FixtureDecode(testing::FixtureFrameBytes(c.frame), c.frame.width, c.frame.height, c.mirrored);
       QImage image = Paper();
       QPainter painter(&image);
       painter.setPen(Qt::red);
       painter.setBrush(Qt::green);
-      DrawSpritePreview(painter, kAt.x(), kAt.y(), RenderSpriteEntryPreview(rom.image, c.entry));
+      DrawSpritePreview(painter, kAt.x(), kAt.y(), RenderSpritePreview(rom.image, c.sprite));
       QCOMPARE(painter.brush().color(), QColor(Qt::green));
       painter.end();
 
@@ -98,29 +73,25 @@ class SpritePreviewTest : public QObject {
           const QPoint p = QPoint(x, y) - c.offset;
           const bool inPicture = p.x() >= 0 && p.x() < pw && p.y() >= 0 && p.y() < ph;
           const bool onEdge = x == 0 || y == 0 || x == 63 || y == 79;
+          const int colour = inPicture ? colours[static_cast<std::size_t>(p.y() * pw + p.x())] : 0;
           QRgb want = kPaper;
           if (inPicture) {
-            want = Expected(entry, p.x(), p.y());
+            // Colour 0 is transparent: the box's black shows, over its edge too.
+            want = 0xFF000000u | (colour == 0 ? 0u : testing::FixtureRgb(testing::FixturePaletteWord(c.palette, colour)));
           } else if (inBox) {
             want = onEdge ? 0xFFFF0000 : 0xFF000000;
           }
           if (got != want) {
-            QFAIL(qPrintable(QString("entry %1 pixel %2,%3: %4 instead of %5")
-                                 .arg(c.entry).arg(x).arg(y).arg(got, 8, 16).arg(want, 8, 16)));
+            QFAIL(qPrintable(QString("sprite %1 pixel %2,%3: %4 instead of %5")
+                                 .arg(c.sprite).arg(x).arg(y).arg(got, 8, 16).arg(want, 8, 16)));
           }
         }
       }
     }
   }
 
-  void ColoursOfThePalettes() {
-    QCOMPARE(SpriteColourTable[4 * 16 + 15], 0x500078u);
-    QCOMPARE(SpriteColourTable[0 * 16 + 1], 0xF0F0F0u);
-  }
-
   void ListItemsShowPictureNumberAndFocus() {
-    const int entry = static_cast<int>(OverworldSpriteMap[7]);
-    SpriteRom rom({entry});
+    SpriteRom rom;
     QFont small("Arial");
     small.setPixelSize(13);
     SpriteListBox box(rom.image, small);
