@@ -30,7 +30,9 @@ TEST(ReadOnlyRom, WritingCommandsRefuseAndReadingCommandsWork) {
   const std::string csv = dir.File("enemies.csv");
   ASSERT_EQ(RunCliArgs({"export", "enemies", rom, csv}).code, 0);
   const std::string png = dir.File("sprite.png");
-  ASSERT_EQ(RunCliArgs({"sprite", "--exact", rom, "1", png}).code, 0);
+  const std::string demo = dir.File("demo.smc");
+  ASSERT_EQ(RunCliArgs({"demo-rom", demo}).code, 0);
+  ASSERT_EQ(RunCliArgs({"sprite", "--exact", demo, "1", png}).code, 0);
   const std::string patch = dir.File("empty.ips");
   WriteFileBytes(patch, {'P', 'A', 'T', 'C', 'H', 'E', 'O', 'F'});
   MarkReadOnly(rom);

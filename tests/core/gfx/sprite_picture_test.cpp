@@ -172,15 +172,14 @@ TEST(ReadSpritePicture, ColourPicturesMapEachPixelToItsColourNumber) {
 // its palette anew, still holds the same picture: its colours, all the palette's, say
 // which numbers it has, not its indexes.
 TEST(ReadSpritePicture, APalettePictureOfThePalettesColoursIsReadByColourWhateverItsOrder) {
-  const SpriteEntry& entry = SpriteTable[static_cast<std::size_t>(OverworldSpriteEntry(kLargest))];
-  ASSERT_EQ(entry.palette, 2);
-  const std::size_t width = 8u * entry.width;
+  ASSERT_EQ(kLargest.palette, 2);
+  const std::size_t width = static_cast<std::size_t>(kLargest.width);
   for (bool reversed : {false, true}) {
     SCOPED_TRACE(reversed ? "palette reversed" : "palette as written");
     // Colour number c at entry 15 - c when reversed; 0 is transparent.
     PictureFile file;
-    file.width = 8 * entry.width;
-    file.height = 8 * entry.height;
+    file.width = kLargest.width;
+    file.height = kLargest.height;
     file.indexed = true;
     file.paletteColours.assign(16, 0);
     file.paletteAlpha.assign(16, 255);
