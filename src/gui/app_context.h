@@ -28,7 +28,7 @@ class SoundPlayer {
 
 // The file-dialog setups; each reopens at the path last chosen in it. Patch opens
 // either kind of patch; Png the sprite pictures.
-enum class FileDialogKind { Rom, Text, Ips, Csv, Bps, Patch, Png };
+enum class FileDialogKind { Rom, Text, Ips, Csv, Bps, Patch, Png, Ebp };
 
 class FileDialogs {
  public:

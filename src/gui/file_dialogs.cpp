@@ -24,7 +24,9 @@ QtFileDialogs::QtFileDialogs() {
   m_setups[Index(FileDialogKind::Bps)] = {
       {tr("BPS Patch (*.bps)") + QStringLiteral(" (*.bps)"), allFiles}, QStringLiteral("bps"), {}};
   m_setups[Index(FileDialogKind::Patch)] = {
-      {tr("IPS or BPS Patch (*.ips, *.bps)") + QStringLiteral(" (*.ips *.bps)"), allFiles}, {}, {}};
+      {tr("IPS, EBP or BPS Patch (*.ips, *.ebp, *.bps)") + QStringLiteral(" (*.ips *.ebp *.bps)"), allFiles}, {}, {}};
+  m_setups[Index(FileDialogKind::Ebp)] = {
+      {tr("EBP Patch (*.ebp)") + QStringLiteral(" (*.ebp)"), allFiles}, QStringLiteral("ebp"), {}};
   m_setups[Index(FileDialogKind::Png)] = {
       {tr("PNG pictures (*.png)") + QStringLiteral(" (*.png)"), allFiles}, QStringLiteral("png"), {}};
 }

@@ -40,7 +40,7 @@ class QtFileDialogs final : public FileDialogs {
   static std::size_t Index(FileDialogKind kind) { return static_cast<std::size_t>(kind); }
   QString Run(QWidget* parent, FileDialogKind kind, bool save, const QString& savePreset = {});
 
-  std::array<FileDialogSetup, 7> m_setups;
+  std::array<FileDialogSetup, 8> m_setups;
 };
 
 }  // namespace tobrel::gui

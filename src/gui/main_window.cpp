@@ -58,6 +58,7 @@
 #include "gui/output_names.h"
 #include "gui/patch/apply_patch_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
+#include "gui/patch/make_ebp_dialog.h"
 #include "gui/read_only_rom.h"
 #include "gui/rom_information_dialog.h"
 #include "gui/screen_layout.h"
@@ -195,6 +196,7 @@ void MainWindow::CreateMenus() {
   m_compareAction = AddCommand(m_fileMenu, tr("Compare &With Un-edited ROM…"),
                                MainCommand::CompareWithUnedited);
   m_makeBps = AddCommand(m_fileMenu, tr("Make &BPS Patch…"), MainCommand::MakeBps);
+  m_makeEbp = AddCommand(m_fileMenu, tr("Make &EBP Patch…"), MainCommand::MakeEbp);
   AddCommand(m_fileMenu, tr("&Apply Patch…"), MainCommand::ApplyPatch);
   AddCommand(m_fileMenu, tr("Check Patches for Co&nflicts…"), MainCommand::CheckPatchConflicts);
   AddCommand(m_fileMenu, tr("&Open Backup Folder"), MainCommand::OpenBackupFolder);
@@ -362,6 +364,9 @@ void MainWindow::RunCommand(int id) {
       break;
     case MainCommand::MakeBps:
       MakeBps();
+      break;
+    case MainCommand::MakeEbp:
+      MakeEbp();
       break;
     case MainCommand::ApplyPatch:
       ApplyPatch();
@@ -534,7 +539,7 @@ void MainWindow::RefreshRomCommands() {
     title = tr("Tobrel! - %1").arg(QFileInfo(DisplayPath(rom.stream.Path())).fileName());
   if (readOnly) title += tr(" (read-only)");
   setWindowTitle(title);
-  for (QAction* action : {m_closeRom, m_makeIps, m_compareAction, m_makeBps}) {
+  for (QAction* action : {m_closeRom, m_makeIps, m_compareAction, m_makeBps, m_makeEbp}) {
     if (action != nullptr) action->setEnabled(rom.loaded);
   }
   for (QAction* action : m_romToolbarActions) {
@@ -759,6 +764,14 @@ void MainWindow::MakeBps() {
         DisplayPath(BpsWrittenStatusText(CorePath(path), static_cast<std::uint64_t>(bytes))));
   });
   dialog.exec();
+}
+
+void MainWindow::MakeEbp() {
+  if (!m_context.workspace.rom.loaded) return;
+  MakeEbpDialog dialog(m_context, this);
+  if (dialog.exec() == QDialog::Accepted && !dialog.WrittenPatch().isEmpty()) {
+    NoteWrittenFile(m_context, dialog.WrittenPatch());
+  }
 }
 
 void MainWindow::ApplyPatch() {

@@ -47,6 +47,7 @@ enum class MainCommand : int {
   AddCopierHeader = 31,
   FixChecksum = 32,
   RomInformation = 33,
+  MakeEbp = 43,
   MakeBps = 40,
   ApplyPatch = 41,
   CheckPatchConflicts = 42,
@@ -136,6 +137,7 @@ class MainWindow final : public QMainWindow {
   void OpenBackupFolder();
   void ShowAbout();
   void ShowRomInformation();
+  void MakeEbp();
   void MakeIps();
   void CompareWithUnedited();
   // Opens the editor of a changed record at that record.
@@ -186,6 +188,7 @@ class MainWindow final : public QMainWindow {
   // Windows of their own, so that an editor, modal to this window, leaves them usable.
   std::array<QPointer<TableWindow>, 2> m_tableWindows;
   QAction* m_romInformation = nullptr;
+  QAction* m_makeEbp = nullptr;
 };
 
 // A recent entry's menu text, `prefix` ("&1 - ") and `path`, at most `width` pixels

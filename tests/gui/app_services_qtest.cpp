@@ -86,8 +86,8 @@ void AppServicesTest::FileDialogSetups_data() {
                              << "BPS Patch (*.bps)"
                              << "bps";
   QTest::newRow("either patch") << FileDialogKind::Patch << false
-                                << "IPS or BPS Patch (*.ips, *.bps) (*.ips *.bps)"
-                                << "IPS or BPS Patch (*.ips, *.bps)" << "";
+                                << "IPS, EBP or BPS Patch (*.ips, *.ebp, *.bps) (*.ips *.ebp *.bps)"
+                                << "IPS, EBP or BPS Patch (*.ips, *.ebp, *.bps)" << "";
 }
 
 void AppServicesTest::FileDialogSetups() {

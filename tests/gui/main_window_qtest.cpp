@@ -165,7 +165,7 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   QCOMPARE(fileItems,
            (QStringList{"&Load ROM=1", "&Close ROM=2", "-", "&1 - =100", "&2 - =101", "&3 - =102",
                         "&4 - =103", "&5 - =104", "-", "&Make IPS=19",
-                        "Compare &With Un-edited ROM…=24", "Make &BPS Patch…=40",
+                        "Compare &With Un-edited ROM…=24", "Make &BPS Patch…=40", "Make &EBP Patch…=43",
                         "&Apply Patch…=41", "Check Patches for Co&nflicts…=42",
                         "&Open Backup Folder=25", "&Remove Copier Header…=30",
                         "A&dd Copier Header…=31", "&Fix Checksum=32", "ROM &Information…=33", "-",
@@ -578,7 +578,7 @@ void MainWindowTest::RomCommandsAreDisabledWithoutARom() {
       fileCommand(MainCommand::CloseRom),      fileCommand(MainCommand::MakeIps),
       fileCommand(MainCommand::CompareWithUnedited), fileCommand(MainCommand::MakeBps),
       fileCommand(MainCommand::RemoveCopierHeader),  fileCommand(MainCommand::FixChecksum),
-      fileCommand(MainCommand::RomInformation),
+      fileCommand(MainCommand::RomInformation), fileCommand(MainCommand::MakeEbp),
       toolbarCommand(MainCommand::CloseRom),   toolbarCommand(MainCommand::MakeIps),
       toolbarCommand(MainCommand::Prank)};
   const std::vector<QAction*> always = {

@@ -16,6 +16,9 @@
 #include "core/patch/patch_job.h"
 #include "core/patch/bps_patcher.h"
 #include "core/patch/patch_file_apply.h"
+#include "core/patch/patch_info.h"
+#include "core/session/rom_information.h"
+#include "core/text/escaped_text.h"
 #include "core/session/workspace.h"
 #include "core/session/status_line.h"
 #include "gui/changes_window.h"
@@ -54,8 +57,14 @@ void ApplyPatchDialog::CreateWidgets() {
     grid->addWidget(browse, row * 2 + 1, 1);
   };
   addRow(0, tr("ROM to patch:"), m_rom, m_romBrowse);
-  addRow(1, tr("Patch (IPS or BPS):"), m_patch, m_patchBrowse);
+  addRow(1, tr("Patch (IPS, EBP or BPS):"), m_patch, m_patchBrowse);
   addRow(2, tr("New file to write:"), m_output, m_outputBrowse);
+  m_description = new QLabel(this);
+  m_description->setTextFormat(Qt::PlainText);
+  m_description->setWordWrap(true);
+  m_description->setAccessibleName(tr("What the patch says it is"));
+  m_description->hide();
+  grid->addWidget(m_description, 6, 0, 1, 2);
   auto* buttons = new QHBoxLayout;
   m_showChanges = new QPushButton(tr("Show Changes…"), this);
   m_showChanges->setAutoDefault(false);
@@ -66,7 +75,7 @@ void ApplyPatchDialog::CreateWidgets() {
   m_cancel = new QPushButton(tr("Cancel"), this);
   buttons->addWidget(m_apply);
   buttons->addWidget(m_cancel);
-  grid->addLayout(buttons, 6, 0, 1, 2);
+  grid->addLayout(buttons, 7, 0, 1, 2);
 }
 
 void ApplyPatchDialog::ConnectWidgets() {
@@ -92,6 +101,8 @@ void ApplyPatchDialog::ConnectWidgets() {
     m_chosenOutput = path;
     m_apply->setFocus();
   });
+  connect(m_patch, &QLineEdit::textChanged, this, &ApplyPatchDialog::RefreshDescription);
+  connect(m_rom, &QLineEdit::textChanged, this, &ApplyPatchDialog::RefreshDescription);
   connect(m_showChanges, &QPushButton::clicked, this, &ApplyPatchDialog::OnShowChanges);
   connect(m_apply, &QPushButton::clicked, this, &ApplyPatchDialog::OnApply);
   connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -133,6 +144,33 @@ void ApplyPatchDialog::OnApply() {
     m_pathToLoad = output;
   }
   accept();
+}
+
+void ApplyPatchDialog::RefreshDescription() {
+  QStringList lines;
+  PatchInfo info;
+  std::string error;
+  const QString patch = m_patch->text();
+  if (!patch.isEmpty() && DescribePatchFile(PathOf(patch), info, error) == PatchInfoStatus::Described) {
+    auto line = [](const char* label, const std::string& text) {
+      return QString::fromUtf8(label) + QString::fromStdString(EscapeText(text));
+    };
+    if (info.kind == PatchKind::Ebp) {
+      lines << line("Title: ", info.metadata.title) << line("Author: ", info.metadata.author)
+            << line("Description: ", info.metadata.description);
+      // The patch is made for the clean image: say so when the ROM is another.
+      RomImage rom;
+      const QString romPath = m_rom->text();
+      if (!romPath.isEmpty() && OpenRomImage(rom, PathOf(romPath), RomAccess::Read)) {
+        std::optional<RomInformation> described = DescribeRom(rom, error);
+        if (described && described->dump != DumpVerdict::Clean) lines << tr(kNotTheCleanImageText);
+      }
+    } else if (info.kind == PatchKind::Bps && !info.bpsMetadata.empty()) {
+      lines << line("Metadata: ", info.bpsMetadata);
+    }
+  }
+  m_description->setText(lines.join(QLatin1Char('\n')));
+  m_description->setVisible(!lines.isEmpty());
 }
 
 void ApplyPatchDialog::OnShowChanges() {

@@ -5,6 +5,7 @@
 
 #include "gui/app_context.h"
 
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -29,6 +30,9 @@ class ApplyPatchDialog final : public QDialog {
   QPushButton* ShowChangesButton() const { return m_showChanges; }
   QPushButton* ApplyButton() const { return m_apply; }
   QPushButton* CancelButton() const { return m_cancel; }
+  // What an EBP patch (or a BPS patch with metadata) says it is, shown under the file
+  // names before anything is written; empty for other patches.
+  QLabel* DescriptionLabel() const { return m_description; }
 
   // The new file the user chose to load once the dialog has closed; empty if none.
   const QString& PathToLoad() const { return m_pathToLoad; }
@@ -41,6 +45,7 @@ class ApplyPatchDialog final : public QDialog {
   void ConnectWidgets();
   void OnApply();
   void OnShowChanges();
+  void RefreshDescription();
 
   AppContext& m_context;
   QLineEdit* m_rom = nullptr;
@@ -52,6 +57,7 @@ class ApplyPatchDialog final : public QDialog {
   QPushButton* m_showChanges = nullptr;
   QPushButton* m_apply = nullptr;
   QPushButton* m_cancel = nullptr;
+  QLabel* m_description = nullptr;
   // The new file a file dialog chose, which it asked about replacing.
   QString m_chosenOutput;
   QString m_pathToLoad;

@@ -14,6 +14,8 @@
 #include "gui/patch/apply_patch_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
 #include "gui/patch/ips_progress_window.h"
+#include "gui/patch/make_ebp_dialog.h"
+#include <QPlainTextEdit>
 #include "support/qt_test_registry.h"
 #include "support/gui_recorders.h"
 #include "support/rom_fixture.h"
@@ -58,6 +60,7 @@ class PatchDialogsTest : public QObject {
 
  private slots:
   void MakeBpsWritesAPatchOfImagesOfAnyLength();
+  void MakeEbpWritesThePatchAndApplyPatchShowsWhatItSays();
   void MakeBpsRefusesAPatchPathThatIsARom();
   void ApplyPatchWritesTheNewFileAndOffersToLoadIt_data();
   void ApplyPatchWritesTheNewFileAndOffersToLoadIt();
@@ -109,6 +112,51 @@ void PatchDialogsTest::MakeBpsRefusesAPatchPathThatIsARom() {
   QCOMPARE(h.recorders.feedback.warnings[0].text,
            std::string("The patch file can't be one of the two ROMs."));
   QVERIFY(ReadFileBytes(h.copy) == before);
+}
+
+void PatchDialogsTest::MakeEbpWritesThePatchAndApplyPatchShowsWhatItSays() {
+  TempDir dir;
+  GuiRecorders recorders;
+  const std::string clean = RomFixture(1 << 20).EarthBound().WriteTo(dir.File("clean.smc"));
+  const std::string edited = RomFixture(1 << 20).EarthBound().Put8(0x300, 0xCD).WriteTo(dir.File("edited.smc"));
+  LoadRom(recorders.workspace, edited, recorders.feedback);
+  const std::string patch = dir.File("hack.ebp");
+  {
+    MakeEbpDialog maker(recorders.context);
+    QCOMPARE(maker.windowTitle(), QStringLiteral("Make EBP Patch"));
+    maker.UneditedField()->setText(Q(clean));
+    maker.PatchField()->setText(Q(patch));
+    maker.TitleField()->setText(QStringLiteral("Cookie Quest"));
+    maker.AuthorField()->setText(QStringLiteral("Ness"));
+    maker.DescriptionField()->setPlainText(QStringLiteral("More cookies.\nFewer crows."));
+    QTest::mouseClick(maker.MakeButton(), Qt::LeftButton);
+    QVERIFY(recorders.feedback.warnings.empty());
+    QCOMPARE(maker.WrittenPatch(), Q(patch));
+  }
+  const Bytes bytes = ReadFileBytes(patch);
+  const std::string text(bytes.begin(), bytes.end());
+  QVERIFY(text.ends_with("EOF{\"patcher\": \"EBPatcher\", \"author\": \"Ness\", \"title\": \"Cookie Quest\", "
+                         "\"description\": \"More cookies.\\nFewer crows.\"}\n"));
+
+  ApplyPatchDialog dialog(recorders.context);
+  dialog.RomField()->setText(Q(clean));
+  dialog.PatchField()->setText(Q(patch));
+  QVERIFY(!dialog.DescriptionLabel()->isHidden());
+  QCOMPARE(dialog.DescriptionLabel()->text(),
+           QStringLiteral("Title: Cookie Quest\nAuthor: Ness\nDescription: More cookies.\\x0AFewer crows.\n"
+                          "The ROM is not the clean EarthBound (USA) image this patch is made for; the result "
+                          "may not be what its author meant."));
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QVERIFY(dialog.grab().save(tobrel::testing::ScreenshotPath("apply_patch_ebp.png")));
+  // Nothing is written until Apply; then the result is the edited image.
+  dialog.OutputField()->setText(Q(dir.File("new.smc")));
+  recorders.questions.answers = {false};
+  QTest::mouseClick(dialog.ApplyButton(), Qt::LeftButton);
+  QVERIFY(ReadFileBytes(dir.File("new.smc")) == ReadFileBytes(edited));
+  // Another kind of patch shows nothing.
+  dialog.PatchField()->setText(Q(clean));
+  QVERIFY(dialog.DescriptionLabel()->isHidden());
 }
 
 void PatchDialogsTest::ApplyPatchWritesTheNewFileAndOffersToLoadIt_data() {
