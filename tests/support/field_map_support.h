@@ -27,9 +27,18 @@ inline bool InCartridgeHeader(std::uint32_t offset) {
 }
 
 // Writes the headered demo image to `path`, then the sentinel into every byte outside its
-// field map but the cartridge header. Returns the map.
-inline std::vector<MappedBytes> WriteSentinelDemo(const std::string& path) {
+// field map but the cartridge header and the `kept` runs (offset, size). Returns the map.
+// `change` may change the image first (move a table, say).
+template <typename Change = void (*)(std::vector<std::uint8_t>&)>
+inline std::vector<MappedBytes> WriteSentinelDemo(
+    const std::string& path, Change change = [](std::vector<std::uint8_t>&) {},
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>>& kept = {}) {
   if (!WriteDemoRom(path, OutputGuard{}, DemoRomForm::Headered).empty()) return {};
+  {
+    std::vector<std::uint8_t> image = ReadFileBytes(path);
+    change(image);
+    WriteFileBytes(path, image);
+  }
   std::vector<MappedBytes> map;
   {
     Workspace probe;
@@ -40,7 +49,9 @@ inline std::vector<MappedBytes> WriteSentinelDemo(const std::string& path) {
   }
   std::vector<std::uint8_t> bytes = ReadFileBytes(path);
   for (std::uint32_t at = 0; at < bytes.size(); ++at) {
-    if (!InFieldMap(map, at) && !InCartridgeHeader(at)) bytes[at] = SentinelByte(at);
+    bool keep = InFieldMap(map, at) || InCartridgeHeader(at);
+    for (const auto& [start, size] : kept) keep = keep || (at >= start && at < start + size);
+    if (!keep) bytes[at] = SentinelByte(at);
   }
   WriteFileBytes(path, bytes);
   return map;

@@ -127,5 +127,54 @@ TEST_F(FieldMapWriters, TheTableWindowsEditsAndPastesAndTheQuizStayInTheMap) {
   ExpectNothingOutsideTheMapChanged();
 }
 
+// Tables another tool moved: every writer lands where the game's code points, and Undo
+// puts the bytes back there.
+TEST(FieldMapOfMovedTables, WritersAndUndoLandWhereTheCodePoints) {
+  constexpr std::uint32_t kPsiCode = kCopierHeaderSize + 0x1C423;
+  constexpr std::uint32_t kPrayCode = kCopierHeaderSize + 0x237E0;
+  constexpr std::uint32_t kNewPsi = 0x212000;
+  constexpr std::uint32_t kNewPray = 0x212400;
+  auto pointTo = [](std::vector<std::uint8_t>& image, std::uint32_t code, std::uint32_t cartridge) {
+    const std::uint32_t address = 0xC00000 + cartridge;
+    image[code + 1] = static_cast<std::uint8_t>(address);
+    image[code + 2] = static_cast<std::uint8_t>(address >> 8);
+    image[code + 6] = static_cast<std::uint8_t>(address >> 16);
+  };
+  TempDir dir;
+  const std::string path = dir.File("moved.smc");
+  const std::vector<MappedBytes> map = testing::WriteSentinelDemo(
+      path,
+      [&](std::vector<std::uint8_t>& image) {
+        pointTo(image, kPsiCode, kNewPsi);
+        pointTo(image, kPrayCode, kNewPray);
+      },
+      {{kPsiCode, 10}, {kPrayCode, 10}});
+  ASSERT_FALSE(map.empty());
+  Workspace workspace;
+  RecordingFeedback feedback;
+  ASSERT_TRUE(LoadRom(workspace, path, feedback));
+  EXPECT_EQ(workspace.psiNames[0].fileOffset, kCopierHeaderSize + kNewPsi + 25);
+  EXPECT_EQ(workspace.battleMenu[5].fileOffset, kCopierHeaderSize + kNewPray);
+  EXPECT_TRUE(InFieldMap(map, kCopierHeaderSize + kNewPray + 24));  // a moved text's 24th character
+  const std::vector<std::uint8_t> sentinels = ReadFileBytes(path);
+  for (CsvTable table : {CsvTable::Psi, CsvTable::BattleMenu}) {
+    SCOPED_TRACE(std::string(CsvTableName(table)));
+    std::vector<CsvImportRow> rows;
+    for (int index = 0; index < CsvRecordCount(table); ++index) {
+      rows.push_back({index + 2, index, WidestAssignments(table, index)});
+    }
+    const CsvImportOutcome outcome = ApplyRowAssignments(workspace, table, rows, "Widest", feedback);
+    ASSERT_TRUE(outcome.written) << outcome.error;
+    const std::vector<std::uint32_t> outside = ChangesOutsideMap(map, sentinels, ReadFileBytes(path));
+    EXPECT_TRUE(outside.empty()) << outside.size() << " bytes, the first at " << outside.front();
+  }
+  const std::vector<std::uint8_t> written = ReadFileBytes(path);
+  EXPECT_NE(written[kCopierHeaderSize + kNewPsi + 25], sentinels[kCopierHeaderSize + kNewPsi + 25]);
+  EXPECT_NE(written[kCopierHeaderSize + kNewPray], sentinels[kCopierHeaderSize + kNewPray]);
+  ASSERT_TRUE(UndoEdit(workspace, feedback));
+  ASSERT_TRUE(UndoEdit(workspace, feedback));
+  EXPECT_EQ(ReadFileBytes(path), sentinels);
+}
+
 }  // namespace
 }  // namespace tobrel
