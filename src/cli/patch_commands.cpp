@@ -10,9 +10,8 @@
 #include "core/patch/patch_info.h"
 #include "core/patch/patch_job.h"
 #include "core/session/patch_in_place.h"
-#include "core/session/rom_information.h"
+#include "core/session/patch_description.h"
 #include "core/session/rom_session.h"
-#include "core/text/escaped_text.h"
 
 namespace tobrel::cli {
 namespace {
@@ -39,16 +38,10 @@ int MakePatch(const CommandLine& line, CliIo& io, PatchKind kind) {
 // is not the image it was made for.
 void DescribeEbpBeforeApplying(const std::string& romPath, const std::string& patchPath, PatchKind kind, CliIo& io) {
   if (kind == PatchKind::Bps) return;
-  PatchData patch;
-  std::string error;
-  if (!ReadPatchFile(patchPath, kind, patch, error) || patch.kind != PatchKind::Ebp) return;
-  io.err << "Title: " << EscapeText(patch.metadata.title) << '\n'
-         << "Author: " << EscapeText(patch.metadata.author) << '\n'
-         << "Description: " << EscapeText(patch.metadata.description) << '\n';
-  RomImage rom;
-  if (!OpenRomImage(rom, romPath, RomAccess::Read)) return;  // the applier says why
-  std::optional<RomInformation> info = DescribeRom(rom, error);
-  if (info && info->dump != DumpVerdict::Clean) Fail(io, kNotTheCleanImageText);
+  const PatchDescription description = DescribePatchForRom(romPath, patchPath);
+  if (description.kind != PatchKind::Ebp) return;
+  for (const std::string& line : description.lines) io.err << line << '\n';
+  if (description.notTheCleanImage) Fail(io, kNotTheCleanImageText);
 }
 
 // To --output, or in place through the ROM's door (its lock and backup first).

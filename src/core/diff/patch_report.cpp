@@ -88,7 +88,8 @@ bool DiffRomOrPatch(const std::string& first, const std::string& second, Differe
   }
   // A patch is applied to the image in memory: both are read whole.
   std::vector<std::uint8_t> firstBytes;
-  PatchData patch{PatchKind::Unknown, second, {}};
+  PatchData patch;
+  patch.path = second;
   if (!firstFile.ReadAll(firstBytes, reason)) {
     error = ShownPath(first) + ": " + reason;
     return false;

@@ -3,18 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/patch/ips_format.h"
+#include "core/patch/ips_patcher.h"
 
 namespace tobrel {
 namespace {
 
 bool IsJsonSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::uint32_t BigEndianAt(std::span<const std::uint8_t> bytes, std::size_t at, int count) {
-  std::uint32_t value = 0;
-  for (int i = 0; i < count; ++i) value = value << 8 | bytes[at + static_cast<std::size_t>(i)];
-  return value;
-}
 
 // A small reader of the one JSON object an EBP patch holds.
 class JsonReader {
@@ -206,30 +200,13 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::optional<std::size_t> EbpMetadataStart(std::span<const std::uint8_t> patch) {
-  if (patch.size() < kIpsHeaderSize || std::memcmp(patch.data(), kIpsHeader, kIpsHeaderSize) != 0) return {};
-  std::size_t at = kIpsHeaderSize;
-  for (;;) {
-    const std::size_t left = patch.size() - at;
-    if (left >= kIpsFooterSize && std::memcmp(patch.data() + at, kIpsFooter, kIpsFooterSize) == 0) {
-      at += kIpsFooterSize;
-      break;
-    }
-    if (left < 5) return {};
-    const std::uint32_t length = BigEndianAt(patch, at + 3, 2);
-    at += 5;
-    if (length == 0) {
-      if (patch.size() - at < 3) return {};
-      at += 3;
-    } else {
-      if (patch.size() - at < length) return {};
-      at += length;
-    }
-  }
-  std::size_t json = at;
+std::optional<std::size_t> EbpMetadataStart(const std::vector<std::uint8_t>& patch) {
+  const std::optional<std::size_t> footerEnd = IpsFooterEnd(patch);
+  if (!footerEnd) return {};
+  std::size_t json = *footerEnd;
   while (json < patch.size() && IsJsonSpace(static_cast<char>(patch[json]))) ++json;
   if (json >= patch.size() || patch[json] != '{') return {};
-  return at;
+  return footerEnd;
 }
 
 bool ParseEbpMetadata(std::string_view json, EbpMetadata& metadata, std::string& reason) {

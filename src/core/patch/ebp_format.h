@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tobrel {
 
@@ -27,7 +28,7 @@ inline constexpr const char* kNotTheCleanImageText =
 // Where the JSON object of an EBP patch starts: just after the "EOF" of well-formed IPS
 // records, when the rest begins with "{" (white space before it allowed). Nothing for a
 // plain IPS patch, or for anything else.
-std::optional<std::size_t> EbpMetadataStart(std::span<const std::uint8_t> patch);
+std::optional<std::size_t> EbpMetadataStart(const std::vector<std::uint8_t>& patch);
 
 // Reads the JSON object; string values of the four keys are kept, other keys and
 // values skipped. False with `reason` when it is no JSON object.

@@ -41,6 +41,7 @@ bool WalkPatch(const std::vector<std::uint8_t>& patch, IpsPatchShape& end, std::
     }
     if (left >= kIpsFooterSize && std::memcmp(patch.data() + at, kIpsFooter, kIpsFooterSize) == 0) {
       at += kIpsFooterSize;
+      end.footerEnd = at;
       break;
     }
     std::size_t recordStart = at;
@@ -88,6 +89,14 @@ bool CheckIpsPatch(const std::vector<std::uint8_t>& patch, IpsPatchShape& shape,
   shape = IpsPatchShape{};
   auto ignore = [](std::uint32_t, std::uint32_t, std::size_t, bool, std::uint8_t) {};
   return WalkPatch(patch, shape, reason, ignore);
+}
+
+std::optional<std::size_t> IpsFooterEnd(const std::vector<std::uint8_t>& patch) {
+  IpsPatchShape shape;
+  std::string reason;
+  CheckIpsPatch(patch, shape, reason);
+  if (shape.footerEnd == 0) return std::nullopt;
+  return shape.footerEnd;
 }
 
 void ForEachIpsRecord(const std::vector<std::uint8_t>& patch,

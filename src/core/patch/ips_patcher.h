@@ -16,12 +16,17 @@ inline constexpr std::size_t kIpsMaxFileSize = std::size_t{64} << 20;
 struct IpsPatchShape {
   std::uint64_t recordsEnd = 0;             // one past the last byte any record writes
   std::optional<std::uint32_t> truncateTo;  // the length that may follow "EOF"
+  std::size_t footerEnd = 0;                // where "EOF" ends; 0 when it wasn't reached
 };
 
 // Checks a whole IPS patch (plain and run-length records, and the truncation length that
 // may follow "EOF") without an image. False with `reason` when it is malformed.
 bool CheckIpsPatch(const std::vector<std::uint8_t>& patch, IpsPatchShape& shape,
                    std::string& reason);
+
+// Where the "EOF" of well-formed records ends, whatever follows it (an EBP patch's
+// JSON object); nothing when the records are malformed before it.
+std::optional<std::size_t> IpsFooterEnd(const std::vector<std::uint8_t>& patch);
 
 // One record of a patch: `length` bytes at `offset`, the patch's bytes at `data` or, for a
 // run-length record, `length` times `runValue`.

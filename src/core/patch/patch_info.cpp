@@ -7,16 +7,11 @@
 #include "core/patch/bps_format.h"
 #include "core/patch/bps_patcher.h"
 #include "core/patch/ips_patcher.h"
+#include "core/rom/image_digests.h"
 #include "core/text/escaped_text.h"
 
 namespace tobrel {
 namespace {
-
-std::string Crc32Hex(std::uint32_t crc) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08X", crc);
-  return text;
-}
 
 void CountRecords(const std::vector<std::uint8_t>& records, PatchInfo& info) {
   ForEachIpsRecord(records, [&info](const IpsRecord& record) {
@@ -94,9 +89,9 @@ std::vector<PatchInfoLine> PatchInfoLines(const PatchInfo& info) {
   lines.push_back(number("size", info.size));
   if (info.kind == PatchKind::Bps) {
     lines.push_back(number("source-size", info.sourceSize));
-    lines.push_back(text("source-crc32", Crc32Hex(info.sourceCrc)));
+    lines.push_back(text("source-crc32", Crc32Text(info.sourceCrc)));
     lines.push_back(number("target-size", info.targetSize));
-    lines.push_back(text("target-crc32", Crc32Hex(info.targetCrc)));
+    lines.push_back(text("target-crc32", Crc32Text(info.targetCrc)));
     lines.push_back(text("metadata", info.bpsMetadata));
     return lines;
   }

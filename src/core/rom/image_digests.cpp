@@ -36,6 +36,13 @@ ImageDigests DigestsOf(std::span<const std::uint8_t> bytes) {
   return sum.Finish();
 }
 
+std::string Crc32Text(std::uint32_t crc) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(8, '0');
+  for (int i = 7; i >= 0; --i, crc >>= 4) text[static_cast<std::size_t>(i)] = kDigits[crc & 15];
+  return text;
+}
+
 std::string LowerHex(std::span<const std::uint8_t> bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string text;

@@ -21,12 +21,6 @@ constexpr std::array<KnownDump, 7> kKnownDumps = {{
 constexpr std::uint64_t kLargestDigestedImage = 256u * 1024 * 1024;
 constexpr const char* kNotDigested = "not computed (the file is over 256 MiB)";
 
-std::string UpperHex32(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08X", value);
-  return text;
-}
-
 // Sums the cartridge data from the stream, a window at a time.
 bool DigestCartridge(RomImage& rom, std::uint64_t fileSize, DigestSum& sum, std::string& error) {
   RomStream& stream = rom.stream;
@@ -143,7 +137,7 @@ std::vector<std::pair<std::string, std::string>> RomInformationLines(const RomIn
       {"possessed", info.possessed ? "yes" : "no"},
       {"title", info.title},
       {"map", info.exHiRom ? "ExHiROM" : "HiROM"},
-      {"crc32", info.digested ? UpperHex32(info.digests.crc32) : kNotDigested},
+      {"crc32", info.digested ? Crc32Text(info.digests.crc32) : kNotDigested},
       {"md5", info.digested ? info.digests.md5 : kNotDigested},
       {"sha1", info.digested ? info.digests.sha1 : kNotDigested},
       {"dump", DumpVerdictText(info.dump)},

@@ -16,9 +16,8 @@
 #include "core/patch/patch_job.h"
 #include "core/patch/bps_patcher.h"
 #include "core/patch/patch_file_apply.h"
-#include "core/patch/patch_info.h"
-#include "core/session/rom_information.h"
-#include "core/text/escaped_text.h"
+#include "core/patch/ebp_format.h"
+#include "core/session/patch_description.h"
 #include "core/session/workspace.h"
 #include "core/session/status_line.h"
 #include "gui/changes_window.h"
@@ -147,27 +146,12 @@ void ApplyPatchDialog::OnApply() {
 }
 
 void ApplyPatchDialog::RefreshDescription() {
-  QStringList lines;
-  PatchInfo info;
-  std::string error;
   const QString patch = m_patch->text();
-  if (!patch.isEmpty() && DescribePatchFile(PathOf(patch), info, error) == PatchInfoStatus::Described) {
-    auto line = [](const char* label, const std::string& text) {
-      return QString::fromUtf8(label) + QString::fromStdString(EscapeText(text));
-    };
-    if (info.kind == PatchKind::Ebp) {
-      lines << line("Title: ", info.metadata.title) << line("Author: ", info.metadata.author)
-            << line("Description: ", info.metadata.description);
-      // The patch is made for the clean image: say so when the ROM is another.
-      RomImage rom;
-      const QString romPath = m_rom->text();
-      if (!romPath.isEmpty() && OpenRomImage(rom, PathOf(romPath), RomAccess::Read)) {
-        std::optional<RomInformation> described = DescribeRom(rom, error);
-        if (described && described->dump != DumpVerdict::Clean) lines << tr(kNotTheCleanImageText);
-      }
-    } else if (info.kind == PatchKind::Bps && !info.bpsMetadata.empty()) {
-      lines << line("Metadata: ", info.bpsMetadata);
-    }
+  QStringList lines;
+  if (!patch.isEmpty()) {
+    const PatchDescription description = DescribePatchForRom(PathOf(m_rom->text()), PathOf(patch));
+    for (const std::string& line : description.lines) lines << QString::fromStdString(line);
+    if (description.notTheCleanImage) lines << tr(kNotTheCleanImageText);
   }
   m_description->setText(lines.join(QLatin1Char('\n')));
   m_description->setVisible(!lines.isEmpty());
