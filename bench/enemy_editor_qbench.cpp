@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-#include "core/session/demo_rom.h"
+#include "core/demo/demo_rom.h"
 #include "core/session/rom_session.h"
 #include "gui/editors/editor_menus.h"
 #include "gui/editors/enemy_editor.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "core/session/demo_rom.h"
+#include "core/demo/demo_rom.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "bench_support.h"
 #include "core/files/replacing_file.h"
 #include "core/patch/ips_patcher.h"
-#include "core/patch/patch_file_apply.h"
 #include "core/patch/ips_writer.h"
+#include "core/patch/patch_file_apply.h"
 #include "core/rom/rom_stream.h"
 
 namespace {

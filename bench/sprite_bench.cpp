@@ -10,10 +10,10 @@
 
 #include <unistd.h>
 
+#include "core/demo/demo_rom.h"
 #include "core/gfx/sprite_groups.h"
 #include "core/gfx/sprite_render.h"
 #include "core/rom/rom_image.h"
-#include "core/session/demo_rom.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "core/session/demo_rom.h"
+#include "core/demo/demo_rom.h"
 #include "png/png_file.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include "core/session/demo_rom.h"
+#include "core/demo/demo_rom.h"
 #include "core/session/rom_session.h"
 #include "gui/table/table_model.h"
 #include "gui/table/table_window.h"

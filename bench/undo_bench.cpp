@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/door/backup.h"
 #include "core/enemies/enemy_list_order.h"
-#include "core/session/backup.h"
 #include "core/session/edit_steps.h"
 #include "core/session/rom_session.h"
 #include "support/recording_feedback.h"

@@ -2,8 +2,8 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "core/door/backup.h"
 #include "core/files/shown_path.h"
-#include "core/session/backup.h"
 
 namespace tobrel::cli {
 

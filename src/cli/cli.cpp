@@ -17,7 +17,7 @@
 #include "cli/commands.h"
 #include "cli/help_format.h"
 #include "core/files/output_file.h"
-#include "core/session/record_setters.h"
+#include "core/rows/record_setters.h"
 #include "core/version.h"
 
 namespace tobrel::cli {

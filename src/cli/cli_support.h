@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/feedback.h"
 #include "core/files/output_file.h"
 #include "core/patch/patch_file_apply.h"
-#include "core/rom/feedback.h"
 #include "core/session/rom_session.h"
 #include "core/session/workspace.h"
 #include "core/text/escaped_text.h"

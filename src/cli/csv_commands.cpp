@@ -1,8 +1,8 @@
 // export and import: a table as a spreadsheet file, and back through the editor's Apply.
 #include "cli/commands.h"
-#include "core/files/shown_path.h"
 #include "core/diff/import_preview.h"
-#include "core/session/table_csv.h"
+#include "core/files/shown_path.h"
+#include "core/rows/table_csv.h"
 #include "core/text/csv.h"
 #include "core/text/report_file.h"
 

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/commands.h"
+#include "core/base/hex_text.h"
 #include "core/files/shown_path.h"
 #include "core/rom/checksum.h"
 #include "core/rom/copier_header.h"
@@ -20,9 +21,7 @@ int ChangeHeader(const CommandLine& line, CliIo& io, CopierHeaderChange change) 
 }
 
 std::string Hex4(std::uint16_t value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "$%04X", value);
-  return text;
+  return "$" + HexText(value, 4);
 }
 
 }  // namespace

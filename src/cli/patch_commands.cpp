@@ -9,8 +9,8 @@
 #include "core/patch/patch_file_apply.h"
 #include "core/patch/patch_info.h"
 #include "core/patch/patch_job.h"
-#include "core/session/patch_in_place.h"
 #include "core/session/patch_description.h"
+#include "core/session/patch_in_place.h"
 #include "core/session/rom_session.h"
 
 namespace tobrel::cli {

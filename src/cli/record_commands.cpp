@@ -14,9 +14,9 @@
 #include "core/misc/misc_text_form.h"
 #include "core/misc/psi_names_form.h"
 #include "core/misc/teleports_form.h"
-#include "core/session/record_fields.h"
+#include "core/rows/record_fields.h"
+#include "core/rows/record_setters.h"
 #include "core/session/edit_steps.h"
-#include "core/session/record_setters.h"
 
 namespace tobrel::cli {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/demo/demo_rom.h"
 #include "core/files/shown_path.h"
-#include "core/session/demo_rom.h"
 #include "core/session/edit_steps.h"
 #include "core/session/possession.h"
 #include "core/session/rom_information.h"

@@ -6,10 +6,10 @@
 
 #include "cli/commands.h"
 #include "core/files/shown_path.h"
+#include "core/gfx/sprite_groups.h"
 #include "core/gfx/sprite_picture.h"
 #include "core/gfx/sprite_render.h"
 #include "core/gfx/sprite_sheet.h"
-#include "core/gfx/sprite_groups.h"
 #include "core/session/picture_replacement.h"
 #include "png/png_file.h"
 

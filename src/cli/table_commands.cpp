@@ -6,10 +6,10 @@
 #include "core/enemies/enemy_find.h"
 #include "core/enemies/enemy_form.h"
 #include "core/enemies/enemy_list_order.h"
-#include "core/text/field_text.h"
 #include "core/items/item_dump.h"
 #include "core/items/item_find.h"
 #include "core/items/item_list_order.h"
+#include "core/text/field_text.h"
 #include "core/text/search_text.h"
 
 namespace tobrel::cli {

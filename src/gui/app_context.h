@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "core/rom/feedback.h"
+#include "core/base/feedback.h"
 
 class QWidget;
 

@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QObject>
 
-#include "core/session/edit_history.h"
+#include "core/door/edit_history.h"
 
 namespace tobrel::gui {
 

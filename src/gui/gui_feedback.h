@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "gui/app_context.h"
-#include "core/rom/feedback.h"
+#include "core/base/feedback.h"
 
 namespace tobrel::gui {
 

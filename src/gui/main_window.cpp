@@ -30,17 +30,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/base/hex_text.h"
+#include "core/door/backup.h"
 #include "core/enemies/enemy_list_order.h"
 #include "core/items/item_list_order.h"
 #include "core/patch/patch_job.h"
 #include "core/rom/checksum.h"
-#include "core/session/backup.h"
 #include "core/session/edit_steps.h"
 #include "core/session/possession.h"
 #include "core/session/rom_information.h"
 #include "core/session/rom_session.h"
-#include "core/session/settings_file.h"
 #include "core/session/workspace.h"
+#include "core/settings/settings_file.h"
 #include "gui/about_box.h"
 #include "gui/app_icons.h"
 #include "gui/changes_window.h"
@@ -605,9 +606,7 @@ void MainWindow::FixRomChecksum() {
   switch (result) {
     case ChecksumFixResult::Fixed:
       ShowStatusNote(tr("Checksum fixed: $%1.")
-                         .arg(QString::number(state ? state->computed : 0, 16)
-                                  .rightJustified(4, QLatin1Char('0'))
-                                  .toUpper()));
+                         .arg(QString::fromStdString(HexText(state ? state->computed : 0, 4))));
       break;
     case ChecksumFixResult::AlreadyRight:
       ShowStatusNote(tr("The checksum was already right."));

@@ -13,8 +13,8 @@
 #include "gui/settings_locations.h"
 #include "core/diff/rom_diff.h"
 #include "core/rom/copier_header.h"
+#include "core/rows/table_csv.h"
 #include "core/session/status_line.h"
-#include "core/session/table_csv.h"
 
 class QAction;
 class QFontMetrics;

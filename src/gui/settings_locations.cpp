@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/session/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "gui/main_window.h"
 
 namespace tobrel::gui {

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/session/recent_rom_list.h"
+#include "core/settings/recent_rom_list.h"
 
 namespace tobrel::gui {
 

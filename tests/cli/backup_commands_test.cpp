@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "cli_test_support.h"
+#include "core/door/backup.h"
 #include "core/rom/rom_stream.h"
-#include "core/session/backup.h"
 
 namespace tobrel::cli::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "cli_test_support.h"
-#include "core/session/demo_rom.h"
+#include "core/demo/demo_rom.h"
 #include "core/session/rom_session.h"
 #include "png/png_file.h"
 #include "support/recording_feedback.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli_test_support.h"
-#include "core/session/demo_rom.h"
+#include "core/demo/demo_rom.h"
 
 namespace tobrel::cli::testing {
 namespace {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/demo/demo_rom.h"
 #include "core/files/replacing_file.h"
-#include "core/session/demo_rom.h"
+#include "core/rows/table_csv.h"
 #include "core/session/rom_session.h"
-#include "core/session/table_csv.h"
 #include "core/text/csv.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "core/enemies/enemy_dump.h"
-#include "core/gfx/sprite_render.h"
-#include "core/gfx/sprite_groups.h"
 #include "core/enemies/enemy_form.h"
+#include "core/gfx/sprite_groups.h"
+#include "core/gfx/sprite_render.h"
 #include "core/items/item_dump.h"
 #include "core/items/item_form.h"
 #include "core/misc/misc_text_form.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/session/settings_file.h"
+#include "core/settings/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::filesystem::path folder = [] {

@@ -28,7 +28,7 @@
 #include "gui/rom_information_dialog.h"
 #include "gui/patch/create_ips_dialog.h"
 #include "gui/main_window.h"
-#include "core/session/backup.h"
+#include "core/door/backup.h"
 #include "core/session/edit_steps.h"
 #include "core/session/possession.h"
 #include "core/version.h"

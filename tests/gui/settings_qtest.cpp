@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/session/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "gui/main_window.h"
 #include "gui/settings_locations.h"
 #include "support/qt_test_registry.h"

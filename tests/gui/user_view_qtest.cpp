@@ -32,7 +32,7 @@
 
 #include "core/rom/checksum.h"
 #include "core/session/rom_session.h"
-#include "core/session/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "gui/conflicts_window.h"
 #include "gui/editors/editor_menus.h"
 #include "gui/editors/enemy_editor.h"

@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/demo/demo_rom.h"
 #include "core/rom/rom_image.h"
-#include "core/session/demo_rom.h"
-#include "core/session/field_map.h"
-#include "core/session/record_fields.h"
+#include "core/rows/field_map.h"
+#include "core/rows/record_fields.h"
+#include "core/rows/table_csv.h"
 #include "core/session/rom_session.h"
-#include "core/session/table_csv.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/rom/feedback.h"
+#include "core/base/feedback.h"
 
 namespace tobrel::testing {
 

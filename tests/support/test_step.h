@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/door/rom_door.h"
 #include "core/rom/rom_stream.h"
-#include "core/session/rom_door.h"
 #include "support/recording_feedback.h"
 
 namespace tobrel::testing {

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <random>
 
-#include "core/session/rom_session.h"
 #include "core/files/shown_path.h"
+#include "core/session/rom_session.h"
 
 namespace tobrel {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/diff/rom_diff.h"
-#include "core/session/table_csv.h"
+#include "core/rows/table_csv.h"
 
 namespace tobrel {
 

@@ -1,5 +1,6 @@
-#include "core/text/escaped_text.h"
+#include "core/base/hex_text.h"
 #include "core/diff/patch_conflicts.h"
+#include "core/text/escaped_text.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -36,13 +37,8 @@ struct PatchChanges {
 // A byte value shows this many bytes at most, then "...".
 constexpr std::size_t kShownBytes = 32;
 
-std::string HexText(std::span<const std::uint8_t> bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::size_t i = 0; i < std::min(bytes.size(), kShownBytes); ++i) {
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 0xF];
-  }
+std::string ShownBytes(std::span<const std::uint8_t> bytes) {
+  std::string text = HexBytes(bytes.first(std::min(bytes.size(), kShownBytes)), HexCase::Upper);
   if (bytes.size() > kShownBytes) text += "...";
   return text;
 }
@@ -216,7 +212,7 @@ std::vector<Conflict> ByteConflicts(const std::vector<PatchChanges>& patches,
                  !std::equal(bytes.begin(), bytes.end(), firstBytes->begin(), firstBytes->end())) {
         conflict.sameValue = false;
       }
-      conflict.values.push_back({names[p], change.removed ? "removed" : HexText(bytes)});
+      conflict.values.push_back({names[p], change.removed ? "removed" : ShownBytes(bytes)});
     }
     conflicts.push_back(std::move(conflict));
   }

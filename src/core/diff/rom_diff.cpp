@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/base/hex_text.h"
 #include "core/diff/compared_bytes.h"
 #include "core/diff/differing_bytes.h"
 #include "core/enemies/enemy_list_order.h"
@@ -20,8 +21,8 @@
 #include "core/items/item_list_order.h"
 #include "core/rom/checksum.h"
 #include "core/rom/field_io.h"
+#include "core/rows/record_fields.h"
 #include "core/session/possession.h"
-#include "core/session/record_fields.h"
 #include "core/session/rom_session.h"
 #include "core/text/escaped_text.h"
 
@@ -285,9 +286,7 @@ class Comparison {
   }
 
   static std::string ChecksumText(std::uint16_t checksum) {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%04X", checksum);
-    return text;
+    return "$" + HexText(checksum, 4);
   }
 
   void CompareChecksum() {
@@ -391,14 +390,8 @@ class Comparison {
 
 // Writes "$" and the offset in at least six upper-case hex digits at `out`; the end.
 char* PutOffset(char* out, std::uint64_t offset) {
-  const int bits = std::bit_width(offset);
-  const int count = std::max(6, (bits + 3) / 4);
   *out++ = '$';
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = "0123456789ABCDEF"[offset & 15];
-    offset >>= 4;
-  }
-  return out + count;
+  return WriteHex(out, offset, 6);
 }
 
 char* Put(char* out, std::string_view text) {

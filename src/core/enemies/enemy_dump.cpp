@@ -3,17 +3,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/base/hex_text.h"
 #include "core/text/name_tables.h"
 #include "core/text/report_file.h"
 
 namespace tobrel {
 namespace {
 
-std::string LowerHex(std::uint32_t value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%x", static_cast<unsigned>(value));
-  return buffer;
-}
 
 }  // namespace
 
@@ -57,8 +53,8 @@ std::string EnemyDumpBlock(const EnemyRecord& r, const EnemyDumpSections& sectio
       line("Arg. " + std::to_string(s + 1) + ":    ", number(r.arguments[static_cast<std::size_t>(s)]));
     }
     line("Max Call:  ", number(r.maxCall));
-    line("S Address: 0x", LowerHex(r.startText));
-    line("D Address: 0x", LowerHex(r.deathText));
+    line("S Address: 0x", HexText(r.startText, 1, HexCase::Lower));
+    line("D Address: 0x", HexText(r.deathText, 1, HexCase::Lower));
   }
   if (sections.graphics) {
     line("Out Pic #: ", number(r.outsidePicture));

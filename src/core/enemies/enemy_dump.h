@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/files/output_file.h"
-#include "core/rom/feedback.h"
+#include "core/base/feedback.h"
 #include "core/enemies/enemy_table.h"
+#include "core/files/output_file.h"
 
 namespace tobrel {
 

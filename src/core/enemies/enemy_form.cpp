@@ -1,8 +1,8 @@
 #include "core/enemies/enemy_form.h"
 
 #include "core/enemies/enemy_list_order.h"
-#include "core/text/field_text.h"
 #include "core/items/item_list_order.h"
+#include "core/text/field_text.h"
 
 namespace tobrel {
 namespace {

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/rom/feedback.h"
+#include "core/base/feedback.h"
+#include "core/enemies/enemy_table.h"
 #include "core/items/item_table.h"
 #include "core/rom/rom_image.h"
 #include "core/text/list_order.h"
-#include "core/enemies/enemy_table.h"
 
 namespace tobrel {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/rom/feedback.h"
+#include "core/base/feedback.h"
 #include "core/enemies/enemy_table.h"
 #include "core/text/list_order.h"
 

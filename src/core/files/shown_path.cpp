@@ -1,13 +1,13 @@
 #include "core/files/shown_path.h"
 
+#include "core/base/hex_text.h"
+
 namespace tobrel {
 namespace {
 
 void AppendEscape(std::string& out, unsigned value) {
-  constexpr char kHexDigits[] = "0123456789ABCDEF";
   out += "\\x";
-  out += kHexDigits[(value >> 4) & 0xF];
-  out += kHexDigits[value & 0xF];
+  AppendHex(out, value & 0xFF, 2);
 }
 
 }  // namespace

@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/base/hex_text.h"
 #include "core/gfx/sprite_render.h"
 
 namespace tobrel {
 namespace {
 
 std::string Hex(std::uint32_t rgb) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+  std::string text = "#";
+  AppendHex(text, rgb & 0xFFFFFF, 6);
   return text;
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/gfx/digit_font.h"
-#include "core/gfx/sprite_render.h"
 #include "core/gfx/sprite_groups.h"
+#include "core/gfx/sprite_render.h"
 
 namespace tobrel {
 

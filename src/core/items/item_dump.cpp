@@ -3,17 +3,13 @@
 #include <cstdio>
 #include <string_view>
 
+#include "core/base/hex_text.h"
 #include "core/items/item_form.h"
 #include "core/text/report_file.h"
 
 namespace tobrel {
 namespace {
 
-std::string Hex(std::uint32_t value, int minDigits) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%.*x", minDigits, static_cast<unsigned>(value));
-  return buffer;
-}
 
 }  // namespace
 
@@ -28,8 +24,8 @@ std::string ItemDumpBlock(const ItemRecord& record) {
   block += "Extra Power:   " + std::to_string(record.extraPower) + "\n";
   block += "Increase #:    " + std::to_string(record.epIncrease) + "\n";
   block += "Special Prop.: " + std::to_string(record.specialProperty) + "\n";
-  block += "Desc. Address: 0x" + Hex(record.descAddress, 1) + "\n";
-  block += "Ownership:     0x" + Hex(record.ownership, 2) + "\n";
+  block += "Desc. Address: 0x" + HexText(record.descAddress, 1, HexCase::Lower) + "\n";
+  block += "Ownership:     0x" + HexText(record.ownership, 2, HexCase::Lower) + "\n";
   block += "\n";
   return block;
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/base/feedback.h"
 #include "core/files/output_file.h"
-#include "core/rom/feedback.h"
 #include "core/items/item_table.h"
 
 namespace tobrel {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/text/field_text.h"
 #include "core/items/item_list_order.h"
+#include "core/text/field_text.h"
 
 namespace tobrel {
 namespace {

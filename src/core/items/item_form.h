@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/rom/feedback.h"
+#include "core/base/feedback.h"
 #include "core/items/item_table.h"
 #include "core/rom/rom_image.h"
 #include "core/text/list_order.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "core/rom/feedback.h"
+#include "core/base/feedback.h"
 #include "core/items/item_table.h"
 #include "core/text/list_order.h"
 

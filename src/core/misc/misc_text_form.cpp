@@ -1,7 +1,7 @@
 #include "core/misc/misc_text_form.h"
 
-#include "core/text/field_text.h"
 #include "core/rom/game_string.h"
+#include "core/text/field_text.h"
 
 namespace tobrel {
 namespace {

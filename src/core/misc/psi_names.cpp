@@ -1,7 +1,7 @@
 #include "core/misc/psi_names.h"
 
-#include "core/text/game_text_field.h"
 #include "core/rom/game_string.h"
+#include "core/text/game_text_field.h"
 
 namespace tobrel {
 

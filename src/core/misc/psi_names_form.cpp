@@ -1,7 +1,7 @@
 #include "core/misc/psi_names_form.h"
 
-#include "core/text/field_text.h"
 #include "core/rom/game_string.h"
+#include "core/text/field_text.h"
 
 namespace tobrel {
 

@@ -1,8 +1,8 @@
 #include "core/misc/teleports.h"
 
-#include "core/text/game_text_field.h"
 #include "core/rom/field_io.h"
 #include "core/rom/game_string.h"
+#include "core/text/game_text_field.h"
 
 namespace tobrel {
 namespace {

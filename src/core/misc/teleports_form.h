@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "core/rom/feedback.h"
-#include "core/rom/rom_image.h"
+#include "core/base/feedback.h"
 #include "core/misc/teleports.h"
+#include "core/rom/rom_image.h"
 
 namespace tobrel {
 

@@ -1,7 +1,5 @@
 #include "core/patch/bps_format.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <limits>
 
@@ -57,30 +55,6 @@ std::uint64_t BpsOffsetNumber(std::int64_t delta) {
   std::uint64_t magnitude =
       delta < 0 ? 0 - static_cast<std::uint64_t>(delta) : static_cast<std::uint64_t>(delta);
   return magnitude << 1 | (delta < 0 ? 1 : 0);
-}
-
-std::uint32_t Crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
-  // zlib takes lengths as unsigned int; feed a large buffer in pieces.
-  constexpr std::size_t kPiece = std::size_t{1} << 30;
-  uLong value = crc;
-  while (size > 0) {
-    std::size_t piece = size < kPiece ? size : kPiece;
-    value = crc32(value, data, static_cast<uInt>(piece));
-    data += piece;
-    size -= piece;
-  }
-  return static_cast<std::uint32_t>(value);
-}
-
-std::uint32_t Crc32Combine(std::uint32_t first, std::uint32_t second, std::uint32_t secondSize) {
-  // zlib takes the length as a long, which has 32 bits on Windows.
-  return static_cast<std::uint32_t>(crc32_combine(first, second, static_cast<z_off_t>(secondSize)));
-}
-
-std::string CrcText(std::uint32_t crc) {
-  char text[16];
-  std::snprintf(text, sizeof text, "$%08X", static_cast<unsigned>(crc));
-  return text;
 }
 
 bool ReadBpsOffset(const std::uint8_t* data, std::size_t& at, std::size_t end, std::uint64_t& relative,

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/rom/crc32.h"
+
 namespace tobrel {
 
 // The BPS patch format: "BPS1", the source, target and metadata sizes as numbers (below),
@@ -43,12 +45,5 @@ bool ReadBpsOffset(const std::uint8_t* data, std::size_t& at, std::size_t end, s
 std::uint64_t BpsActionNumber(BpsAction action, std::uint64_t length);
 std::uint64_t BpsOffsetNumber(std::int64_t delta);
 
-// CRC32 as zip and PNG use it, continued from `crc` (0 to start).
-std::uint32_t Crc32(std::uint32_t crc, const std::uint8_t* data, std::size_t size);
-// The CRC32 of two pieces one after the other, from the CRC32 of each and the second's
-// length (below 2 GiB).
-std::uint32_t Crc32Combine(std::uint32_t first, std::uint32_t second, std::uint32_t secondSize);
-// "$1A2B3C4D"
-std::string CrcText(std::uint32_t crc);
 
 }  // namespace tobrel

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/base/hex_text.h"
 #include "core/patch/ips_patcher.h"
 
 namespace tobrel {
@@ -187,9 +188,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
       case '\t': out += "\\t"; break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
-          char escaped[8];
-          std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-          out += escaped;
+          out += "\\u";
+          AppendHex(out, static_cast<unsigned char>(c), 4, HexCase::Lower);
         } else {
           out.push_back(c);
         }

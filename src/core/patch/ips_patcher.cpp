@@ -4,10 +4,10 @@
 #include <cstring>
 #include <optional>
 
-#include "core/patch/ips_format.h"
-#include "core/patch/patch_in_memory.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
+#include "core/patch/ips_format.h"
+#include "core/patch/patch_in_memory.h"
 
 namespace tobrel {
 namespace {

@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "core/patch/ips_format.h"
 #include "core/files/replacing_file.h"
 #include "core/files/shown_path.h"
+#include "core/patch/ips_format.h"
 #include "core/rom/rom_image.h"
 
 namespace tobrel {

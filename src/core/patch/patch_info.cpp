@@ -7,7 +7,7 @@
 #include "core/patch/bps_format.h"
 #include "core/patch/bps_patcher.h"
 #include "core/patch/ips_patcher.h"
-#include "core/rom/image_digests.h"
+#include "core/rom/crc32.h"
 #include "core/text/escaped_text.h"
 
 namespace tobrel {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/base/feedback.h"
 #include "core/files/output_file.h"
 #include "core/patch/patch_in_memory.h"
-#include "core/rom/feedback.h"
 #include "core/rom/rom_stream.h"
 
 namespace tobrel {

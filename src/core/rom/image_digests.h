@@ -37,10 +37,5 @@ class DigestSum {
 // The digests of `bytes` at once.
 ImageDigests DigestsOf(std::span<const std::uint8_t> bytes);
 
-// A CRC32 as ROM hackers write it: eight upper-case hexadecimal digits.
-std::string Crc32Text(std::uint32_t crc);
-
-// Bytes as lower-case hexadecimal, two digits each.
-std::string LowerHex(std::span<const std::uint8_t> bytes);
 
 }  // namespace tobrel

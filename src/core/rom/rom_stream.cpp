@@ -5,20 +5,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/hex_text.h"
 #include "core/files/shown_path.h"
 
 namespace tobrel {
 namespace {
 
-std::string Hex(std::uint64_t value) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  do {
-    text.insert(text.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  } while (value != 0);
-  return "0x" + text;
-}
 
 }  // namespace
 
@@ -260,7 +252,7 @@ bool RomStream::CheckInStep() {
 bool RomStream::RefuseWrite() {
   m_writesBlocked = true;
   NoteFailure("The ROM is only " + std::to_string(m_identity.size) + " bytes long, so the field at " +
-              Hex(m_writeStart) + " can't be written.");
+              "0x" + HexText(m_writeStart) + " can't be written.");
   return false;
 }
 
@@ -273,6 +265,11 @@ void RomStream::NoteFailure(const std::string& message) {
   if (m_file != nullptr) std::clearerr(m_file);
   ++m_writeFailures;
   if (m_writeError.empty()) m_writeError = message;
+}
+
+void ReportWriteFailure(RomStream& stream, Feedback& feedback) {
+  std::string error = stream.TakeWriteError();
+  if (!error.empty()) feedback.Warn(error, "Warning");
 }
 
 }  // namespace tobrel

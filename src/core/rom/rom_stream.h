@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "core/base/feedback.h"
 #include "core/files/platform.h"
 #include "core/rom/write_observer.h"
 
@@ -126,5 +127,8 @@ class RomStream {
 
 inline constexpr const char* kWriteOutsideStepText =
     "Tobrel tried to change the ROM outside an edit, so nothing was written.";
+
+// Shows a remembered write failure of the ROM stream, if there is one.
+void ReportWriteFailure(RomStream& stream, Feedback& feedback);
 
 }  // namespace tobrel

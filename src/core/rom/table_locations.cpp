@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/base/hex_text.h"
+
 namespace tobrel {
 namespace {
 
@@ -49,9 +51,7 @@ TableLocation LocationOf(RomStream& stream, std::uint32_t cartridgeStart, std::u
 }
 
 std::string OffsetHex(std::uint64_t value) {
-  char text[24];
-  std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
-  return text;
+  return "0x" + HexText(value);
 }
 
 }  // namespace

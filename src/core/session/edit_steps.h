@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
+#include "core/base/feedback.h"
 #include "core/enemies/enemy_form.h"
 #include "core/items/item_form.h"
 #include "core/misc/misc_text_form.h"
 #include "core/misc/psi_names_form.h"
 #include "core/misc/teleports_form.h"
 #include "core/rom/checksum.h"
-#include "core/rom/feedback.h"
 #include "core/session/possession.h"
 #include "core/session/workspace.h"
 

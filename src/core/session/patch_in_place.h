@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "core/base/feedback.h"
 #include "core/patch/patch_file_apply.h"
-#include "core/rom/feedback.h"
 #include "core/session/workspace.h"
 
 namespace tobrel {

@@ -1,7 +1,7 @@
 #include "core/session/picture_replacement.h"
 
-#include "core/gfx/sprite_picture.h"
 #include "core/gfx/sprite_groups.h"
+#include "core/gfx/sprite_picture.h"
 #include "core/session/edit_steps.h"
 
 namespace tobrel {

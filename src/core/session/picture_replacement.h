@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/feedback.h"
 #include "core/gfx/picture_file.h"
-#include "core/rom/feedback.h"
 #include "core/session/workspace.h"
 
 namespace tobrel {

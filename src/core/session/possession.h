@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "core/rom/feedback.h"
-#include "core/rom/rom_kind.h"
+#include "core/base/feedback.h"
 #include "core/rom/rom_image.h"
+#include "core/rom/rom_kind.h"
 
 namespace tobrel {
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "core/base/hex_text.h"
+#include "core/rom/crc32.h"
 #include "core/session/possession.h"
 
 namespace tobrel {
@@ -99,9 +101,8 @@ std::string TitleText(std::span<const std::uint8_t> title) {
     } else if (byte >= 0x20 && byte < 0x7F) {
       text.push_back(static_cast<char>(byte));
     } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      text += escaped;
+      text += "\\x";
+      AppendHex(text, byte, 2);
     }
   }
   return text;

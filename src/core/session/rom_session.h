@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/rom/feedback.h"
+#include "core/base/feedback.h"
 #include "core/session/workspace.h"
 
 namespace tobrel {

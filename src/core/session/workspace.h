@@ -6,15 +6,15 @@
 
 #include "core/files/output_file.h"
 
-#include "core/session/rom_door.h"
-#include "core/session/recent_rom_list.h"
+#include "core/door/rom_door.h"
 #include "core/enemies/enemy_table.h"
 #include "core/items/item_table.h"
-#include "core/text/list_order.h"
 #include "core/misc/misc_text.h"
 #include "core/misc/psi_names.h"
 #include "core/misc/teleports.h"
 #include "core/rom/rom_image.h"
+#include "core/settings/recent_rom_list.h"
+#include "core/text/list_order.h"
 
 namespace tobrel {
 

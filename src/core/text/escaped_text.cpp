@@ -1,14 +1,13 @@
 #include "core/text/escaped_text.h"
 
+#include "core/base/hex_text.h"
+
 namespace tobrel {
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
 void AppendEscape(std::string& out, unsigned value) {
   out += "\\x";
-  out += kHexDigits[(value >> 4) & 0xF];
-  out += kHexDigits[value & 0xF];
+  AppendHex(out, value & 0xFF, 2);
 }
 
 int HexValue(char c) {

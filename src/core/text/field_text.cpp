@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "core/base/hex_text.h"
+
 namespace tobrel {
 namespace {
 
@@ -75,13 +77,9 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
 std::string ShowUnsigned(std::uint32_t value) { return std::to_string(value); }
 
 std::string ShowHex(std::uint32_t value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[value & 0xF]);
-    value >>= 4;
-  } while (value != 0);
-  return "$" + digits;
+  std::string text = "$";
+  AppendHex(text, value);
+  return text;
 }
 
 std::string ShowSigned(std::int32_t value) { return std::to_string(value); }

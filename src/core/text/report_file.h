@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/feedback.h"
 #include "core/files/output_file.h"
-#include "core/rom/feedback.h"
 
 namespace tobrel {
 

@@ -8,7 +8,7 @@
 
 #include "gui/app_context.h"
 #include "gui/editors/editor_frame.h"
-#include "core/session/table_csv.h"
+#include "core/rows/table_csv.h"
 #include "core/text/list_order.h"
 #include "gui/editors/search_dialog.h"
 

@@ -16,16 +16,16 @@
 
 #include <algorithm>
 
-#include "core/files/shown_path.h"
-#include "core/gfx/sprite_picture.h"
-#include "core/session/edit_steps.h"
-#include "core/session/picture_replacement.h"
-#include "core/session/workspace.h"
 #include "core/enemies/enemy_dump.h"
 #include "core/enemies/enemy_find.h"
 #include "core/enemies/enemy_list_order.h"
-#include "core/text/field_text.h"
+#include "core/files/shown_path.h"
+#include "core/gfx/sprite_picture.h"
 #include "core/items/item_table.h"
+#include "core/session/edit_steps.h"
+#include "core/session/picture_replacement.h"
+#include "core/session/workspace.h"
+#include "core/text/field_text.h"
 #include "core/text/name_tables.h"
 #include "gui/editors/field_labels.h"
 #include "gui/editors/search_dialog.h"

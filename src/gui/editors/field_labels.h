@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "core/session/table_csv.h"
+#include "core/rows/table_csv.h"
 
 namespace tobrel::gui {
 

@@ -13,13 +13,13 @@
 #include <array>
 #include <string>
 
-#include "core/session/edit_steps.h"
-#include "core/session/workspace.h"
-#include "core/text/field_text.h"
 #include "core/items/item_dump.h"
 #include "core/items/item_find.h"
 #include "core/items/item_list_order.h"
 #include "core/items/item_table.h"
+#include "core/session/edit_steps.h"
+#include "core/session/workspace.h"
+#include "core/text/field_text.h"
 #include "core/text/name_tables.h"
 #include "gui/editors/field_labels.h"
 #include "gui/editors/search_dialog.h"

@@ -11,7 +11,7 @@
 #include "core/session/edit_steps.h"
 #include "core/session/workspace.h"
 #include "gui/editors/psi_names_editor.h"
-#include "core/session/record_fields.h"
+#include "core/rows/record_fields.h"
 #include "core/text/escaped_text.h"
 #include "gui/editors/stored_value_notes.h"
 #include "gui/widgets/form_widgets.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/session/record_fields.h"
+#include "core/rows/record_fields.h"
 #include "gui/app_context.h"
 
 namespace tobrel::gui {

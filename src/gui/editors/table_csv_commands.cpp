@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/diff/import_preview.h"
-#include "core/session/table_csv.h"
+#include "core/rows/table_csv.h"
 #include "core/text/csv.h"
 #include "core/text/report_file.h"
 #include "gui/editors/csv_import_dialog.h"

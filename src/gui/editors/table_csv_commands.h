@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/session/table_csv.h"
+#include "core/rows/table_csv.h"
 #include "gui/app_context.h"
 
 class QWidget;

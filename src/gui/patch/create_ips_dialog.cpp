@@ -15,8 +15,8 @@
 #include "gui/output_names.h"
 #include "gui/replace_question.h"
 #include "gui/screen_layout.h"
-#include "core/session/workspace.h"
 #include "core/patch/patch_job.h"
+#include "core/session/workspace.h"
 #include "gui/patch/ips_progress_window.h"
 
 namespace tobrel::gui {

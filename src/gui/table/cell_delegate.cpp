@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
-#include "core/session/record_fields.h"
-#include "core/session/table_grid.h"
+#include "core/rows/record_fields.h"
+#include "core/rows/table_grid.h"
 #include "core/text/escaped_text.h"
 #include "gui/table/table_model.h"
 #include "gui/widgets/form_widgets.h"

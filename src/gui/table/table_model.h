@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/session/table_grid.h"
+#include "core/rows/table_grid.h"
 
 namespace tobrel::gui {
 

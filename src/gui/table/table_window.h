@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/session/table_grid.h"
+#include "core/rows/table_grid.h"
 #include "gui/app_context.h"
 
 class QAction;

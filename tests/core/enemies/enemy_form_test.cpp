@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "core/session/rom_session.h"
 #include "core/enemies/enemy_list_order.h"
+#include "core/session/rom_session.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
 

@@ -1,6 +1,6 @@
 #include "core/items/item_list_order.h"
-#include "core/text/name_order.h"
 #include "core/session/workspace.h"
+#include "core/text/name_order.h"
 
 #include <gtest/gtest.h>
 

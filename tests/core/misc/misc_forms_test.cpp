@@ -2,12 +2,12 @@
 
 #include "core/session/edit_steps.h"
 
-#include "core/session/rom_session.h"
 #include "core/misc/misc_test_support.h"
 #include "core/misc/misc_text_form.h"
 #include "core/misc/psi_names_form.h"
 #include "core/misc/teleports_form.h"
 #include "core/rom/game_string.h"
+#include "core/session/rom_session.h"
 #include "support/recording_feedback.h"
 #include "support/table_offsets.h"
 

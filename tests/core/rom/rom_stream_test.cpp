@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/rom/feedback.h"
+#include "core/base/feedback.h"
 #include "core/rom/field_io.h"
 #include "core/rom/game_string.h"
 #include "core/rom/rom_image.h"

@@ -7,15 +7,15 @@
 #include <filesystem>
 #include <functional>
 
+#include "core/demo/demo_rom.h"
 #include "core/enemies/enemy_dump.h"
 #include "core/items/item_dump.h"
 #include "core/patch/bps_writer.h"
 #include "core/patch/ips_writer.h"
 #include "core/patch/patch_file_apply.h"
 #include "core/rom/copier_header.h"
-#include "core/session/demo_rom.h"
 #include "core/session/rom_session.h"
-#include "core/session/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "core/text/report_file.h"
 #include "support/patch_builders.h"
 #include "support/recording_feedback.h"

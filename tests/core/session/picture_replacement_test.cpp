@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/demo/demo_rom.h"
 #include "core/gfx/sprite_picture.h"
-#include "core/session/demo_rom.h"
 #include "core/session/edit_steps.h"
 #include "core/session/rom_session.h"
 #include "support/recording_feedback.h"

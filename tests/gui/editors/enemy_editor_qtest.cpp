@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/session/demo_rom.h"
+#include "core/demo/demo_rom.h"
 #include "core/session/rom_session.h"
 #include "gui/editors/editor_menus.h"
 #include "gui/editors/enemy_editor.h"

@@ -22,7 +22,7 @@
 #include <deque>
 #include <filesystem>
 
-#include "core/session/demo_rom.h"
+#include "core/demo/demo_rom.h"
 #include "core/session/rom_session.h"
 #include "gui/editors/editor_menus.h"
 #include "gui/editors/item_editor.h"

@@ -1,4 +1,4 @@
-#include "core/session/recent_rom_list.h"
+#include "core/settings/recent_rom_list.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/session/settings_file.h"
+#include "core/settings/settings_file.h"
 
 #include <cstdio>
 #include <filesystem>

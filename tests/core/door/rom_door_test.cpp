@@ -1,4 +1,4 @@
-#include "core/session/rom_door.h"
+#include "core/door/rom_door.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include "core/enemies/enemy_list_order.h"
 #include "core/items/item_list_order.h"
 #include "core/rom/field_io.h"
+#include "core/rows/table_csv.h"
 #include "core/session/edit_steps.h"
 #include "core/session/rom_session.h"
-#include "core/session/table_csv.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
 
@@ -30,13 +30,13 @@ using testing::RomFixture;
 using testing::TempDir;
 using testing::WriteFileBytes;
 
-std::uint32_t EnemyOffset(int index) { return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index); }
+std::uint32_t DoorEnemyOffset(int index) { return kEnemyTableOffset + kEnemyEntrySize * static_cast<std::uint32_t>(index); }
 
 // Enemy 5 "Spiteful Crow" with HP 30; item 88 "Cookie".
 RomFixture Fixture(std::size_t size = testing::kFixtureRomSize) {
   RomFixture rom(size);
   rom.EarthBound();
-  rom.PutGameString(EnemyOffset(5) + 1, "Spiteful Crow", 25).Put16(EnemyOffset(5) + 33, 30);
+  rom.PutGameString(DoorEnemyOffset(5) + 1, "Spiteful Crow", 25).Put16(DoorEnemyOffset(5) + 33, 30);
   rom.PutGameString(kItemTableOffset + kItemEntrySize * 88, "Cookie", 25);
   return rom;
 }
@@ -66,7 +66,7 @@ TEST(RomDoor, TheStreamRefusesAWriteOutsideAStep) {
   Loaded rom(dir);
   const std::vector<std::uint8_t> before = rom.Bytes();
   RomStream& stream = rom.workspace.rom.stream;
-  EXPECT_EQ(WriteField(stream, EnemyOffset(5) + 33, 999, 2), 30u);
+  EXPECT_EQ(WriteField(stream, DoorEnemyOffset(5) + 33, 999, 2), 30u);
   EXPECT_EQ(stream.TakeWriteError(), kWriteOutsideStepText);
   EXPECT_EQ(rom.Bytes(), before);
   EXPECT_FALSE(rom.workspace.door.History().CanUndo());
@@ -147,8 +147,8 @@ TEST(RomDoor, UndoAndRedoKeepCheckingTheFileOnDisk) {
 TEST(RomDoor, AStepIsWrittenWholeOrNotAtAll) {
   // The file ends 20 bytes into enemy 229: its first fields fit, its later ones not.
   TempDir dir;
-  RomFixture fixture = Fixture(EnemyOffset(229) + 20);
-  fixture.PutGameString(EnemyOffset(229) + 1, "Last", 25);
+  RomFixture fixture = Fixture(DoorEnemyOffset(229) + 20);
+  fixture.PutGameString(DoorEnemyOffset(229) + 1, "Last", 25);
   Loaded rom(dir, fixture);
   const std::vector<std::uint8_t> before = rom.Bytes();
   const int position = FindEnemyPosition(rom.workspace.enemies, 229);
@@ -172,7 +172,7 @@ TEST(RomDoor, AStepIsWrittenWholeOrNotAtAll) {
 
 TEST(RomDoor, AnImportIntoAShortRomWritesNothing) {
   TempDir dir;
-  RomFixture fixture = Fixture(EnemyOffset(229) + 20);
+  RomFixture fixture = Fixture(DoorEnemyOffset(229) + 20);
   Loaded rom(dir, fixture);
   const std::vector<std::uint8_t> before = rom.Bytes();
   CsvImport import = ReadTableCsv(CsvTable::Enemies, "index,hp\n5,500\n6,600\n229,700\n");

@@ -1,10 +1,10 @@
-#include "core/session/field_map.h"
+#include "core/rows/field_map.h"
 
 #include <algorithm>
 #include <span>
 
+#include "core/rows/record_fields.h"
 #include "core/session/possession.h"
-#include "core/session/record_fields.h"
 
 namespace tobrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/session/backup.h"
+#include "core/door/backup.h"
 
 #include <gtest/gtest.h>
 

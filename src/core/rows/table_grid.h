@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/rom/feedback.h"
-#include "core/session/record_fields.h"
-#include "core/session/table_csv.h"
+#include "core/base/feedback.h"
+#include "core/rows/record_fields.h"
+#include "core/rows/table_csv.h"
 #include "core/session/workspace.h"
 
 namespace tobrel {

@@ -1,4 +1,4 @@
-#include "core/session/recent_rom_list.h"
+#include "core/settings/recent_rom_list.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "core/session/settings_file.h"
+#include "core/settings/settings_file.h"
 #include "support/rom_fixture.h"
 
 namespace tobrel {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/session/recent_rom_list.h"
+#include "core/settings/recent_rom_list.h"
 
 namespace tobrel {
 

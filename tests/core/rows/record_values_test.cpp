@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "core/session/record_fields.h"
+#include "core/rows/record_fields.h"
 
 namespace tobrel {
 namespace {

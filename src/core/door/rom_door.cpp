@@ -1,4 +1,4 @@
-#include "core/session/rom_door.h"
+#include "core/door/rom_door.h"
 
 #include "core/files/shown_path.h"
 

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/rom/feedback.h"
-#include "core/session/record_fields.h"
-#include "core/session/record_setters.h"
+#include "core/base/feedback.h"
+#include "core/rows/record_fields.h"
+#include "core/rows/record_setters.h"
 #include "core/session/workspace.h"
 
 namespace tobrel {

@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "core/base/feedback.h"
+#include "core/door/backup.h"
+#include "core/door/edit_history.h"
 #include "core/files/platform.h"
-#include "core/rom/feedback.h"
 #include "core/rom/rom_stream.h"
 #include "core/rom/write_observer.h"
-#include "core/session/backup.h"
-#include "core/session/edit_history.h"
 
 namespace tobrel {
 

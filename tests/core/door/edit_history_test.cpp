@@ -1,4 +1,4 @@
-#include "core/session/edit_history.h"
+#include "core/door/edit_history.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/session/record_fields.h"
+#include "core/rows/record_fields.h"
 
 #include <array>
 
@@ -7,9 +7,9 @@
 #include "core/misc/misc_text_form.h"
 #include "core/misc/psi_names_form.h"
 #include "core/misc/teleports_form.h"
+#include "core/rom/game_string.h"
 #include "core/text/escaped_text.h"
 #include "core/text/field_text.h"
-#include "core/rom/game_string.h"
 
 namespace tobrel {
 namespace {

@@ -1,10 +1,10 @@
-#include "core/session/field_map.h"
+#include "core/rows/field_map.h"
 
 #include <gtest/gtest.h>
 
+#include "core/rows/table_grid.h"
 #include "core/session/edit_steps.h"
 #include "core/session/possession.h"
-#include "core/session/table_grid.h"
 #include "support/field_map_support.h"
 #include "support/table_offsets.h"
 

@@ -1,4 +1,4 @@
-#include "core/session/record_setters.h"
+#include "core/rows/record_setters.h"
 
 #include <charconv>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "core/session/table_csv.h"
+#include "core/rows/table_csv.h"
 
 #include <algorithm>
 #include <array>

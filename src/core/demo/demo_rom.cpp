@@ -1,4 +1,4 @@
-#include "core/session/demo_rom.h"
+#include "core/demo/demo_rom.h"
 
 #include <algorithm>
 #include <array>
@@ -10,17 +10,17 @@
 #include <span>
 #include <string_view>
 
+#include "core/door/rom_door.h"
 #include "core/enemies/enemy_table.h"
+#include "core/files/replacing_file.h"
+#include "core/files/shown_path.h"
+#include "core/files/temporary_files.h"
+#include "core/gfx/sprite_groups.h"
+#include "core/gfx/tile_encoder.h"
 #include "core/items/item_table.h"
 #include "core/misc/misc_text.h"
 #include "core/misc/psi_names.h"
 #include "core/misc/teleports.h"
-#include "core/gfx/sprite_groups.h"
-#include "core/gfx/tile_encoder.h"
-#include "core/session/rom_door.h"
-#include "core/files/replacing_file.h"
-#include "core/files/shown_path.h"
-#include "core/files/temporary_files.h"
 #include "core/rom/checksum.h"
 #include "core/rom/field_io.h"
 #include "core/rom/rom_image.h"

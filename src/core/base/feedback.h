@@ -55,8 +55,4 @@ class FirstWarningFeedback final : public Feedback {
   std::string m_text;
 };
 
-// Shows a remembered write failure of the ROM stream, if there is one.
-class RomStream;
-void ReportWriteFailure(RomStream& stream, Feedback& feedback);
-
 }  // namespace tobrel

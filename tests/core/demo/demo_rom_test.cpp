@@ -1,16 +1,16 @@
-#include "core/session/demo_rom.h"
+#include "core/demo/demo_rom.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 
-#include "core/session/rom_session.h"
 #include "core/enemies/enemy_table.h"
 #include "core/gfx/sprite_groups.h"
 #include "core/gfx/sprite_picture.h"
 #include "core/gfx/tile_decoder.h"
 #include "core/rom/game_string.h"
+#include "core/session/rom_session.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
 #include "support/table_offsets.h"

@@ -1,4 +1,4 @@
-#include "core/session/table_grid.h"
+#include "core/rows/table_grid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/session/backup.h"
+#include "core/door/backup.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/base/hex_text.h"
 #include "core/files/output_file.h"
 #include "core/files/platform.h"
 #include "core/files/replacing_file.h"
@@ -116,11 +117,6 @@ std::string CutToBytes(const std::string& text, std::size_t bytes) {
   return text.substr(0, end);
 }
 
-std::string LowerHex8(std::uint32_t value) {
-  char text[9];
-  std::snprintf(text, sizeof text, "%08x", value);
-  return text;
-}
 
 std::string Quoted(const fs::path& path) { return "\"" + ShownPath(path.string()) + "\""; }
 
@@ -230,7 +226,7 @@ std::string RomBackupFolder(const std::string& dataFolder, const std::string& ro
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(resolved.data());
   const std::string name = CutToBytes(fs::path(resolved).filename().string(), kBackupNameBytes);
   const std::string base = (fs::path(BackupsFolder(dataFolder)) /
-                            (name + "-" + LowerHex8(Crc32(0, bytes, resolved.size()))))
+                            (name + "-" + HexText(Crc32(0, bytes, resolved.size()), 8, HexCase::Lower)))
                                .string();
   // Two paths of one name and one CRC32 each get a folder: the first that names this
   // ROM, else the first nobody has named yet.
