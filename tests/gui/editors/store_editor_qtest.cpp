@@ -151,6 +151,26 @@ class StoreEditorTest : public QObject {
     QCOMPARE(seen.size(), 3);
   }
 
+  void CtrlReturnAppliesAndCtrlWAsksBeforeClosing() {
+    StoreEditorFixture f(StoreEditorRom());
+    auto editor = f.Open();
+    editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.get()));
+    QComboBox* slot = editor->SlotChoice(6);
+    slot->setFocus();
+    slot->setCurrentIndex(EntryOf(slot, "Bat - [5]"));
+    QTest::keyClick(slot, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(StoreBytes(f.Bytes(), 0), (Bytes{88, 5, 0, 0, 0, 0, 5}));
+
+    slot->setCurrentIndex(0);
+    QStringList seen;
+    testing::OnNextMessageBox(seen, QMessageBox::Discard);
+    QTest::keyClick(editor.get(), Qt::Key_W, Qt::ControlModifier);
+    QCOMPARE(seen, QStringList{"Store Editing: Apply the changes to Store 0 first?"});
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(StoreBytes(f.Bytes(), 0), (Bytes{88, 5, 0, 0, 0, 0, 5}));
+  }
+
   void TheStoreTablePastesABlockOfSevenByThreeAsOneStep() {
     testing::TempDir dir;
     testing::GuiRecorders recorders;
