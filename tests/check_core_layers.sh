@@ -1,7 +1,7 @@
 #!/bin/sh
 # Fails when a file under the core includes Qt, the GUI or the command line, or a core
 # folder includes one above it. The folders, lowest first:
-order="base files rom text gfx items enemies misc patch settings door session rows diff demo"
+order="base files rom text gfx items stores enemies misc patch settings door session rows diff demo"
 core="$1"
 status=0
 if grep -rnE '#include <Q|#include <q[a-z]+\.h>|#include "(gui|cli)/' "$core"; then

@@ -88,6 +88,8 @@ constexpr const char* kRecordKeys =
     "Item keys: name, effect, cost, type, strength, extraPower, epIncrease,\n"
     "  specialProperty, descAddress, infiniteUse, permanent, chicken, ness, paula,\n"
     "  jeff, poo.\n"
+    "Store keys: item1-item7, each an item number (0 to 253), 0 for an empty\n"
+    "  slot. N is the store number (0 to 65).\n"
     "Teleport keys: name, x, y. Phone keys: name, pointer. Ailment and battle menu\n"
     "  key: text.\n"
     "A text field takes what you would type into the editor; a choice takes the\n"
@@ -159,8 +161,8 @@ const CommandEntry kCommands[] = {
      .takesJson = true,
      .footer = kInfoNotes},
     {.name = "dump",
-     .operands = "enemies|items ROM OUT",
-     .summary = "Write the enemy or item text report to OUT",
+     .operands = "enemies|items|stores ROM OUT",
+     .summary = "Write the enemy or item text report, or what each store sells, to OUT",
      .minOperands = 3,
      .maxOperands = 3,
      .run = DumpCommand,
@@ -173,15 +175,15 @@ const CommandEntry kCommands[] = {
      .run = FindCommand,
      .takesOrder = true},
     {.name = "show",
-     .operands = "enemy|item ROM INDEX, or psi|teleports|misc ROM",
+     .operands = "enemy|item ROM INDEX, store ROM N, or psi|teleports|misc ROM",
      .summary = "Print a record's fields as its editor shows them",
      .minOperands = 2,
      .maxOperands = 3,
      .run = ShowCommand,
      .footer = kRecordKeys},
     {.name = "set",
-     .operands = "enemy|item ROM INDEX KEY=TEXT..., psi ROM N=TEXT..., teleport|phone|ailment|battlemenu ROM N "
-                 "KEY=TEXT...",
+     .operands = "enemy|item ROM INDEX KEY=TEXT..., store ROM N KEY=TEXT..., psi ROM N=TEXT..., "
+                 "teleport|phone|ailment|battlemenu ROM N KEY=TEXT...",
      .summary = "Change fields and apply them as the editor's Apply Changes does",
      .minOperands = 3,
      .maxOperands = kAny,
@@ -213,13 +215,13 @@ const CommandEntry kCommands[] = {
      .takesJson = true,
      .answersLikeCmp = true},
     {.name = "export",
-     .operands = "enemies|items|psi|teleports|phone|ailments|battlemenu ROM OUT.csv",
+     .operands = "enemies|items|stores ROM OUT.csv, or psi|teleports|phone|ailments|battlemenu ROM OUT.csv",
      .summary = "Write a table to a spreadsheet file (CSV)",
      .minOperands = 3,
      .maxOperands = 3,
      .run = ExportCommand},
     {.name = "import",
-     .operands = "enemies|items|psi|teleports|phone|ailments|battlemenu ROM IN.csv",
+     .operands = "enemies|items|stores ROM IN.csv, or psi|teleports|phone|ailments|battlemenu ROM IN.csv",
      .summary = "Set a table's records from a spreadsheet file (CSV) as the editor's Apply Changes does",
      .minOperands = 3,
      .maxOperands = 3,

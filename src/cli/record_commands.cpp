@@ -60,7 +60,7 @@ void TellValuesNotStoredAsTyped(CliIo& io, std::span<const FieldSpec> specs, con
   }
 }
 
-enum class Target { Enemy, Item, Psi, Teleports, Misc, Teleport, Phone, Ailment, BattleMenu };
+enum class Target { Enemy, Item, Store, Psi, Teleports, Misc, Teleport, Phone, Ailment, BattleMenu };
 
 std::size_t ParseIndex(const std::string& text, int count, const char* what) {
   return static_cast<std::size_t>(ParseWholeNumber(text, 0, count - 1, what));
@@ -128,6 +128,36 @@ int ShowItemCommand(const CommandLine& line, CliIo& io, bool setting) {
     TellValuesNotStoredAsTyped(io, ItemFieldSpecs(), assignments, ShownItemFields(workspace.items, position));
   }
   PrintFields(io.out, ItemFieldSpecs(), ShownItemFields(workspace.items, position));
+  return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
+}
+
+// A record of a table described as data (a store): its fields, read and set by the
+// description alone.
+int ShowDescribedCommand(const CommandLine& line, CliIo& io, bool setting, const TableDescription& description) {
+  const std::string word(description.recordWord);
+  if (line.operands.size() < 3) throw UsageError("expected " + word + " ROM N");
+  const int index = static_cast<int>(ParseIndex(line.operands[2], description.count, ("the " + word + " number").c_str()));
+  const std::span<const FieldSpec> specs = DescribedFieldSpecs(description);
+  FieldAssignments assignments;
+  if (setting)
+    assignments = Assignments(line.operands, 3, FieldKeys(specs));
+  else if (line.operands.size() > 3)
+    throw UsageError("show " + word + " expects ROM N");
+
+  Workspace workspace;
+  UseBackups(workspace, line);
+  CliFeedback feedback(io.err);
+  if (!OpenRom(workspace, line.operands[1], feedback, setting ? RomUse::Write : RomUse::Read)) {
+    return kExitFailed;
+  }
+  if (setting) {
+    DescribedForm form = ShowDescribedRecord(DescribedTableOf(workspace, description), index);
+    SetDescribedFormFields(description, assignments, form);
+    if (!ApplyDescribedEdit(workspace, description, index, form, feedback)) return FailUnwritten(workspace, feedback);
+    TellValuesNotStoredAsTyped(io, specs, assignments,
+                               ShownDescribedFields(DescribedTableOf(workspace, description), index));
+  }
+  PrintFields(io.out, specs, ShownDescribedFields(DescribedTableOf(workspace, description), index));
   return CloseRomChecked(workspace, feedback) ? kExitOk : kExitFailed;
 }
 
@@ -271,17 +301,20 @@ Target ParseTarget(const std::string& text, const std::map<std::string, Target>&
 int ShowCommand(const CommandLine& line, CliIo& io) {
   Target target = ParseTarget(line.operands[0], {{"enemy", Target::Enemy},
                                                  {"item", Target::Item},
+                                                 {"store", Target::Store},
                                                  {"psi", Target::Psi},
                                                  {"teleports", Target::Teleports},
                                                  {"misc", Target::Misc}});
   if (target == Target::Enemy) return ShowEnemyCommand(line, io, false);
   if (target == Target::Item) return ShowItemCommand(line, io, false);
+  if (target == Target::Store) return ShowDescribedCommand(line, io, false, kStoreTable);
   return ShowTableCommand(line, io, target);
 }
 
 int SetCommand(const CommandLine& line, CliIo& io) {
   Target target = ParseTarget(line.operands[0], {{"enemy", Target::Enemy},
                                                  {"item", Target::Item},
+                                                 {"store", Target::Store},
                                                  {"psi", Target::Psi},
                                                  {"teleport", Target::Teleport},
                                                  {"phone", Target::Phone},
@@ -292,6 +325,8 @@ int SetCommand(const CommandLine& line, CliIo& io) {
       return ShowEnemyCommand(line, io, true);
     case Target::Item:
       return ShowItemCommand(line, io, true);
+    case Target::Store:
+      return ShowDescribedCommand(line, io, true, kStoreTable);
     case Target::Psi:
       return SetPsiCommand(line, io);
     case Target::Teleport:

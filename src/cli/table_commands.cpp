@@ -1,4 +1,4 @@
-// dump and find: the enemy and item editors' whole-table commands.
+// dump and find: the enemy and item editors' whole-table commands, and the store list.
 #include <ostream>
 
 #include "cli/commands.h"
@@ -9,7 +9,9 @@
 #include "core/items/item_dump.h"
 #include "core/items/item_find.h"
 #include "core/items/item_list_order.h"
+#include "core/stores/store_form.h"
 #include "core/text/field_text.h"
+#include "core/text/report_file.h"
 #include "core/text/search_text.h"
 
 namespace tobrel::cli {
@@ -51,9 +53,23 @@ bool LoadInOrder(Workspace& workspace, const std::string& path, TableKind kind, 
   return true;
 }
 
+// `dump stores`: one line per store, its items named as the item editor names them.
+int DumpStoresCommand(const CommandLine& line, CliIo& io) {
+  if (line.order) throw UsageError("--order is for enemies and items; stores are listed by number");
+  const OutputTarget out = OutputOperand(line.operands[2], io);
+  Workspace workspace;
+  CliFeedback feedback(io.err);
+  if (!OpenRom(workspace, line.operands[1], feedback, RomUse::Read)) return kExitFailed;
+  const bool written = WriteReportFile(out, StoreDumpText(workspace.stores, workspace.items),
+                                       OutputGuard{{}, {line.operands[1]}}, feedback);
+  CloseRom(workspace, feedback);
+  return written ? kExitOk : kExitFailed;
+}
+
 }  // namespace
 
 int DumpCommand(const CommandLine& line, CliIo& io) {
+  if (line.operands[0] == kStoreTable.tableName) return DumpStoresCommand(line, io);
   TableKind kind = ParseTableKind(line.operands[0]);
   ListOrder order = ParseOrder(kind, line.order);
   const OutputTarget out = OutputOperand(line.operands[2], io);

@@ -49,6 +49,7 @@ QString ChangeGroupTitle(const std::string& table) {
   static const std::map<std::string, const char*> titles = {
       {"enemy", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Enemies")},
       {"item", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Items")},
+      {"store", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Stores")},
       {"psi", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "PSI names")},
       {"teleport", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Teleports")},
       {"phone", QT_TRANSLATE_NOOP("tobrel::gui::ChangesWindow", "Phone list")},

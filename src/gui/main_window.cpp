@@ -51,6 +51,7 @@
 #include "gui/editors/editor_window.h"
 #include "gui/editors/enemy_editor.h"
 #include "gui/editors/item_editor.h"
+#include "gui/editors/store_editor.h"
 #include "gui/editors/misc_text_editor.h"
 #include "gui/editors/psi_names_editor.h"
 #include "gui/editors/record_editor_window.h"
@@ -102,6 +103,7 @@ constexpr NodeSpec kTreeNodes[] = {
     {TreeNode::Root, "Tobrel", TreeNode::None, 0},
     {TreeNode::Enemies, "Enemies", TreeNode::Root, 1},
     {TreeNode::Items, "Items", TreeNode::Root, 4},
+    {TreeNode::Stores, "Stores", TreeNode::Root, 4},
     {TreeNode::Psi, "PSI", TreeNode::Root, 7},
     {TreeNode::Names, "Names", TreeNode::Psi, 8},
     {TreeNode::Teleport, "Teleport", TreeNode::Psi, 9},
@@ -114,6 +116,7 @@ bool NeedsRom(TreeNode node) {
   switch (node) {
     case TreeNode::Enemies:
     case TreeNode::Items:
+    case TreeNode::Stores:
     case TreeNode::Names:
     case TreeNode::Teleport:
     case TreeNode::Text:
@@ -148,6 +151,7 @@ MainWindow::MainWindow(AppContext& context, SettingsLocations settings, QWidget*
   m_context.showStatusNote = [this](const QString& note) { ShowStatusNote(note); };
   m_editorLaunchers[TreeNode::Enemies] = RunEnemyEditor;
   m_editorLaunchers[TreeNode::Items] = RunItemEditor;
+  m_editorLaunchers[TreeNode::Stores] = RunStoreEditor;
   m_editorLaunchers[TreeNode::Names] = RunPsiNamesEditor;
   m_editorLaunchers[TreeNode::Teleport] = RunTeleportEditor;
   m_editorLaunchers[TreeNode::Text] = RunMiscTextEditor;
@@ -219,6 +223,7 @@ void MainWindow::CreateMenus() {
   m_viewMenu = menuBar()->addMenu(tr("&View"));
   AddCommand(m_viewMenu, tr("&Enemy Table"), MainCommand::EnemyTable)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
   AddCommand(m_viewMenu, tr("&Item Table"), MainCommand::ItemTable)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_2));
+  AddCommand(m_viewMenu, tr("&Store Table"), MainCommand::StoreTable)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_3));
   RefreshTableWindows();
 
   m_helpMenu = menuBar()->addMenu(tr("&Help"));
@@ -404,6 +409,9 @@ void MainWindow::RunCommand(int id) {
       break;
     case MainCommand::ItemTable:
       OpenTableWindow(CsvTable::Items);
+      break;
+    case MainCommand::StoreTable:
+      OpenTableWindow(CsvTable::Stores);
       break;
     default:
       break;
@@ -624,17 +632,29 @@ QString MainWindow::StatusLineText() const { return m_statusLine->FullText(); }
 
 void MainWindow::ShowStatusNote(const QString& note) { m_statusLine->SetFullText(note); }
 
+namespace {
+
+// The place of a table's window among the table windows.
+std::size_t TableWindowSlot(CsvTable table) {
+  return table == CsvTable::Enemies ? 0 : table == CsvTable::Items ? 1 : 2;
+}
+
+}  // namespace
+
 TableWindow* MainWindow::TableWindowOf(CsvTable table) const {
-  return m_tableWindows[table == CsvTable::Enemies ? 0 : 1].data();
+  return m_tableWindows[TableWindowSlot(table)].data();
 }
 
 void MainWindow::OpenTableWindow(CsvTable table) {
   if (!m_context.workspace.rom.loaded) return;
-  QPointer<TableWindow>& window = m_tableWindows[table == CsvTable::Enemies ? 0 : 1];
+  QPointer<TableWindow>& window = m_tableWindows[TableWindowSlot(table)];
   if (window == nullptr) {
     TableWindowHooks hooks;
     hooks.mayChange = [this] {
       for (RecordEditorWindow* editor : findChildren<RecordEditorWindow*>()) {
+        if (editor->isVisible() && !editor->MayGiveWayToChange()) return false;
+      }
+      for (StoreEditor* editor : findChildren<StoreEditor*>()) {
         if (editor->isVisible() && !editor->MayGiveWayToChange()) return false;
       }
       return true;
@@ -643,7 +663,7 @@ void MainWindow::OpenTableWindow(CsvTable table) {
     window = new TableWindow(m_context, table, std::move(hooks));
     // Beside this window, as far as the screen allows; the second a little lower.
     const QRect available = screen() != nullptr ? screen()->availableGeometry() : QRect();
-    QPoint at = frameGeometry().topRight() + QPoint(8, table == CsvTable::Enemies ? 0 : 32);
+    QPoint at = frameGeometry().topRight() + QPoint(8, 32 * static_cast<int>(TableWindowSlot(table)));
     if (available.isValid()) {
       // Narrower rather than over this window, while a useful width is left.
       const int room = available.right() - at.x();
@@ -676,6 +696,9 @@ void MainWindow::RefreshTableWindows() {
 void MainWindow::AfterTableWindowChange() {
   RefreshTableWindows();
   for (RecordEditorWindow* editor : findChildren<RecordEditorWindow*>()) {
+    if (editor->isVisible()) editor->ShowTablesAgain();
+  }
+  for (StoreEditor* editor : findChildren<StoreEditor*>()) {
     if (editor->isVisible()) editor->ShowTablesAgain();
   }
   RefreshEditMenu();
@@ -747,6 +770,9 @@ void MainWindow::OpenChangedRecord(const Difference& difference) {
   } else if (difference.table == "item") {
     workspace.itemListPosition = ItemPositionOfIndex(workspace.items, difference.index);
     node = TreeNode::Items;
+  } else if (difference.table == "store") {
+    workspace.storeListPosition = difference.index;
+    node = TreeNode::Stores;
   } else if (difference.table == "psi") {
     node = TreeNode::Names;
   } else if (difference.table == "teleport") {

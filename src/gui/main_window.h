@@ -53,6 +53,7 @@ enum class MainCommand : int {
   CheckPatchConflicts = 42,
   EnemyTable = 50,
   ItemTable = 51,
+  StoreTable = 52,
   Recent1 = 100,  // to 104: the five recent entries
 };
 
@@ -186,7 +187,7 @@ class MainWindow final : public QMainWindow {
   TreeNode m_selectedNode = TreeNode::None;
   std::map<TreeNode, EditorLauncher> m_editorLaunchers;
   // Windows of their own, so that an editor, modal to this window, leaves them usable.
-  std::array<QPointer<TableWindow>, 2> m_tableWindows;
+  std::array<QPointer<TableWindow>, 3> m_tableWindows;
   QAction* m_romInformation = nullptr;
   QAction* m_makeEbp = nullptr;
 };

@@ -63,20 +63,22 @@ TEST(CliFrame, EachCommandsUsageNamesItsOptionsAndOperands) {
     const char* usage;
   } cases[] = {
       {"apply-ips", "Usage: tobrel-cli apply-ips [--output FILE] ROM PATCH\n"},
-      {"dump", "Usage: tobrel-cli dump [--order ORDER] enemies|items ROM OUT\n"},
+      {"dump", "Usage: tobrel-cli dump [--order ORDER] enemies|items|stores ROM OUT\n"},
       {"checksum", "Usage: tobrel-cli checksum [--fix] ROM\n"},
       {"make-bps", "Usage: tobrel-cli make-bps EDITED UNEDITED PATCH\n"},
       {"diff", "Usage: tobrel-cli diff [--json] EDITED UNEDITED\n"},
       {"show",
        "Usage: tobrel-cli show enemy|item ROM INDEX\n"
+       "   or: tobrel-cli show store ROM N\n"
        "   or: tobrel-cli show psi|teleports|misc ROM\n"},
       {"set",
        "Usage: tobrel-cli set enemy|item ROM INDEX KEY=TEXT...\n"
+       "   or: tobrel-cli set store ROM N KEY=TEXT...\n"
        "   or: tobrel-cli set psi ROM N=TEXT...\n"
        "   or: tobrel-cli set teleport|phone|ailment|battlemenu ROM N KEY=TEXT...\n"},
       {"export",
-       "Usage: tobrel-cli export enemies|items|psi|teleports|phone|ailments|battlemenu\n"
-       "                         ROM OUT.csv\n"},
+       "Usage: tobrel-cli export enemies|items|stores ROM OUT.csv\n"
+       "   or: tobrel-cli export psi|teleports|phone|ailments|battlemenu ROM OUT.csv\n"},
   };
   for (const auto& c : cases) {
     CliResult help = RunCliArgs({c.command, "--help"});

@@ -32,6 +32,7 @@ TEST(FieldMapCommands, SetWithTheWidestValuesWritesOnlyTheFieldsOfEveryTable) {
       {SetArgs("enemy", rom, 229, WidestAssignments(CsvTable::Enemies, 229))},
       {SetArgs("enemy", rom, 0, WidestAssignments(CsvTable::Enemies, 0))},
       {SetArgs("item", rom, 253, WidestAssignments(CsvTable::Items, 253))},
+      {SetArgs("store", rom, 65, WidestAssignments(CsvTable::Stores, 65))},
       {SetArgs("teleport", rom, 15, WidestAssignments(CsvTable::Teleports, 15))},
       {SetArgs("phone", rom, 4, WidestAssignments(CsvTable::Phone, 4))},
       {SetArgs("ailment", rom, 9, WidestAssignments(CsvTable::Ailments, 9))},
@@ -52,7 +53,8 @@ TEST(FieldMapCommands, SetWithTheWidestValuesWritesOnlyTheFieldsOfEveryTable) {
 
   // Each value reads back as written.
   for (const auto& [what, table, index] : {std::tuple{"enemy", CsvTable::Enemies, 229},
-                                           std::tuple{"item", CsvTable::Items, 253}}) {
+                                           std::tuple{"item", CsvTable::Items, 253},
+                                           std::tuple{"store", CsvTable::Stores, 65}}) {
     const std::string out = "\n" + RunCliArgs({"show", what, rom, std::to_string(index)}).out;
     for (const auto& [key, value] : WidestAssignments(table, index)) {
       EXPECT_NE(out.find("\n" + key + ": " + value + "\n"), std::string::npos) << what << " " << key << "\n" << out;

@@ -32,7 +32,7 @@ class QuietFeedback : public tobrel::Feedback {
 constexpr tobrel::CsvTable kTables[] = {
     tobrel::CsvTable::Enemies, tobrel::CsvTable::Items,     tobrel::CsvTable::Psi,
     tobrel::CsvTable::Teleports, tobrel::CsvTable::Phone, tobrel::CsvTable::Ailments,
-    tobrel::CsvTable::BattleMenu};
+    tobrel::CsvTable::BattleMenu, tobrel::CsvTable::Stores};
 
 const std::filesystem::path& RomPath() {
   static const std::filesystem::path path = [] {

@@ -180,7 +180,7 @@ void AppServicesTest::HelpShowsItsPagesAndNothingElse() {
   auto* contents = qobject_cast<QTreeWidget*>(window->Sidebar()->widget(0));
   QVERIFY(contents);
   auto* browser = window->findChild<QTextBrowser*>();
-  QCOMPARE(contents->topLevelItemCount(), 12);
+  QCOMPARE(contents->topLevelItemCount(), 13);
   for (int i = 0; i < contents->topLevelItemCount(); ++i) {
     QTreeWidgetItem* item = contents->topLevelItem(i);
     QTest::mouseClick(contents->viewport(), Qt::LeftButton, {},

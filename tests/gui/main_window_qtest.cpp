@@ -66,8 +66,8 @@ struct MainWindowHarness {
   std::vector<TreeNode> opened;
 
   MainWindowHarness() {
-    for (TreeNode node : {TreeNode::Enemies, TreeNode::Items, TreeNode::Names, TreeNode::Teleport,
-                          TreeNode::Text}) {
+    for (TreeNode node : {TreeNode::Enemies, TreeNode::Items, TreeNode::Stores, TreeNode::Names,
+                          TreeNode::Teleport, TreeNode::Text}) {
       window.SetEditorLauncher(node,
                                [this, node](AppContext&, QWidget*) { opened.push_back(node); });
     }
@@ -181,7 +181,8 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   for (QAction* action : w.ViewMenu()->actions())
     viewItems << action->text() + "=" + action->shortcut().toString() + (action->isEnabled() ? "" : " off");
   // Without a ROM there is no table to show.
-  QCOMPARE(viewItems, (QStringList{"&Enemy Table=Ctrl+1 off", "&Item Table=Ctrl+2 off"}));
+  QCOMPARE(viewItems,
+           (QStringList{"&Enemy Table=Ctrl+1 off", "&Item Table=Ctrl+2 off", "&Store Table=Ctrl+3 off"}));
   QStringList editItems;
   for (QAction* action : w.EditMenu()->actions())
     editItems << action->text() + "=" + action->data().toString() + (action->isEnabled() ? "" : " off");
@@ -200,7 +201,7 @@ void MainWindowTest::LaysOutMenusToolbarAndTree() {
   QCOMPARE(w.Tree()->topLevelItemCount(), 1);
   QStringList children;
   for (int i = 0; i < root->childCount(); ++i) children << root->child(i)->text(0);
-  QCOMPARE(children, (QStringList{"Enemies", "Items", "PSI", "Text", "About", "Help"}));
+  QCOMPARE(children, (QStringList{"Enemies", "Items", "Stores", "PSI", "Text", "About", "Help"}));
   QTreeWidgetItem* psi = w.Node(TreeNode::Psi);
   QCOMPARE(psi->childCount(), 2);
   QCOMPARE(psi->child(0)->text(0), QStringLiteral("Names"));
@@ -235,8 +236,8 @@ void MainWindowTest::EditorNodesOpenOnlyWithARom() {
   MainWindowHarness h;
   h.Show();
   h.window.Node(TreeNode::Psi)->setExpanded(true);
-  const std::vector<TreeNode> editors = {TreeNode::Enemies, TreeNode::Items, TreeNode::Names,
-                                         TreeNode::Teleport, TreeNode::Text};
+  const std::vector<TreeNode> editors = {TreeNode::Enemies, TreeNode::Items, TreeNode::Stores,
+                                         TreeNode::Names,   TreeNode::Teleport, TreeNode::Text};
   for (TreeNode node : editors) h.DoubleClick(node);
   QVERIFY(h.opened.empty());
   QVERIFY(h.recorders.feedback.warnings.empty());
@@ -586,8 +587,8 @@ void MainWindowTest::RomCommandsAreDisabledWithoutARom() {
       fileCommand(MainCommand::CheckPatchConflicts), fileCommand(MainCommand::OpenBackupFolder),
       fileCommand(MainCommand::Exit), toolbarCommand(MainCommand::LoadRom),
       toolbarCommand(MainCommand::Help)};
-  const std::vector<TreeNode> editors = {TreeNode::Enemies, TreeNode::Items, TreeNode::Names,
-                                         TreeNode::Teleport, TreeNode::Text};
+  const std::vector<TreeNode> editors = {TreeNode::Enemies, TreeNode::Items, TreeNode::Stores,
+                                         TreeNode::Names,   TreeNode::Teleport, TreeNode::Text};
   auto check = [&](bool loaded) {
     for (QAction* action : needRom) {
       QVERIFY(action != nullptr);

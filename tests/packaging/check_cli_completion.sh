@@ -32,12 +32,14 @@ expect() {
 }
 
 # expected (sorted)                                         words typed
-tables="<ailments> <battlemenu> <enemies> <items> <phone> <psi> <teleports> "
+tables="<ailments> <battlemenu> <enemies> <items> <phone> <psi> <stores> <teleports> "
 expect "$commands"                                          ""
 expect "<--help> <--version> "                              "--"
-expect "<enemies> <items> "                                 dump ""
-expect "<enemy> <item> <misc> <psi> <teleports> "           show ""
-expect "<ailment> <battlemenu> <enemy> <item> <phone> <psi> <teleport> " set ""
+expect "<enemies> <items> <stores> "                        dump ""
+expect "<enemy> <item> <misc> <psi> <store> <teleports> "   show ""
+expect "<ailment> <battlemenu> <enemy> <item> <phone> <psi> <store> <teleport> " set ""
+expect "<store> "                                           show st
+expect "<stores> "                                          export st
 expect "$tables"                                            export ""
 expect "$tables"                                            import --dry-run ""
 expect "<phone> <psi> "                                     export p

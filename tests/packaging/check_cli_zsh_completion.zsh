@@ -41,7 +41,7 @@ expect() {
   return 0
 }
 
-expect 'tobrel-cli export ailments battlemenu enemies items phone psi teleports ' 'tobrel-cli export '
+expect 'tobrel-cli export ailments battlemenu enemies items phone psi stores teleports ' 'tobrel-cli export '
 expect 'tobrel-cli import --dry-run phone psi ' 'tobrel-cli import --dry-run p'
 expect 'tobrel-cli info my\ rom.smc ' 'tobrel-cli info my'
 expect 'tobrel-cli apply-ips rom.sfc patch.ips ' 'tobrel-cli apply-ips rom.sfc pa'

@@ -25,6 +25,7 @@
 #include "core/rom/field_io.h"
 #include "core/rom/rom_image.h"
 #include "core/rom/rom_stream.h"
+#include "core/stores/store_table.h"
 #include "core/text/game_text_field.h"
 
 namespace tobrel {
@@ -157,12 +158,10 @@ constexpr std::uint16_t kUseItemAction = 159;   // its argument names an item
 constexpr std::uint32_t kBossFlagField = 86;    // read by the report, never edited
 
 // The parts of the game's layout that lie between the tables' fields: the null enemy in
-// front of enemy 0, the store table after item 253 (66 stores of 7 item numbers), the
-// list of actions that can target a fallen character after the last battle menu text
+// front of enemy 0, the list of actions that can target a fallen character after the
+// last battle menu text
 // (two-byte action numbers ended by a 0), and the phone list's empty entries before
 // and after the five contacts, whose bytes 25-26 hold an event flag.
-constexpr int kStoreCount = 66;
-constexpr int kStoreSlots = 7;
 constexpr std::array<std::uint16_t, 4> kFallenTargetActions = {101, 102, 157, 0};
 constexpr std::uint32_t kPhoneEventFlagField = 25;
 
@@ -412,7 +411,8 @@ void FillBetweenTables(RomImage& image) {
   WriteGameTextField(rom, nullEnemy + 1, "Nobody", kEnemyNameWidth);
   WriteField(rom, nullEnemy + 54, 1, 1);
 
-  const std::uint32_t stores = FileOffset(image, kItemTableOffset) + kItemEntrySize * kItemCount;
+  // The stores (66 records of 7 item numbers) sell some of the invented items.
+  const std::uint32_t stores = FileOffset(image, kStoreTableOffset);
   for (int store = 0; store < kStoreCount; ++store) {
     for (int slot = 0; slot < kStoreSlots; ++slot) {
       // Later slots are empty in the smaller stores.

@@ -150,9 +150,11 @@ class Comparison {
   // Compares one record field by field. `show` gives the shown texts of the record in
   // one image's tables; it runs only when some field's bytes differ, since every
   // shown text follows from the record's own bytes.
+  // `recordName`, when given, names the record instead of its first field (a store,
+  // which has no name of its own).
   template <typename Show>
   void CompareRecord(const char* table, int index, bool named, std::uint64_t entry,
-                     std::span<const FieldSpec> specs, Show show) {
+                     std::span<const FieldSpec> specs, Show show, const std::string& recordName = {}) {
     const std::size_t firstSlot = m_slot;
     m_slot += specs.size();
     std::uint64_t last = 0;
@@ -186,8 +188,8 @@ class Comparison {
       d.table = table;
       d.index = index;
       if (named) {
-        d.name = now[0];
-        d.oldName = before[0];
+        d.name = recordName.empty() ? now[0] : recordName;
+        d.oldName = recordName.empty() ? before[0] : recordName;
         d.field = specs[i].key;
       }
       d.slot = firstSlot + i;
@@ -219,6 +221,19 @@ class Comparison {
                     ItemFieldSpecs(), [index](const Workspace& w) {
                       return ShownItemFields(w.items, ItemPositionOfIndex(w.items, index));
                     });
+    }
+    // A described table is compared by its description, its records named as the
+    // program names them.
+    const TableDescription& stores = kStoreTable;
+    const std::string recordWord(stores.recordWord);
+    for (int n = 0; n < stores.count; ++n) {
+      CompareRecord(recordWord.c_str(), n, true,
+                    EntryAt(DescribedTableOf(tables, stores)[static_cast<std::size_t>(n)].fileOffset),
+                    DescribedFieldSpecs(stores),
+                    [n, &stores](const Workspace& w) {
+                      return ShownDescribedFields(DescribedTableOf(w, stores), n);
+                    },
+                    DescribedRecordName(stores, n));
     }
     for (int n = 0; n < kPsiNameCount; ++n) {
       CompareRecord("psi", n, false, EntryAt(tables.psiNames[static_cast<std::size_t>(n)].fileOffset),

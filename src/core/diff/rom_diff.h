@@ -21,7 +21,7 @@ enum class DifferenceKind {
 // One line of a change report. Texts are as `tobrel-cli show` prints them, escaped.
 struct Difference {
   DifferenceKind kind = DifferenceKind::Field;
-  // The `show` word of the table: "enemy", "item", "psi", "teleport", "phone",
+  // The `show` word of the table: "enemy", "item", "store", "psi", "teleport", "phone",
   // "ailment", "battlemenu"; and "sprite", "possession mark", "checksum", "bytes".
   std::string table;
   int index = -1;           // the record's index or the sprite's number

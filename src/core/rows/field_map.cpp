@@ -20,6 +20,9 @@ std::vector<MappedBytes> FieldMap(const Workspace& w) {
   std::vector<MappedBytes> map;
   for (const EnemyRecord& r : w.enemies) AddRecord(map, "enemies", r.romOffset, EnemyFieldSpecs());
   for (const ItemRecord& r : w.items) AddRecord(map, "items", r.romOffset, ItemFieldSpecs());
+  for (const DescribedRecord& r : w.stores) {
+    AddRecord(map, kStoreTable.tableName, r.fileOffset, DescribedFieldSpecs(kStoreTable));
+  }
   for (const PsiNameRecord& r : w.psiNames) AddRecord(map, "psi", r.fileOffset, PsiNameFieldSpecs());
   for (const TeleportRecord& r : w.teleports) AddRecord(map, "teleports", r.fileOffset, TeleportFieldSpecs());
   for (const PhoneEntry& r : w.phoneList) AddRecord(map, "phone", r.fileOffset, PhoneFieldSpecs());

@@ -17,9 +17,8 @@ struct MappedBytes {
 
 // Every byte of the loaded image that a writer of a table may change: the bytes of each
 // field of each record (the field specs placed at the records' offsets) and the mark the
-// quiz writes, in file order. Bytes between fields (the game's null enemy, the store table
-// after item 253, the list after the last battle menu text, the phone entries' event
-// flags) are not in it, so no editor, `set`, import, paste or Undo ever changes them.
+// quiz writes, in file order. Bytes between fields (the game's null enemy, the list after
+// the last battle menu text, the phone entries' event flags) are not in it, so no editor, `set`, import, paste or Undo ever changes them.
 std::vector<MappedBytes> FieldMap(const Workspace& workspace);
 
 // Whether `offset` lies in one of `map`'s runs (as FieldMap gives them, in file order).

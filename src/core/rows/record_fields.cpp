@@ -127,6 +127,21 @@ constexpr std::array<FieldSpec, 2> kPhoneFields = {{
 constexpr std::array<FieldSpec, 1> kShortTextFields = {{Text("text", 0, kShortTextWidth)}};
 constexpr std::array<FieldSpec, 1> kLastBattleMenuFields = {{Text("text", 0, kLastBattleMenuWidth)}};
 
+constexpr FieldSpec FromTableField(const TableField& field) {
+  return {field.key,  field.offset, field.width, false,
+          field.kind == TableFieldKind::ItemChoice ? FieldKind::Choice : FieldKind::Number,
+          field.min, field.max};
+}
+
+template <std::size_t N>
+constexpr std::array<FieldSpec, N> FromTableFields(const std::array<TableField, N>& fields) {
+  std::array<FieldSpec, N> specs{};
+  for (std::size_t k = 0; k < N; ++k) specs[k] = FromTableField(fields[k]);
+  return specs;
+}
+
+constexpr std::array<FieldSpec, kStoreSlots> kStoreFieldSpecs = FromTableFields(kStoreFields);
+
 std::string CheckText(bool checked) { return checked ? "1" : "0"; }
 
 // The number an argument box's selection names: an enemy's index or an item number.
@@ -147,6 +162,11 @@ std::span<const FieldSpec> ShortTextFieldSpecs() { return kShortTextFields; }
 std::span<const FieldSpec> BattleMenuFieldSpecs(int n) {
   if (BattleMenuWidth(n) == kLastBattleMenuWidth) return kLastBattleMenuFields;
   return kShortTextFields;
+}
+
+std::span<const FieldSpec> DescribedFieldSpecs(const TableDescription& description) {
+  if (description.tableName == kStoreTable.tableName) return kStoreFieldSpecs;
+  return {};
 }
 
 std::vector<std::string> FieldKeys(std::span<const FieldSpec> specs) {
@@ -226,6 +246,10 @@ std::vector<std::string> ShownAilmentFields(const AilmentNames& names, int n) {
 
 std::vector<std::string> ShownBattleMenuFields(const BattleMenuTexts& texts, int n) {
   return {EscapeText(ShowMiscText(PhoneList{}, AilmentNames{}, texts, -1, -1, n).battleMenuText)};
+}
+
+std::vector<std::string> ShownDescribedFields(const DescribedTable& table, int index) {
+  return ShowDescribedRecord(table, index).fields;
 }
 
 namespace {

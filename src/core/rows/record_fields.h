@@ -14,6 +14,8 @@
 #include "core/misc/misc_text.h"
 #include "core/misc/psi_names.h"
 #include "core/misc/teleports.h"
+#include "core/stores/store_form.h"
+#include "core/stores/store_table.h"
 
 namespace tobrel {
 
@@ -50,6 +52,10 @@ std::span<const FieldSpec> ShortTextFieldSpecs();  // ailment names and battle m
 // Battle menu text `n`: "text", 12 bytes wide for the last one.
 std::span<const FieldSpec> BattleMenuFieldSpecs(int n);
 
+// The fields of a table described as data (the stores), made from its description: a
+// number is a Number, an item choice a Choice of item numbers.
+std::span<const FieldSpec> DescribedFieldSpecs(const TableDescription& description);
+
 std::vector<std::string> FieldKeys(std::span<const FieldSpec> specs);
 
 // The shown text of every field of one record, in the order of its specs: what the
@@ -63,6 +69,8 @@ std::vector<std::string> ShownTeleportFields(const TeleportTable& teleports, int
 std::vector<std::string> ShownPhoneFields(const PhoneList& phones, int n);
 std::vector<std::string> ShownAilmentFields(const AilmentNames& names, int n);
 std::vector<std::string> ShownBattleMenuFields(const BattleMenuTexts& texts, int n);
+// Record `index` of a described table: each field's number.
+std::vector<std::string> ShownDescribedFields(const DescribedTable& table, int index);
 
 // The text of a choice's value: the number, or "none" for no selection.
 std::string ChoiceText(int value);

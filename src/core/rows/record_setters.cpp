@@ -245,4 +245,16 @@ void SetBattleMenuFormFields(const FieldAssignments& assignments, MiscTextForm& 
   }
 }
 
+void SetDescribedFormFields(const TableDescription& description, const FieldAssignments& assignments,
+                            DescribedForm& form) {
+  form.fields.resize(description.fields.size());
+  for (const auto& [key, value] : assignments) {
+    const int k = DescribedFieldOf(description, key);
+    if (k < 0) continue;
+    const TableField& field = description.fields[static_cast<std::size_t>(k)];
+    const std::string what = field.kind == TableFieldKind::ItemChoice ? key + " (an item number)" : std::string();
+    form.fields[static_cast<std::size_t>(k)] = std::to_string(ParseFieldNumber(value, field.min, field.max, key, what));
+  }
+}
+
 }  // namespace tobrel

@@ -11,6 +11,7 @@
 #include "core/items/item_form.h"
 #include "core/misc/misc_text_form.h"
 #include "core/misc/teleports_form.h"
+#include "core/stores/store_form.h"
 
 namespace tobrel {
 
@@ -49,5 +50,9 @@ void SetTeleportFormFields(const FieldAssignments& assignments, TeleportsForm::R
 void SetPhoneFormFields(const FieldAssignments& assignments, MiscTextForm& form);
 void SetAilmentFormFields(const FieldAssignments& assignments, MiscTextForm& form);
 void SetBattleMenuFormFields(const FieldAssignments& assignments, MiscTextForm& form);
+// A described table's record (a store): each field takes a whole number from its
+// description's min to max (an item choice: an item number, 0 for an empty slot).
+void SetDescribedFormFields(const TableDescription& description, const FieldAssignments& assignments,
+                            DescribedForm& form);
 
 }  // namespace tobrel

@@ -24,9 +24,10 @@ struct TableName {
   std::string_view name;
 };
 
-constexpr std::array<TableName, 7> kTableNames = {{
+constexpr std::array<TableName, 8> kTableNames = {{
     {CsvTable::Enemies, "enemies"},
     {CsvTable::Items, "items"},
+    {CsvTable::Stores, kStoreTable.tableName},
     {CsvTable::Psi, "psi"},
     {CsvTable::Teleports, "teleports"},
     {CsvTable::Phone, "phone"},
@@ -105,6 +106,12 @@ void WithRowForm(const Workspace& w, CsvTable table, const CsvImportRow& row, Us
       use(form, row.index);
       break;
     }
+    case CsvTable::Stores: {
+      DescribedForm form = ShowDescribedRecord(w.stores, row.index);
+      SetDescribedFormFields(kStoreTable, row.assignments, form);
+      use(form, row.index);
+      break;
+    }
   }
 }
 
@@ -122,6 +129,9 @@ struct ApplyForm {
   void operator()(const TeleportsForm& form, int) const { ApplyTeleportsChanges(w.rom, w.teleports, form); }
   void operator()(const MiscTextForm& form, int) const {
     ApplyMiscTextChanges(w.rom, w.phoneList, w.ailmentNames, w.battleMenu, form);
+  }
+  void operator()(const DescribedForm& form, int index) const {
+    ApplyDescribedChanges(w.rom, kStoreTable, w.stores, index, form);
   }
 };
 
@@ -143,6 +153,8 @@ std::vector<std::string> ShownRecordFields(const Workspace& w, CsvTable table, i
       return ShownAilmentFields(w.ailmentNames, index);
     case CsvTable::BattleMenu:
       return ShownBattleMenuFields(w.battleMenu, index);
+    case CsvTable::Stores:
+      return ShownDescribedFields(w.stores, index);
   }
   return {};
 }
@@ -183,6 +195,8 @@ int CsvRecordCount(CsvTable table) {
       return kAilmentNameCount;
     case CsvTable::BattleMenu:
       return kBattleMenuCount;
+    case CsvTable::Stores:
+      return kStoreTable.count;
   }
   return 0;
 }
@@ -206,8 +220,14 @@ std::span<const FieldSpec> CsvFieldSpecs(CsvTable table) {
     case CsvTable::Ailments:
     case CsvTable::BattleMenu:
       return ShortTextFieldSpecs();
+    case CsvTable::Stores:
+      return DescribedFieldSpecs(kStoreTable);
   }
   return {};
+}
+
+const TableDescription* CsvTableDescription(CsvTable table) {
+  return table == CsvTable::Stores ? &kStoreTable : nullptr;
 }
 
 std::string ExportTableCsv(const Workspace& workspace, CsvTable table) {

@@ -15,14 +15,16 @@ namespace tobrel {
 
 // The tables that go to and come from spreadsheets, by the names the command line
 // gives them.
-enum class CsvTable { Enemies, Items, Psi, Teleports, Phone, Ailments, BattleMenu };
+enum class CsvTable { Enemies, Items, Psi, Teleports, Phone, Ailments, BattleMenu, Stores };
 
 std::optional<CsvTable> CsvTableNamed(std::string_view name);
 std::string_view CsvTableName(CsvTable table);
-// "enemies, items, psi, teleports, phone, ailments, battlemenu"
+// "enemies, items, stores, psi, teleports, phone, ailments, battlemenu"
 std::string CsvTableNames();
 int CsvRecordCount(CsvTable table);
 std::span<const FieldSpec> CsvFieldSpecs(CsvTable table);
+// The description of a table described as data (the stores); nullptr for the others.
+const TableDescription* CsvTableDescription(CsvTable table);
 // The fields of the record of `index`, with the bytes that record holds: as
 // CsvFieldSpecs, but the last battle menu text is narrower.
 std::span<const FieldSpec> RecordFieldSpecs(CsvTable table, int index);

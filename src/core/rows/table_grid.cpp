@@ -6,6 +6,7 @@
 #include "core/enemies/enemy_list_order.h"
 #include "core/items/item_form.h"
 #include "core/items/item_list_order.h"
+#include "core/stores/store_form.h"
 #include "core/text/field_text.h"
 #include "core/text/name_tables.h"
 
@@ -199,13 +200,39 @@ std::vector<GridCell> ItemRow(const Workspace& w, int index) {
   return cells;
 }
 
+// A described table's row, read from its description: a number as itself, an item
+// choice as the entry of the store editor's item box.
+std::vector<GridCell> DescribedRow(const Workspace& w, const TableDescription& description, int index) {
+  const DescribedRecord& record = DescribedTableOf(w, description)[static_cast<std::size_t>(index)];
+  std::vector<std::string> values = ShownDescribedFields(DescribedTableOf(w, description), index);
+  std::optional<ItemSlotChoices> items;
+  std::vector<GridCell> cells;
+  cells.reserve(description.fields.size());
+  for (std::size_t k = 0; k < description.fields.size(); ++k) {
+    const std::uint32_t stored = record.values[k];
+    std::string shown = values[k];
+    if (description.fields[k].kind == TableFieldKind::ItemChoice) {
+      if (!items) items = ItemSlotChoiceList(w.items);
+      const int position = ItemSlotPosition(*items, stored);
+      shown = position >= 0 ? GameTextToUtf8(items->texts[static_cast<std::size_t>(position)])
+                            : UnknownValueText(stored);
+    }
+    cells.push_back({std::move(values[k]), std::move(shown), stored});
+  }
+  return cells;
+}
+
 }  // namespace
 
 std::vector<GridCell> GridRow(const Workspace& workspace, CsvTable table, int index) {
+  if (const TableDescription* description = CsvTableDescription(table))
+    return DescribedRow(workspace, *description, index);
   return table == CsvTable::Enemies ? EnemyRow(workspace, index) : ItemRow(workspace, index);
 }
 
-const std::string& GridRecordName(const Workspace& workspace, CsvTable table, int index) {
+std::string GridRecordName(const Workspace& workspace, CsvTable table, int index) {
+  if (const TableDescription* description = CsvTableDescription(table))
+    return DescribedRecordName(*description, index);
   return table == CsvTable::Enemies ? EnemyOf(workspace, index).name
                                     : ItemOf(workspace, index).name;
 }
@@ -213,6 +240,17 @@ const std::string& GridRecordName(const Workspace& workspace, CsvTable table, in
 GridChoices GridChoiceList(const Workspace& w, CsvTable table, int index, std::size_t column) {
   const FieldSpec& spec = CsvFieldSpecs(table)[column];
   GridChoices choices;
+  if (const TableDescription* description = CsvTableDescription(table)) {
+    if (description->fields[column].kind != TableFieldKind::ItemChoice) return choices;
+    ItemSlotChoices items = ItemSlotChoiceList(w.items);
+    for (std::size_t p = 0; p < items.texts.size(); ++p) {
+      choices.texts.push_back(GameTextToUtf8(items.texts[p]));
+      choices.values.push_back(std::to_string(items.values[p]));
+    }
+    const DescribedRecord& record = DescribedTableOf(w, *description)[static_cast<std::size_t>(index)];
+    choices.selected = ItemSlotPosition(items, record.values[column]);
+    return choices;
+  }
   if (spec.kind == FieldKind::Argument) {
     const EnemyRecord& r = EnemyOf(w, index);
     const ArgumentKind kind = ArgumentKindOf(ArgumentActionOf(r, spec.key));
@@ -244,12 +282,21 @@ GridChoices GridChoiceList(const Workspace& w, CsvTable table, int index, std::s
 
 std::string GridEditLabel(const Workspace& workspace, CsvTable table, int index,
                           std::string_view key) {
+  if (const TableDescription* description = CsvTableDescription(table)) {
+    return "Edit " + std::string(description->recordWord) + " " + std::to_string(index) + ": " +
+           std::string(key);
+  }
   const char* what = table == CsvTable::Enemies ? "enemy" : "item";
   return std::string("Edit ") + what + " " + std::to_string(index) + ", " +
          GameTextToUtf8(GridRecordName(workspace, table, index)) + ": " + std::string(key);
 }
 
 std::string GridPasteLabel(CsvTable table, int records) {
+  if (const TableDescription* description = CsvTableDescription(table)) {
+    // The table's name is the plural of its record's word.
+    return "Paste into " + std::to_string(records) + " " +
+           std::string(records == 1 ? description->recordWord : description->tableName);
+  }
   const char* what = table == CsvTable::Enemies ? (records == 1 ? "enemy" : "enemies")
                                                 : (records == 1 ? "item" : "items");
   return "Paste into " + std::to_string(records) + " " + what;

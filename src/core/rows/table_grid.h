@@ -15,7 +15,7 @@
 
 namespace tobrel {
 
-// The enemy and the item table as grids: one row per record in `index` order, one
+// The enemy, item and store tables as grids: one row per record in `index` order, one
 // column per field of the table's specs (the keys of `tobrel-cli show`, in its order).
 
 // One cell of a grid.
@@ -35,7 +35,8 @@ std::vector<GridCell> GridRow(const Workspace& workspace, CsvTable table, int in
 
 // The name (game text) of the record of `index`: what the filter looks in and a text
 // column sorts by.
-const std::string& GridRecordName(const Workspace& workspace, CsvTable table, int index);
+// A store has no name of its own: "Store 5".
+std::string GridRecordName(const Workspace& workspace, CsvTable table, int index);
 
 // The drop-down list of a choice or argument cell of record `index`, filled as the
 // editor fills that box: the entries' texts (UTF-8), the value text each stands for,
@@ -49,7 +50,8 @@ struct GridChoices {
 GridChoices GridChoiceList(const Workspace& workspace, CsvTable table, int index,
                            std::size_t column);
 
-// "Edit enemy 5, Crusty Kettle: hp" (the name as stored before the edit).
+// "Edit enemy 5, Crusty Kettle: hp" (the name as stored before the edit); "Edit store 5:
+// item3" for a record without a name.
 std::string GridEditLabel(const Workspace& workspace, CsvTable table, int index,
                           std::string_view key);
 // "Paste into 12 enemies", "Paste into 1 item".

@@ -60,6 +60,19 @@ int ApplyItemEdit(Workspace& workspace, int position, const ItemForm& form, Feed
   return written ? shown : -1;
 }
 
+std::string DescribedStepLabel(const TableDescription& description, int index) {
+  return "Edit " + std::string(description.recordWord) + " " + std::to_string(index);
+}
+
+bool ApplyDescribedEdit(Workspace& workspace, const TableDescription& description, int index,
+                        const DescribedForm& form, Feedback& feedback) {
+  DescribedTable& table = DescribedTableOf(workspace, description);
+  if (index < 0 || index >= static_cast<int>(table.size())) return false;
+  return WriteAsOneStep(workspace, DescribedStepLabel(description, index), feedback, [&](RomChange&) {
+    ApplyDescribedChanges(workspace.rom, description, table, index, form);
+  });
+}
+
 std::string PsiNamesWriteRefusal(const RomImage& rom) {
   return rom.locations.psiNames.place == TablePlace::Outside ? NotFoundText(kPsiNamesTable) : std::string();
 }

@@ -12,6 +12,7 @@
 #include "core/rom/checksum.h"
 #include "core/session/possession.h"
 #include "core/session/workspace.h"
+#include "core/stores/store_form.h"
 
 namespace tobrel {
 
@@ -38,6 +39,12 @@ int ApplyItemEdit(Workspace& workspace, int position, const ItemForm& form, Feed
 // nothing written).
 std::string PsiNamesWriteRefusal(const RomImage& rom);
 std::string BattleMenuWriteRefusal(const RomImage& rom, int entry);
+// "Edit store 5".
+std::string DescribedStepLabel(const TableDescription& description, int index);
+// The store editor's Apply: every field of record `index` of a described table, as one
+// step named by DescribedStepLabel. False when nothing was written.
+bool ApplyDescribedEdit(Workspace& workspace, const TableDescription& description, int index,
+                        const DescribedForm& form, Feedback& feedback);
 bool ApplyPsiNamesEdit(Workspace& workspace, const PsiNamesForm& form, Feedback& feedback);
 bool ApplyTeleportsEdit(Workspace& workspace, const TeleportsForm& form, Feedback& feedback);
 bool ApplyMiscTextEdit(Workspace& workspace, const MiscTextForm& form, Feedback& feedback);

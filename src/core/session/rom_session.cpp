@@ -31,6 +31,7 @@ void ReadAllTables(Workspace& workspace) {
   ApplyListOrder(workspace.enemies, workspace.enemyListOrder);
   ReadItemTable(rom, workspace.items);
   ApplyItemListOrder(workspace.items, workspace.itemListOrder);
+  ReadDescribedTable(rom, kStoreTable, workspace.stores);
   ReadPsiNames(rom, workspace.psiNames);
   ReadTeleports(rom, workspace.teleports);
   ReadPhoneList(rom, workspace.phoneList);

@@ -36,6 +36,9 @@ std::string StatusLineText(TreeNode node, const RomStatus& status) {
     case TreeNode::Items:
       text = "Modify Item Attributes";
       break;
+    case TreeNode::Stores:
+      text = "Modify what each store sells";
+      break;
     case TreeNode::Psi:
       text = "Modify PSI and PSI-related attributes";
       break;

@@ -9,7 +9,7 @@
 namespace tobrel {
 
 // The nodes of the main window's editor tree; None when no node is selected.
-enum class TreeNode { None, Root, Enemies, Items, Psi, Names, Teleport, Text, About, Help };
+enum class TreeNode { None, Root, Enemies, Items, Psi, Names, Teleport, Text, About, Help, Stores };
 
 // What the status line tells about the open image.
 struct RomStatus {

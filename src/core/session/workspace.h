@@ -14,6 +14,7 @@
 #include "core/misc/teleports.h"
 #include "core/rom/rom_image.h"
 #include "core/settings/recent_rom_list.h"
+#include "core/stores/store_table.h"
 #include "core/text/list_order.h"
 
 namespace tobrel {
@@ -29,6 +30,7 @@ struct Workspace {
   // Tables read at load; the enemy and item tables stand in their list orders.
   EnemyTable enemies;
   ItemTable items;
+  DescribedTable stores;  // in ROM order
   PsiNameTable psiNames;
   TeleportTable teleports;
   PhoneList phoneList;
@@ -39,10 +41,17 @@ struct Workspace {
   ListOrder itemListOrder = ListOrder::ByName;
   int enemyListPosition = 0;
   int itemListPosition = 0;
+  int storeListPosition = 0;
 
   RecentRomList recentRoms;
   std::string searchText;
 };
+
+// The workspace's records of a table described as data.
+inline DescribedTable& DescribedTableOf(Workspace& workspace, const TableDescription&) { return workspace.stores; }
+inline const DescribedTable& DescribedTableOf(const Workspace& workspace, const TableDescription&) {
+  return workspace.stores;
+}
 
 // The guard of a job's new file: never the loaded ROM (when one is), nor `inputs`.
 inline OutputGuard GuardOutputs(const Workspace& workspace, std::vector<std::string> inputs) {

@@ -67,6 +67,11 @@ EditorFrameSpec ItemEditorFrame() {
           QStringLiteral("items.html")};
 }
 
+EditorFrameSpec StoreEditorFrame() {
+  return {QObject::tr("Store Editing"), 6, EditorMenuBar::Plain, 590, 585,
+          {{QObject::tr("Stores"), 4}},  EditorToolbarKind::Short, {}, {}, QStringLiteral("stores.html")};
+}
+
 EditorFrameSpec PsiNamesEditorFrame() {
   return {QObject::tr("PSI Name Editing"), 8, EditorMenuBar::PsiNames, 590, 585,
           {{QObject::tr("Names"), 8}},     EditorToolbarKind::Short, {}, {}, QStringLiteral("psi.html")};

@@ -37,6 +37,7 @@ struct EditorFrameSpec {
 
 EditorFrameSpec EnemyEditorFrame();
 EditorFrameSpec ItemEditorFrame();
+EditorFrameSpec StoreEditorFrame();
 EditorFrameSpec PsiNamesEditorFrame();
 EditorFrameSpec TeleportEditorFrame();
 EditorFrameSpec MiscTextEditorFrame();

@@ -4,6 +4,8 @@
 
 #include <array>
 
+#include "core/stores/store_table.h"
+
 namespace tobrel::gui {
 namespace {
 
@@ -97,6 +99,14 @@ QString FieldLabel(CsvTable table, std::string_view key) {
       return Find(kEnemyLabels, key);
     case CsvTable::Items:
       return Find(kItemLabels, key);
+    case CsvTable::Stores:
+      // A table described as data names its fields in its description.
+      for (const TableField& field : kStoreTable.fields) {
+        if (field.key == key) {
+          return QCoreApplication::translate("FieldLabels", std::string(field.label).c_str());
+        }
+      }
+      return {};
     default:
       return {};
   }

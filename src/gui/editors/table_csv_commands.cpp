@@ -37,6 +37,8 @@ QString TableTitle(CsvTable table) {
       return Tr("Ailment names");
     case CsvTable::BattleMenu:
       return Tr("Battle menu");
+    case CsvTable::Stores:
+      return Tr("Stores");
   }
   return {};
 }

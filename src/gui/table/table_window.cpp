@@ -54,6 +54,17 @@ class TableGridView final : public QTableView {
   }
 };
 
+QString WindowTitle(CsvTable table) {
+  switch (table) {
+    case CsvTable::Enemies:
+      return TableWindow::tr("Enemy Table");
+    case CsvTable::Stores:
+      return TableWindow::tr("Store Table");
+    default:
+      return TableWindow::tr("Item Table");
+  }
+}
+
 }  // namespace
 
 TableWindow::TableWindow(AppContext& context, CsvTable table, TableWindowHooks hooks,
@@ -61,7 +72,7 @@ TableWindow::TableWindow(AppContext& context, CsvTable table, TableWindowHooks h
     : QMainWindow(parent), m_context(context), m_table(table), m_hooks(std::move(hooks)) {
   setAttribute(Qt::WA_DeleteOnClose);
   const bool enemies = table == CsvTable::Enemies;
-  setWindowTitle(enemies ? tr("Enemy Table") : tr("Item Table"));
+  setWindowTitle(WindowTitle(table));
   // The icons of the editors of the same tables.
   setWindowIcon(m_context.icons.Icon(enemies ? 2 : 6));
   CreateWidgets();
@@ -118,7 +129,7 @@ void TableWindow::CreateWidgets() {
   m_statusLine = new ElidedLabel(QString(), this);
   m_statusLine->setAccessibleName(tr("Status"));
   statusBar()->addWidget(m_statusLine, 1);
-  m_view->setAccessibleName(m_table == CsvTable::Enemies ? tr("Enemy Table") : tr("Item Table"));
+  m_view->setAccessibleName(WindowTitle(m_table));
   m_filter->setAccessibleName(tr("Filter"));
 
   connect(m_filter, &QLineEdit::textChanged, m_proxy, &TableSortProxy::SetNameFilter);
@@ -194,7 +205,7 @@ void TableWindow::Refresh() {
 void TableWindow::ShowWritable() {
   // A ROM loaded read-only is shown, copied from and filtered, never written.
   const bool readOnly = ShowsReadOnlyRom(m_context);
-  const QString title = m_table == CsvTable::Enemies ? tr("Enemy Table") : tr("Item Table");
+  const QString title = WindowTitle(m_table);
   setWindowTitle(readOnly ? title + tr(" (read-only)") : title);
   EnableRomWrite(m_pasteAction, true, readOnly);
   m_view->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
@@ -214,6 +225,8 @@ void TableWindow::AfterChange() {
 QString TableWindow::RecordText(int index) const {
   const QString name =
       QString::fromStdString(GameTextToUtf8(GridRecordName(m_context.workspace, m_table, index)));
+  // A store's name is its number.
+  if (m_table == CsvTable::Stores) return name;
   return (m_table == CsvTable::Enemies ? tr("enemy %1 (%2)") : tr("item %1 (%2)"))
       .arg(index)
       .arg(name);

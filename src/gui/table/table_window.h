@@ -31,7 +31,7 @@ struct TableWindowHooks {
   std::function<void()> changed;
 };
 
-// "Enemy Table" or "Item Table": a non-modal window with the whole table as a grid,
+// "Enemy Table", "Item Table" or "Store Table": a non-modal window with the whole table as a grid,
 // sortable by a click on a header, filtered by name, edited cell by cell with the
 // editor's own widgets, each edit one step of the edit history; Ctrl+C copies the
 // selected cells as tab-separated lines and Ctrl+V pastes such a block at the current

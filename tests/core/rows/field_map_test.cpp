@@ -17,8 +17,9 @@ using testing::RecordingFeedback;
 using testing::TempDir;
 using testing::WidestAssignments;
 
-constexpr CsvTable kAllTables[] = {CsvTable::Enemies,   CsvTable::Items,    CsvTable::Psi,       CsvTable::Teleports,
-                                   CsvTable::Phone,     CsvTable::Ailments, CsvTable::BattleMenu};
+constexpr CsvTable kAllTables[] = {CsvTable::Enemies,  CsvTable::Items,     CsvTable::Stores,
+                                   CsvTable::Psi,      CsvTable::Teleports, CsvTable::Phone,
+                                   CsvTable::Ailments, CsvTable::BattleMenu};
 
 TEST(FieldMap, LeavesOutTheBytesBetweenTheFields) {
   TempDir dir;
@@ -37,7 +38,9 @@ TEST(FieldMap, LeavesOutTheBytesBetweenTheFields) {
            Case{EnemyEntryAt(0) + 86, false},                     // the boss flag
            Case{EnemyEntryAt(229) + 93, true},                    // mirror success of the last enemy
            Case{ItemEntryAt(253) + 38, true},                     // the last byte of item 253
-           Case{ItemEntryAt(254), false},                         // the store table
+           Case{ItemEntryAt(254), true},                          // store 0's first item
+           Case{ItemEntryAt(254) + 66 * 7 - 1, true},             // store 65's last item
+           Case{ItemEntryAt(254) + 66 * 7, false},                // the empty teleport entry 0
            Case{PhoneEntryAt(0) + 25, false},                     // a phone entry's event flag
            Case{BattleMenuTextAt(10) + 11, true},                 // "Do Nothing"
            Case{BattleMenuTextAt(10) + 12, false},                // the list after it
@@ -110,15 +113,17 @@ TEST_F(FieldMapWriters, EveryEditorsApplyWithTheWidestValuesStaysInTheMapAndUndo
 }
 
 TEST_F(FieldMapWriters, TheTableWindowsEditsAndPastesAndTheQuizStayInTheMap) {
-  for (CsvTable table : {CsvTable::Enemies, CsvTable::Items}) {
+  for (CsvTable table : {CsvTable::Enemies, CsvTable::Items, CsvTable::Stores}) {
     SCOPED_TRACE(std::string(CsvTableName(table)));
     // A paste over the whole grid, then one cell.
     GridEditOutcome pasted = EditGridRecords(workspace, table, WidestRows(table), GridPasteLabel(table, 2), feedback);
     ASSERT_FALSE(pasted.fault);
     EXPECT_TRUE(pasted.notes.empty());
     ExpectReadBack(table);
-    GridEditOutcome edited = EditGridRecords(workspace, table, {{0, 3, {{"name", std::string(24, 'Z')}}}},
-                                             GridEditLabel(workspace, table, 3, "name"), feedback);
+    const bool stores = table == CsvTable::Stores;
+    const std::string key = stores ? "item3" : "name";
+    GridEditOutcome edited = EditGridRecords(workspace, table, {{0, 3, {{key, stores ? "1" : std::string(24, 'Z')}}}},
+                                             GridEditLabel(workspace, table, 3, key), feedback);
     EXPECT_TRUE(edited.written);
     ExpectNothingOutsideTheMapChanged();
   }
