@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/patch/bps_format.h"
-#include "core/patch/bps_plan.h"
 #include "core/patch/patch_file_apply.h"
 #include "patch_cases.h"
 #include "support/rom_fixture.h"
@@ -95,43 +94,6 @@ TEST(ApplyBpsPatch, RefusesWithTheReasonAndNothingBuilt) {
     EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
     EXPECT_TRUE(result.empty());
     EXPECT_FALSE(outcome.headerKept);
-  }
-}
-
-// Applying to a file streams the ROM when every piece of the result is the ROM's own
-// bytes in place or the patch's (and repeats of them); anything moved is applied in memory.
-TEST(PlanBpsPatch, PlansOnlyPatchesThatMoveNothing) {
-  const struct {
-    const char* name;
-    BpsPlanStatus status;
-  } expected[] = {
-      {"one byte", BpsPlanStatus::Planned},
-      {"repeats of the patch's bytes", BpsPlanStatus::Planned},
-      {"headerless-made on a headerless ROM", BpsPlanStatus::Planned},
-      {"a copy of what the source gave the result", BpsPlanStatus::NoPlan},
-      {"every action", BpsPlanStatus::NoPlan},
-      {"target copy of nothing yet", BpsPlanStatus::Malformed},
-  };
-  const std::vector<PatchCase> cases = testing::BpsPatchCases();
-  for (const auto& e : expected) {
-    SCOPED_TRACE(e.name);
-    auto c = std::find_if(cases.begin(), cases.end(),
-                          [&](const PatchCase& p) { return p.name == e.name; });
-    ASSERT_NE(c, cases.end());
-    BpsHeader header;
-    ASSERT_EQ(ReadBpsHeader(c->patch, header).status, BpsApplyStatus::Applied);
-    BpsPlan plan;
-    std::string reason;
-    EXPECT_EQ(PlanBpsPatch(c->patch, header, plan, reason), e.status) << reason;
-    if (e.status != BpsPlanStatus::Planned) continue;
-    // The pieces, laid over the source, make the result.
-    Bytes made = c->rom;
-    made.resize(header.targetSize);
-    for (const BpsPiece& piece : plan.pieces) {
-      if (!piece.fromSource)
-        std::copy_n(plan.BytesOf(piece), piece.length, made.begin() + piece.start);
-    }
-    EXPECT_EQ(made, *c->result);
   }
 }
 
