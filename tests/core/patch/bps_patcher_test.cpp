@@ -9,6 +9,7 @@
 
 #include "core/patch/bps_format.h"
 #include "core/patch/patch_file_apply.h"
+#include "core/patch/patch_info.h"
 #include "patch_cases.h"
 #include "support/rom_fixture.h"
 
@@ -95,6 +96,21 @@ TEST(ApplyBpsPatch, RefusesWithTheReasonAndNothingBuilt) {
     EXPECT_TRUE(result.empty());
     EXPECT_FALSE(outcome.headerKept);
   }
+}
+
+TEST(DescribePatchFile, GivesABpsPatchsSizesAndMetadataText) {
+  const std::vector<PatchCase> cases = testing::BpsPatchCases();
+  auto metadata = std::find_if(cases.begin(), cases.end(), [](const PatchCase& c) { return c.name == "metadata"; });
+  ASSERT_NE(metadata, cases.end());
+  TempDir dir;
+  WriteFileBytes(dir.File("m.bps"), metadata->patch);
+  PatchInfo info;
+  std::string error;
+  ASSERT_EQ(DescribePatchFile(dir.File("m.bps"), info, error), PatchInfoStatus::Described) << error;
+  EXPECT_EQ(info.kind, PatchKind::Bps);
+  EXPECT_EQ(info.sourceSize, 6u);
+  EXPECT_EQ(info.targetSize, 6u);
+  EXPECT_EQ(info.bpsMetadata, "hi");
 }
 
 TEST(ApplyPatchFile, TellsTheKindsApartAndWritesOnlyAWholeResult) {
