@@ -38,10 +38,13 @@ namespace {
 template <typename NextByte>
 std::optional<std::uint64_t> DecodeBpsNumber(NextByte next) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint8_t byte = 0;
+  if (!next(byte)) return std::nullopt;
+  // Most numbers of a patch take one byte: short actions and small moves.
+  if (byte & 0x80) return byte & 0x7F;
   std::uint64_t value = 0;
   std::uint64_t shift = 1;
-  std::uint8_t byte = 0;
-  for (int count = 0; count < 10 && next(byte); ++count) {
+  for (int count = 1;; ++count) {
     std::uint64_t part = byte & 0x7F;
     if (part != 0 && part > kMax / shift) return std::nullopt;
     if (part * shift > kMax - value) return std::nullopt;
@@ -51,8 +54,8 @@ std::optional<std::uint64_t> DecodeBpsNumber(NextByte next) {
     shift <<= 7;
     if (shift > kMax - value) return std::nullopt;
     value += shift;
+    if (count == 10 || !next(byte)) return std::nullopt;
   }
-  return std::nullopt;
 }
 
 }  // namespace
