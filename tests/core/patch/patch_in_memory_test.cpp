@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/patch/bps_format.h"
 #include "core/patch/ips_patcher.h"
+#include "core/patch/patch_reader.h"
 #include "core/patch/patch_file_apply.h"
 #include "patch_cases.h"
 #include "support/rom_fixture.h"
@@ -193,6 +195,30 @@ TEST(ApplyPatchInMemory, ABpsPatchReadFromItsFileGivesWhatItGivesHeldWhole) {
       EXPECT_EQ(fromFile.bytes, large.target);
     }
   }
+}
+
+TEST(ApplyBpsPatch, RefusesAPatchWhoseFileShrinksWhileItIsRead) {
+  using testing::BpsPatch;
+  using testing::CrcOf;
+  const LargeBpsPatch large = MakeLargeBpsPatch();
+  const std::vector<std::uint8_t> patch = BpsPatch(large.source.size(), large.target.size(), large.body,
+                                                   CrcOf(large.source), CrcOf(large.target));
+  TempDir dir;
+  const std::string path = dir.File("shrinking.bps");
+  WriteFileBytes(path, patch);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  PatchReader reader(file, patch.size());
+  std::filesystem::resize_file(path, patch.size() / 2);
+  std::vector<std::uint8_t> result = {1};
+  const BpsApplyOutcome outcome = ApplyBpsPatch(reader, large.source, result);
+  std::fclose(file);
+  EXPECT_EQ(outcome.status, BpsApplyStatus::Unreadable);
+  EXPECT_TRUE(result.empty());
+  PatchData named;
+  named.path = path;
+  EXPECT_EQ(BpsOutcomeText(named, outcome),
+            "Could not read the BPS patch \"" + path + "\": the file changed while it was read");
 }
 
 }  // namespace
