@@ -34,9 +34,7 @@ constexpr double kAllowanceMiB = 16;
 
 std::string Scratch(const std::string& name) { return (ScratchFolder() / name).string(); }
 
-std::uint8_t SourceByte(std::uint64_t at) {
-  return static_cast<std::uint8_t>(at * 7 + (at >> 9));
-}
+std::uint8_t SourceByte(std::uint64_t at) { return static_cast<std::uint8_t>(at * 7 + (at >> 9)); }
 
 // Bytes written to a file in 1 MiB pieces, with their CRC32.
 class PieceWriter {
@@ -209,7 +207,8 @@ void BM_ApplyBpsOutputMemory(benchmark::State& state) {
     seconds += cost.seconds;
   }
   const double limitMiB =
-      static_cast<double>(made.sourceSize + made.targetSize) / static_cast<double>(kMiB) + kAllowanceMiB;
+      static_cast<double>(made.sourceSize + made.targetSize) / static_cast<double>(kMiB) +
+      kAllowanceMiB;
   const double patchSizeMiB = static_cast<double>(made.patchSize) / static_cast<double>(kMiB);
   state.counters["patch_mib"] = patchSizeMiB;
   state.counters["peak_mib"] = peakMiB;

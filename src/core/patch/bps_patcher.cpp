@@ -47,9 +47,9 @@ std::optional<std::size_t> SourceStart(std::span<const std::uint8_t> source,
 BpsApplyOutcome WrongSourceOutcome(const BpsHeader& header, std::uint64_t imageSize,
                                    std::uint32_t imageCrc) {
   if (imageSize != header.sourceSize && imageCrc == header.sourceCrc) {
-    return Outcome(BpsApplyStatus::WrongSource, "This patch was made for a ROM of " +
-                                                    std::to_string(header.sourceSize) + " bytes; this one is " +
-                                                    std::to_string(imageSize) + " bytes.");
+    return Outcome(BpsApplyStatus::WrongSource,
+                   "This patch was made for a ROM of " + std::to_string(header.sourceSize) +
+                       " bytes; this one is " + std::to_string(imageSize) + " bytes.");
   }
   return Outcome(BpsApplyStatus::WrongSource, "This patch was made for a different ROM (CRC32 " +
                                                   CrcText(header.sourceCrc) + "); this one is " +
@@ -58,9 +58,8 @@ BpsApplyOutcome WrongSourceOutcome(const BpsHeader& header, std::uint64_t imageS
 
 // The patch's file no longer reads as it did when it was checked.
 BpsApplyOutcome UnreadableOutcome(const PatchReader& patch) {
-  return Outcome(BpsApplyStatus::Unreadable, patch.Failure().empty()
-                                                 ? "the file changed while it was read"
-                                                 : patch.Failure());
+  return Outcome(BpsApplyStatus::Unreadable,
+                 patch.Failure().empty() ? "the file changed while it was read" : patch.Failure());
 }
 
 // The one walk over a patch's actions, from where `patch` stands (header.actionsAt) to

@@ -39,8 +39,9 @@ PatchApplyResult ApplyPatchFile(const std::string& romPath, const std::string& p
       return result;
     }
   }
-  result.error = file.Refused() ? file.Reason()
-                                : "Could not write \"" + ShownPath(output.Path()) + "\": " + file.Reason();
+  result.error = file.Refused()
+                     ? file.Reason()
+                     : "Could not write \"" + ShownPath(output.Path()) + "\": " + file.Reason();
   return result;
 }
 

@@ -1,8 +1,8 @@
 #include "core/patch/patch_in_memory.h"
 
 #include <algorithm>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "core/files/platform.h"
@@ -30,13 +30,15 @@ void RecognizeEbp(PatchData& patch) {
   if (patch.kind != PatchKind::Ips) return;
   const std::optional<std::size_t> start = EbpMetadataStart(patch.bytes);
   if (!start) return;
-  const std::string_view json(reinterpret_cast<const char*>(patch.bytes.data()) + *start, patch.bytes.size() - *start);
+  const std::string_view json(reinterpret_cast<const char*>(patch.bytes.data()) + *start,
+                              patch.bytes.size() - *start);
   EbpMetadata metadata;
   std::string reason;
   if (!ParseEbpMetadata(json, metadata, reason)) return;  // the IPS checks then say what is wrong
   patch.kind = PatchKind::Ebp;
   patch.metadata = std::move(metadata);
-  patch.ebpRecords.assign(patch.bytes.begin(), patch.bytes.begin() + static_cast<std::ptrdiff_t>(*start));
+  patch.ebpRecords.assign(patch.bytes.begin(),
+                          patch.bytes.begin() + static_cast<std::ptrdiff_t>(*start));
 }
 
 }  // namespace
@@ -95,7 +97,8 @@ bool LoadPatchFile(const std::string& path, PatchKind kind, PatchData& patch, st
   auto file = std::make_unique<FileToRead>();
   bool read = file->Open(path, PatchFileLimit(kind), reason);
   if (read && keepBpsOpen &&
-      (kind == PatchKind::Bps || (kind == PatchKind::Unknown && PatchKindOfFile(file->Handle()) == PatchKind::Bps))) {
+      (kind == PatchKind::Bps ||
+       (kind == PatchKind::Unknown && PatchKindOfFile(file->Handle()) == PatchKind::Bps))) {
     patch.kind = PatchKind::Bps;
     patch.file = std::move(file);
     return true;
@@ -149,8 +152,8 @@ PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t
     const std::uint32_t shift = ebp ? EbpOffsetShift(rom) : 0;
     std::string reason;
     if (!ApplyIpsPatch(ebp ? patch.ebpRecords : patch.bytes, rom, reason, shift)) {
-      result.error = "\"" + ShownPath(patch.path) + "\" is not a valid " + PatchKindName(patch.kind) +
-                     ": " + reason + ".";
+      result.error = "\"" + ShownPath(patch.path) + "\" is not a valid " +
+                     PatchKindName(patch.kind) + ": " + reason + ".";
       return result;
     }
     result.bytes = std::move(rom);

@@ -100,7 +100,8 @@ TEST(ApplyBpsPatch, RefusesWithTheReasonAndNothingBuilt) {
 
 TEST(DescribePatchFile, GivesABpsPatchsSizesAndMetadataText) {
   const std::vector<PatchCase> cases = testing::BpsPatchCases();
-  auto metadata = std::find_if(cases.begin(), cases.end(), [](const PatchCase& c) { return c.name == "metadata"; });
+  auto metadata = std::find_if(cases.begin(), cases.end(),
+                               [](const PatchCase& c) { return c.name == "metadata"; });
   ASSERT_NE(metadata, cases.end());
   TempDir dir;
   WriteFileBytes(dir.File("m.bps"), metadata->patch);
@@ -137,7 +138,8 @@ TEST(ApplyPatchFile, TellsTheKindsApartAndWritesOnlyAWholeResult) {
     SCOPED_TRACE(patch);
     std::filesystem::remove(dir.File("out.smc"));
     PatchApplyResult result =
-        ApplyPatchFile(dir.File("rom.smc"), dir.File(patch), tobrel::PatchKind::Unknown, dir.File("out.smc"), tobrel::OutputGuard{});
+        ApplyPatchFile(dir.File("rom.smc"), dir.File(patch), tobrel::PatchKind::Unknown,
+                       dir.File("out.smc"), tobrel::OutputGuard{});
     EXPECT_TRUE(result.applied) << result.error;
     EXPECT_EQ(ReadFileBytes(dir.File("out.smc")), target);
     EXPECT_EQ(ReadFileBytes(dir.File("rom.smc")), source);
@@ -157,7 +159,8 @@ TEST(ApplyPatchFile, TellsTheKindsApartAndWritesOnlyAWholeResult) {
   };
   for (const Case& c : cases) {
     PatchApplyResult result =
-        ApplyPatchFile(dir.File("rom.smc"), dir.File(c.patch), tobrel::PatchKind::Unknown, dir.File("out.smc"), tobrel::OutputGuard{});
+        ApplyPatchFile(dir.File("rom.smc"), dir.File(c.patch), tobrel::PatchKind::Unknown,
+                       dir.File("out.smc"), tobrel::OutputGuard{});
     EXPECT_FALSE(result.applied);
     EXPECT_EQ(result.error, c.error);
   }

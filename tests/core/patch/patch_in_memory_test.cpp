@@ -9,8 +9,8 @@
 
 #include "core/patch/bps_format.h"
 #include "core/patch/ips_patcher.h"
-#include "core/patch/patch_reader.h"
 #include "core/patch/patch_file_apply.h"
+#include "core/patch/patch_reader.h"
 #include "patch_cases.h"
 #include "support/rom_fixture.h"
 
@@ -105,7 +105,8 @@ struct LargeBpsPatch {
 LargeBpsPatch MakeLargeBpsPatch() {
   using testing::BpsActionBytes;
   LargeBpsPatch made;
-  for (std::size_t i = 0; i < 200000; ++i) made.source.push_back(static_cast<std::uint8_t>(i * 7 + i / 251));
+  for (std::size_t i = 0; i < 200000; ++i)
+    made.source.push_back(static_cast<std::uint8_t>(i * 7 + i / 251));
   std::vector<std::uint8_t>& body = made.body;
   std::vector<std::uint8_t>& target = made.target;
   body = {0x80};  // no metadata
@@ -145,8 +146,9 @@ TEST(ApplyPatchInMemory, ABpsPatchReadFromItsFileGivesWhatItGivesHeldWhole) {
   using testing::BpsPatch;
   using testing::CrcOf;
   const LargeBpsPatch large = MakeLargeBpsPatch();
-  const std::vector<std::uint8_t> sound = BpsPatch(large.source.size(), large.target.size(), large.body,
-                                                   CrcOf(large.source), CrcOf(large.target));
+  const std::vector<std::uint8_t> sound =
+      BpsPatch(large.source.size(), large.target.size(), large.body, CrcOf(large.source),
+               CrcOf(large.target));
   std::vector<std::uint8_t> damaged = sound;
   damaged[damaged.size() / 2] ^= 1;
   std::vector<std::uint8_t> lastActionOutside = large.body;
@@ -164,7 +166,8 @@ TEST(ApplyPatchInMemory, ABpsPatchReadFromItsFileGivesWhatItGivesHeldWhole) {
       {"sound", sound, large.source, ""},
       {"damaged", damaged, large.source, "is not a valid BPS patch: it is damaged (its CRC32 is $"},
       {"last action outside the source",
-       BpsPatch(large.source.size(), large.target.size() + 1, lastActionOutside, CrcOf(large.source), 0),
+       BpsPatch(large.source.size(), large.target.size() + 1, lastActionOutside,
+                CrcOf(large.source), 0),
        large.source,
        "is not a valid BPS patch: the action at byte " + std::to_string(lastActionAt) +
            " copies from outside the source."},
@@ -201,8 +204,9 @@ TEST(ApplyBpsPatch, RefusesAPatchWhoseFileShrinksWhileItIsRead) {
   using testing::BpsPatch;
   using testing::CrcOf;
   const LargeBpsPatch large = MakeLargeBpsPatch();
-  const std::vector<std::uint8_t> patch = BpsPatch(large.source.size(), large.target.size(), large.body,
-                                                   CrcOf(large.source), CrcOf(large.target));
+  const std::vector<std::uint8_t> patch =
+      BpsPatch(large.source.size(), large.target.size(), large.body, CrcOf(large.source),
+               CrcOf(large.target));
   TempDir dir;
   const std::string path = dir.File("shrinking.bps");
   WriteFileBytes(path, patch);
