@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/patch/patch_reader.h"
+
 namespace tobrel {
 
 void AppendBpsNumber(std::vector<std::uint8_t>& out, std::uint64_t value) {
@@ -27,13 +29,20 @@ std::size_t BpsNumberSize(std::uint64_t value) {
   return size;
 }
 
-std::optional<std::uint64_t> ReadBpsNumber(const std::uint8_t* data, std::size_t& at,
-                                           std::size_t end) {
+namespace {
+
+// The one decoding of a number, from whatever gives its bytes: `next(byte)` is false
+// when there are no more.
+template <typename NextByte>
+std::optional<std::uint64_t> DecodeBpsNumber(NextByte next) {
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint8_t byte = 0;
+  if (!next(byte)) return std::nullopt;
+  // Most numbers of a patch take one byte: short actions and small moves.
+  if (byte & 0x80) return byte & 0x7F;
   std::uint64_t value = 0;
   std::uint64_t shift = 1;
-  for (int count = 0; at < end && count < 10; ++count) {
-    std::uint8_t byte = data[at++];
+  for (int count = 1;; ++count) {
     std::uint64_t part = byte & 0x7F;
     if (part != 0 && part > kMax / shift) return std::nullopt;
     if (part * shift > kMax - value) return std::nullopt;
@@ -43,8 +52,24 @@ std::optional<std::uint64_t> ReadBpsNumber(const std::uint8_t* data, std::size_t
     shift <<= 7;
     if (shift > kMax - value) return std::nullopt;
     value += shift;
+    if (count == 10 || !next(byte)) return std::nullopt;
   }
-  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> ReadBpsNumber(const std::uint8_t* data, std::size_t& at,
+                                           std::size_t end) {
+  return DecodeBpsNumber([&](std::uint8_t& byte) {
+    if (at >= end) return false;
+    byte = data[at++];
+    return true;
+  });
+}
+
+std::optional<std::uint64_t> ReadBpsNumber(PatchReader& patch, std::uint64_t end) {
+  return DecodeBpsNumber(
+      [&](std::uint8_t& byte) { return patch.Offset() < end && patch.Next(byte); });
 }
 
 std::uint64_t BpsActionNumber(BpsAction action, std::uint64_t length) {
@@ -57,9 +82,9 @@ std::uint64_t BpsOffsetNumber(std::int64_t delta) {
   return magnitude << 1 | (delta < 0 ? 1 : 0);
 }
 
-bool ReadBpsOffset(const std::uint8_t* data, std::size_t& at, std::size_t end, std::uint64_t& relative,
+bool ReadBpsOffset(PatchReader& patch, std::uint64_t end, std::uint64_t& relative,
                    std::uint64_t limit) {
-  std::optional<std::uint64_t> number = ReadBpsNumber(data, at, end);
+  std::optional<std::uint64_t> number = ReadBpsNumber(patch, end);
   if (!number) return false;
   const std::uint64_t magnitude = *number >> 1;
   if (*number & 1) {

@@ -10,6 +10,8 @@
 
 namespace tobrel {
 
+class PatchReader;
+
 // The BPS patch format: "BPS1", the source, target and metadata sizes as numbers (below),
 // the metadata, the actions, then the CRC32 of the source, of the target and of every
 // patch byte before that last checksum, each 32-bit little-endian.
@@ -35,11 +37,13 @@ std::size_t BpsNumberSize(std::uint64_t value);
 // past `end` or doesn't fit 64 bits.
 std::optional<std::uint64_t> ReadBpsNumber(const std::uint8_t* data, std::size_t& at,
                                            std::size_t end);
+// The same from a patch read front to back, ending before the patch's byte `end`.
+std::optional<std::uint64_t> ReadBpsNumber(PatchReader& patch, std::uint64_t end);
 
-// Reads a relative offset (a number whose lowest bit is its sign) at `at` and moves
-// `relative` by it. False when the number is cut short or would take `relative` below
-// 0 or above `limit`.
-bool ReadBpsOffset(const std::uint8_t* data, std::size_t& at, std::size_t end, std::uint64_t& relative,
+// Reads a relative offset (a number whose lowest bit is its sign) and moves `relative`
+// by it. False when the number is cut short or would take `relative` below 0 or above
+// `limit`.
+bool ReadBpsOffset(PatchReader& patch, std::uint64_t end, std::uint64_t& relative,
                    std::uint64_t limit);
 
 std::uint64_t BpsActionNumber(BpsAction action, std::uint64_t length);

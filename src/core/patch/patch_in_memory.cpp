@@ -1,8 +1,8 @@
 #include "core/patch/patch_in_memory.h"
 
 #include <algorithm>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "core/files/platform.h"
@@ -12,6 +12,7 @@
 #include "core/patch/bps_patcher.h"
 #include "core/patch/ips_format.h"
 #include "core/patch/ips_patcher.h"
+#include "core/patch/patch_reader.h"
 #include "core/rom/rom_image.h"
 
 namespace tobrel {
@@ -29,13 +30,15 @@ void RecognizeEbp(PatchData& patch) {
   if (patch.kind != PatchKind::Ips) return;
   const std::optional<std::size_t> start = EbpMetadataStart(patch.bytes);
   if (!start) return;
-  const std::string_view json(reinterpret_cast<const char*>(patch.bytes.data()) + *start, patch.bytes.size() - *start);
+  const std::string_view json(reinterpret_cast<const char*>(patch.bytes.data()) + *start,
+                              patch.bytes.size() - *start);
   EbpMetadata metadata;
   std::string reason;
   if (!ParseEbpMetadata(json, metadata, reason)) return;  // the IPS checks then say what is wrong
   patch.kind = PatchKind::Ebp;
   patch.metadata = std::move(metadata);
-  patch.ebpRecords.assign(patch.bytes.begin(), patch.bytes.begin() + static_cast<std::ptrdiff_t>(*start));
+  patch.ebpRecords.assign(patch.bytes.begin(),
+                          patch.bytes.begin() + static_cast<std::ptrdiff_t>(*start));
 }
 
 }  // namespace
@@ -82,12 +85,26 @@ std::size_t PatchFileLimit(PatchKind kind) {
   return kind == PatchKind::Ips || kind == PatchKind::Ebp ? kIpsMaxFileSize : kBpsMaxFileSize;
 }
 
-bool ReadPatchFile(const std::string& path, PatchKind kind, PatchData& patch, std::string& error) {
+namespace {
+
+// ReadPatchFile, or OpenPatchFile when `keepBpsOpen`.
+bool LoadPatchFile(const std::string& path, PatchKind kind, PatchData& patch, std::string& error,
+                   bool keepBpsOpen) {
   patch.path = path;
   patch.kind = kind;
   std::string reason;
   // Either kind is read up to the larger limit, then held to its own.
-  if (!ReadWholeFile(path, PatchFileLimit(kind), patch.bytes, reason)) {
+  auto file = std::make_unique<FileToRead>();
+  bool read = file->Open(path, PatchFileLimit(kind), reason);
+  if (read && keepBpsOpen &&
+      (kind == PatchKind::Bps ||
+       (kind == PatchKind::Unknown && PatchKindOfFile(file->Handle()) == PatchKind::Bps))) {
+    patch.kind = PatchKind::Bps;
+    patch.file = std::move(file);
+    return true;
+  }
+  if (!read || !file->ReadAll(patch.bytes, reason)) {
+    patch.bytes.clear();
     error = CouldNotRead(kind, path, reason);
     return false;
   }
@@ -96,6 +113,16 @@ bool ReadPatchFile(const std::string& path, PatchKind kind, PatchData& patch, st
     return true;
   }
   return RecognizePatch(patch, error);
+}
+
+}  // namespace
+
+bool ReadPatchFile(const std::string& path, PatchKind kind, PatchData& patch, std::string& error) {
+  return LoadPatchFile(path, kind, patch, error, false);
+}
+
+bool OpenPatchFile(const std::string& path, PatchKind kind, PatchData& patch, std::string& error) {
+  return LoadPatchFile(path, kind, patch, error, true);
 }
 
 bool RecognizePatch(PatchData& patch, std::string& error) {
@@ -118,11 +145,15 @@ bool RecognizePatch(PatchData& patch, std::string& error) {
 
 PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t> rom) {
   PatchedImage result;
-  std::string reason;
-  if (patch.kind == PatchKind::Ebp) {
-    const std::uint32_t shift = EbpOffsetShift(rom);
-    if (!ApplyIpsPatch(patch.ebpRecords, rom, reason, shift)) {
-      result.error = "\"" + ShownPath(patch.path) + "\" is not a valid EBP patch: " + reason + ".";
+  if (patch.kind == PatchKind::Ips || patch.kind == PatchKind::Ebp) {
+    // An EBP patch's records leave out the copier header: on a ROM with one they land
+    // after it, and the header stays.
+    const bool ebp = patch.kind == PatchKind::Ebp;
+    const std::uint32_t shift = ebp ? EbpOffsetShift(rom) : 0;
+    std::string reason;
+    if (!ApplyIpsPatch(ebp ? patch.ebpRecords : patch.bytes, rom, reason, shift)) {
+      result.error = "\"" + ShownPath(patch.path) + "\" is not a valid " +
+                     PatchKindName(patch.kind) + ": " + reason + ".";
       return result;
     }
     result.bytes = std::move(rom);
@@ -130,21 +161,17 @@ PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t
     result.headerKept = shift != 0;
     return result;
   }
-  if (patch.kind == PatchKind::Ips) {
-    if (!ApplyIpsPatch(patch.bytes, rom, reason)) {
-      result.error = "\"" + ShownPath(patch.path) + "\" is not a valid IPS patch: " + reason + ".";
-      return result;
-    }
-    result.bytes = std::move(rom);
-    result.ok = true;
-    return result;
+  std::optional<PatchReader> reader;
+  if (patch.file) {
+    reader.emplace(patch.file->Handle(), patch.file->SizeAtOpen());
+  } else {
+    reader.emplace(patch.bytes);
   }
-  return ApplyBpsInMemory(patch, rom);
-}
-
-PatchedImage ApplyBpsInMemory(const PatchData& patch, const std::vector<std::uint8_t>& rom) {
-  PatchedImage result;
-  BpsApplyOutcome outcome = ApplyBpsPatch(patch.bytes, rom, result.bytes);
+  BpsApplyOutcome outcome = ApplyBpsPatch(*reader, rom, result.bytes);
+  if (outcome.status == BpsApplyStatus::Applied && patch.file && !patch.file->Unchanged()) {
+    outcome = {BpsApplyStatus::Unreadable, "the file changed while it was read"};
+    result.bytes.clear();
+  }
   result.error = BpsOutcomeText(patch, outcome);
   result.ok = outcome.status == BpsApplyStatus::Applied;
   result.headerKept = outcome.headerKept;
@@ -157,6 +184,8 @@ std::string BpsOutcomeText(const PatchData& patch, const BpsApplyOutcome& outcom
       return {};
     case BpsApplyStatus::Malformed:
       return "\"" + ShownPath(patch.path) + "\" is not a valid BPS patch: " + outcome.reason + ".";
+    case BpsApplyStatus::Unreadable:
+      return CouldNotRead(PatchKind::Bps, patch.path, outcome.reason);
     default:
       return outcome.reason;
   }
@@ -166,7 +195,7 @@ PatchedImage PatchRomInMemory(const std::string& romPath, const std::string& pat
                               PatchKind kind) {
   PatchedImage result;
   PatchData patch;
-  if (!ReadPatchFile(patchPath, kind, patch, result.error)) return result;
+  if (!OpenPatchFile(patchPath, kind, patch, result.error)) return result;
   std::vector<std::uint8_t> rom;
   std::string reason;
   if (!ReadWholeFile(romPath, PatchFileLimit(patch.kind), rom, reason)) {

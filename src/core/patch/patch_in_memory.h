@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/files/replacing_file.h"
 #include "core/patch/bps_patcher.h"
 #include "core/patch/ebp_format.h"
 
@@ -21,11 +23,14 @@ PatchKind PatchKindOf(std::span<const std::uint8_t> start);
 // The kind the first bytes of an open file say it is, read from its start.
 PatchKind PatchKindOfFile(std::FILE* file);
 
-// A patch file read whole.
+// A patch file read whole, or a BPS patch left in its open file.
 struct PatchData {
   PatchKind kind = PatchKind::Unknown;
   std::string path;
   std::vector<std::uint8_t> bytes;
+  // A BPS patch read from its file a piece at a time as it is applied; `bytes` is then
+  // empty.
+  std::unique_ptr<FileToRead> file;
   // An EBP patch: the IPS patch before its JSON object, and what the object says.
   std::vector<std::uint8_t> ebpRecords;
   EbpMetadata metadata;
@@ -43,6 +48,11 @@ bool RecognizePatch(PatchData& patch, std::string& error);
 // wrong with it. False with the message for the user.
 bool ReadPatchFile(const std::string& path, PatchKind kind, PatchData& patch, std::string& error);
 
+// ReadPatchFile for a patch about to be applied: a BPS patch is left open in its file,
+// read as it is checked and applied rather than held whole (its size in memory is what
+// the image and the result leave over). The same messages as ReadPatchFile.
+bool OpenPatchFile(const std::string& path, PatchKind kind, PatchData& patch, std::string& error);
+
 // The largest patch, and ROM, read for a patch of this kind (Unknown: of either kind).
 std::size_t PatchFileLimit(PatchKind kind);
 
@@ -59,15 +69,15 @@ struct PatchedImage {
 // Where an EBP patch's records land in `rom`: after its copier header, if it has one.
 std::uint32_t EbpOffsetShift(std::span<const std::uint8_t> rom);
 
-// Applies a patch to `rom` in memory (an IPS patch changes the moved-in bytes in place).
+// The one applier of every kind: the patch checked whole by its kind's validator, then
+// applied to `rom` in memory (IPS and EBP change the moved-in bytes in place; BPS builds
+// its result apart).
 PatchedImage ApplyPatchInMemory(const PatchData& patch, std::vector<std::uint8_t> rom);
-// The same for a BPS patch, which builds its result apart and leaves `rom` as it is.
-PatchedImage ApplyBpsInMemory(const PatchData& patch, const std::vector<std::uint8_t>& rom);
 // The message for a BPS patch that was refused, empty when it was applied.
 std::string BpsOutcomeText(const PatchData& patch, const BpsApplyOutcome& outcome);
 
-// Reads the patch, then the ROM, each once, and applies the patch in memory. Every use
-// of a patch starts here: applying it to a file and reporting what it changes.
+// Opens the patch, reads the ROM whole, and applies the patch in memory: applying a
+// patch in place and to another file starts here.
 PatchedImage PatchRomInMemory(const std::string& romPath, const std::string& patchPath,
                               PatchKind kind);
 

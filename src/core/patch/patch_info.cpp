@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "core/files/shown_path.h"
-#include "core/patch/bps_format.h"
 #include "core/patch/bps_patcher.h"
 #include "core/patch/ips_patcher.h"
 #include "core/rom/crc32.h"
@@ -19,17 +18,6 @@ void CountRecords(const std::vector<std::uint8_t>& records, PatchInfo& info) {
     info.bytesWritten += record.length;
     info.end = std::max<std::uint64_t>(info.end, std::uint64_t{record.offset} + record.length);
   });
-}
-
-// The metadata text of a sound BPS patch: after the magic and three sizes.
-std::string BpsMetadataText(const std::vector<std::uint8_t>& patch) {
-  std::size_t at = kBpsMagicSize;
-  const std::size_t end = patch.size() - kBpsFooterSize;
-  ReadBpsNumber(patch.data(), at, end);
-  ReadBpsNumber(patch.data(), at, end);
-  const std::optional<std::uint64_t> size = ReadBpsNumber(patch.data(), at, end);
-  if (!size || *size > end - at) return {};
-  return std::string(reinterpret_cast<const char*>(patch.data()) + at, static_cast<std::size_t>(*size));
 }
 
 }  // namespace
@@ -63,7 +51,8 @@ PatchInfoStatus DescribePatchFile(const std::string& path, PatchInfo& info, std:
     info.sourceCrc = header.sourceCrc;
     info.targetSize = header.targetSize;
     info.targetCrc = header.targetCrc;
-    info.bpsMetadata = BpsMetadataText(patch.bytes);
+    info.bpsMetadata.assign(reinterpret_cast<const char*>(patch.bytes.data()) + header.metadataAt,
+                            static_cast<std::size_t>(header.actionsAt - header.metadataAt));
     return PatchInfoStatus::Described;
   }
   const std::vector<std::uint8_t>& records = patch.kind == PatchKind::Ebp ? patch.ebpRecords : patch.bytes;

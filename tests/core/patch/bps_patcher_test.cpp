@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/patch/bps_format.h"
-#include "core/patch/bps_plan.h"
 #include "core/patch/patch_file_apply.h"
+#include "core/patch/patch_info.h"
 #include "patch_cases.h"
 #include "support/rom_fixture.h"
 
@@ -98,41 +98,20 @@ TEST(ApplyBpsPatch, RefusesWithTheReasonAndNothingBuilt) {
   }
 }
 
-// Applying to a file streams the ROM when every piece of the result is the ROM's own
-// bytes in place or the patch's (and repeats of them); anything moved is applied in memory.
-TEST(PlanBpsPatch, PlansOnlyPatchesThatMoveNothing) {
-  const struct {
-    const char* name;
-    BpsPlanStatus status;
-  } expected[] = {
-      {"one byte", BpsPlanStatus::Planned},
-      {"repeats of the patch's bytes", BpsPlanStatus::Planned},
-      {"headerless-made on a headerless ROM", BpsPlanStatus::Planned},
-      {"a copy of what the source gave the result", BpsPlanStatus::NoPlan},
-      {"every action", BpsPlanStatus::NoPlan},
-      {"target copy of nothing yet", BpsPlanStatus::Malformed},
-  };
+TEST(DescribePatchFile, GivesABpsPatchsSizesAndMetadataText) {
   const std::vector<PatchCase> cases = testing::BpsPatchCases();
-  for (const auto& e : expected) {
-    SCOPED_TRACE(e.name);
-    auto c = std::find_if(cases.begin(), cases.end(),
-                          [&](const PatchCase& p) { return p.name == e.name; });
-    ASSERT_NE(c, cases.end());
-    BpsHeader header;
-    ASSERT_EQ(ReadBpsHeader(c->patch, header).status, BpsApplyStatus::Applied);
-    BpsPlan plan;
-    std::string reason;
-    EXPECT_EQ(PlanBpsPatch(c->patch, header, plan, reason), e.status) << reason;
-    if (e.status != BpsPlanStatus::Planned) continue;
-    // The pieces, laid over the source, make the result.
-    Bytes made = c->rom;
-    made.resize(header.targetSize);
-    for (const BpsPiece& piece : plan.pieces) {
-      if (!piece.fromSource)
-        std::copy_n(plan.BytesOf(piece), piece.length, made.begin() + piece.start);
-    }
-    EXPECT_EQ(made, *c->result);
-  }
+  auto metadata = std::find_if(cases.begin(), cases.end(),
+                               [](const PatchCase& c) { return c.name == "metadata"; });
+  ASSERT_NE(metadata, cases.end());
+  TempDir dir;
+  WriteFileBytes(dir.File("m.bps"), metadata->patch);
+  PatchInfo info;
+  std::string error;
+  ASSERT_EQ(DescribePatchFile(dir.File("m.bps"), info, error), PatchInfoStatus::Described) << error;
+  EXPECT_EQ(info.kind, PatchKind::Bps);
+  EXPECT_EQ(info.sourceSize, 6u);
+  EXPECT_EQ(info.targetSize, 6u);
+  EXPECT_EQ(info.bpsMetadata, "hi");
 }
 
 TEST(ApplyPatchFile, TellsTheKindsApartAndWritesOnlyAWholeResult) {
@@ -159,7 +138,8 @@ TEST(ApplyPatchFile, TellsTheKindsApartAndWritesOnlyAWholeResult) {
     SCOPED_TRACE(patch);
     std::filesystem::remove(dir.File("out.smc"));
     PatchApplyResult result =
-        ApplyPatchFile(dir.File("rom.smc"), dir.File(patch), tobrel::PatchKind::Unknown, dir.File("out.smc"), tobrel::OutputGuard{});
+        ApplyPatchFile(dir.File("rom.smc"), dir.File(patch), tobrel::PatchKind::Unknown,
+                       dir.File("out.smc"), tobrel::OutputGuard{});
     EXPECT_TRUE(result.applied) << result.error;
     EXPECT_EQ(ReadFileBytes(dir.File("out.smc")), target);
     EXPECT_EQ(ReadFileBytes(dir.File("rom.smc")), source);
@@ -179,7 +159,8 @@ TEST(ApplyPatchFile, TellsTheKindsApartAndWritesOnlyAWholeResult) {
   };
   for (const Case& c : cases) {
     PatchApplyResult result =
-        ApplyPatchFile(dir.File("rom.smc"), dir.File(c.patch), tobrel::PatchKind::Unknown, dir.File("out.smc"), tobrel::OutputGuard{});
+        ApplyPatchFile(dir.File("rom.smc"), dir.File(c.patch), tobrel::PatchKind::Unknown,
+                       dir.File("out.smc"), tobrel::OutputGuard{});
     EXPECT_FALSE(result.applied);
     EXPECT_EQ(result.error, c.error);
   }
