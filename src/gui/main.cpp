@@ -76,8 +76,11 @@ int main(int argc, char** argv) {
 
   // The sound library is loaded once the main window has been painted (see LateSoundPlayer).
   const QString soundModule = FindSoundModule(programFolder.path());
-  LateSoundPlayer sounds([soundModule] { return LoadSoundOutput(soundModule); },
-                         FindDataFile(programFolder.path(), QStringLiteral("tobrel.wav")));
+  LateSoundPlayer sounds(
+      [soundModule] {
+        return SoundServerMayBeReachable() ? LoadSoundOutput(soundModule) : nullptr;
+      },
+      FindDataFile(programFolder.path(), QStringLiteral("tobrel.wav")));
   MessageBoxFeedback feedback(sounds);
   QtFileDialogs fileDialogs;
   DesktopHelpLauncher help;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QTimer>
 #include <QWidget>
@@ -16,6 +17,27 @@ std::unique_ptr<SoundOutput> LoadSoundOutput(const QString& path) {
   const auto make = reinterpret_cast<MakeSoundOutputFunction>(module.resolve(kMakeSoundOutputSymbol));
   if (make == nullptr) return nullptr;
   return std::unique_ptr<SoundOutput>(make());
+}
+
+bool SoundServerMayBeReachable() {
+#ifdef Q_OS_LINUX
+  // Where libpulse looks: a server named outright, the user's runtime folder, the
+  // system-wide server.
+  if (!qEnvironmentVariableIsEmpty("PULSE_SERVER")) return true;
+  const QString pulseFolder = qEnvironmentVariable("PULSE_RUNTIME_PATH");
+  if (!pulseFolder.isEmpty() && QFileInfo::exists(pulseFolder + QStringLiteral("/native"))) {
+    return true;
+  }
+  const QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtimeFolder.isEmpty() &&
+      QFileInfo::exists(runtimeFolder + QStringLiteral("/pulse/native"))) {
+    return true;
+  }
+  return QFileInfo::exists(QStringLiteral("/run/pulse/native")) ||
+         QFileInfo::exists(QStringLiteral("/var/run/pulse/native"));
+#else
+  return true;
+#endif
 }
 
 LateSoundPlayer::LateSoundPlayer(OutputMaker makeOutput, QString startUpSound)

@@ -36,6 +36,11 @@ inline constexpr char kMakeSoundOutputSymbol[] = "TobrelMakeSoundOutput";
 // and the program goes on silently. The module stays loaded for the rest of the process.
 std::unique_ptr<SoundOutput> LoadSoundOutput(const QString& path);
 
+// Whether a sound server may be there to play to. On Linux Qt Multimedia plays through
+// a PulseAudio server (PipeWire's stands in for it): without a server's socket it finds
+// no audio output, and loading it would only cost memory. Elsewhere always true.
+bool SoundServerMayBeReachable();
+
 // The resource of an event sound, e.g. "qrc:/sounds/1001.wav".
 inline QString SoundResourceUrl(Sound sound) {
   return QStringLiteral("qrc:/sounds/%1.wav").arg(static_cast<int>(sound));

@@ -5,7 +5,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -13,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBrowser>
 #include <QThread>
@@ -64,6 +67,7 @@ class AppServicesTest : public QObject {
   void ShortBoxesShowTheirWholeTitle();
   void SoundsNeverBlock();
   void SoundLibraryWaitsForTheMainWindowsFirstPaint();
+  void SoundLibraryIsLoadedOnlyWithASoundServer();
   void PicturesAndSoundsAreBundled();
   void ProgramFontsFitTheirCellsAndButtons();
 };
@@ -398,6 +402,43 @@ void AppServicesTest::SoundLibraryWaitsForTheMainWindowsFirstPaint() {
   window.update();
   QTest::qWait(2 * LateSoundPlayer::kDelayMs);
   QCOMPARE(log.made, 1);
+}
+
+void AppServicesTest::SoundLibraryIsLoadedOnlyWithASoundServer() {
+#ifndef Q_OS_LINUX
+  QSKIP("only Linux looks for a sound server first");
+#else
+  if (QFileInfo::exists(QStringLiteral("/run/pulse/native")) ||
+      QFileInfo::exists(QStringLiteral("/var/run/pulse/native"))) {
+    QSKIP("this machine runs a system-wide sound server");
+  }
+  TempDir temp;
+  const QString runtime = QString::fromStdString(temp.Path().string());
+  const QByteArray names[] = {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR"};
+  std::vector<std::pair<QByteArray, QByteArray>> kept;
+  for (const QByteArray& name : names) kept.emplace_back(name, qgetenv(name.constData()));
+  auto restore = qScopeGuard([&] {
+    for (const auto& [name, value] : kept) {
+      if (value.isNull()) {
+        qunsetenv(name.constData());
+      } else {
+        qputenv(name.constData(), value);
+      }
+    }
+  });
+  for (const QByteArray& name : names) qunsetenv(name.constData());
+  qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+  QVERIFY(!SoundServerMayBeReachable());
+  QVERIFY(QDir(runtime).mkpath(QStringLiteral("pulse")));
+  QFile socket(runtime + QStringLiteral("/pulse/native"));
+  QVERIFY(socket.open(QIODevice::WriteOnly));
+  socket.close();
+  QVERIFY(SoundServerMayBeReachable());
+  QVERIFY(socket.remove());
+  QVERIFY(!SoundServerMayBeReachable());
+  qputenv("PULSE_SERVER", "tcp:localhost");
+  QVERIFY(SoundServerMayBeReachable());
+#endif
 }
 
 void AppServicesTest::PicturesAndSoundsAreBundled() {
