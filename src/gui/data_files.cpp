@@ -8,7 +8,7 @@
 #define TOBREL_DATA_FROM_PROGRAM "../share/tobrel"
 #endif
 #ifndef TOBREL_MODULE_FROM_PROGRAM
-#define TOBREL_MODULE_FROM_PROGRAM "../lib/tobrel"
+#define TOBREL_MODULE_FROM_PROGRAM "../lib/tobrel/modules"
 #endif
 #ifndef TOBREL_SOUND_MODULE_NAME
 #define TOBREL_SOUND_MODULE_NAME "tobrel-sound.so"
