@@ -33,68 +33,77 @@ constexpr std::array<std::uint32_t, 64> kMd5Sines = {
     0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
 constexpr std::array<int, 16> kMd5Shifts = {7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21};
 
+// One step of a round: the round's mix of b, c and d, the block's word, the sine
+// constant and the shift.
+template <typename Mix>
+void Md5Step(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint32_t d, Mix mix,
+             std::uint32_t word, std::uint32_t sine, int shift) {
+  a = b + std::rotl(a + mix(b, c, d) + word + sine, shift);
+}
+
 void Md5Block(std::array<std::uint32_t, 5>& state, const std::uint8_t* block) {
   std::uint32_t words[16];
   for (int i = 0; i < 16; ++i) words[i] = DigestLittleWord(block + 4 * i);
   std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
-  for (int i = 0; i < 64; ++i) {
-    std::uint32_t mixed;
-    int word;
-    if (i < 16) {
-      mixed = (b & c) | (~b & d);
-      word = i;
-    } else if (i < 32) {
-      mixed = (d & b) | (~d & c);
-      word = (5 * i + 1) & 15;
-    } else if (i < 48) {
-      mixed = b ^ c ^ d;
-      word = (3 * i + 5) & 15;
-    } else {
-      mixed = c ^ (b | ~d);
-      word = (7 * i) & 15;
+  // Four rounds of sixteen steps; each step's result becomes the next step's b.
+  auto round = [&](auto mix, int first, int stride, int number) {
+    for (int i = 0; i < 16; i += 4) {
+      const int at = 16 * number + i;
+      const int* shift = &kMd5Shifts[static_cast<std::size_t>(4 * number)];
+      auto word = [&](int k) { return words[(first + stride * (i + k)) & 15]; };
+      auto sine = [&](int k) { return kMd5Sines[static_cast<std::size_t>(at + k)]; };
+      Md5Step(a, b, c, d, mix, word(0), sine(0), shift[0]);
+      Md5Step(d, a, b, c, mix, word(1), sine(1), shift[1]);
+      Md5Step(c, d, a, b, mix, word(2), sine(2), shift[2]);
+      Md5Step(b, c, d, a, mix, word(3), sine(3), shift[3]);
     }
-    mixed += a + kMd5Sines[static_cast<std::size_t>(i)] + words[word];
-    a = d;
-    d = c;
-    c = b;
-    b += std::rotl(mixed, kMd5Shifts[static_cast<std::size_t>((i >> 4) * 4 + (i & 3))]);
-  }
+  };
+  round([](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (~x & z); }, 0, 1, 0);
+  round([](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & z) | (y & ~z); }, 1, 5, 1);
+  round([](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }, 5, 3, 2);
+  round([](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return y ^ (x | ~z); }, 0, 7, 3);
   state[0] += a;
   state[1] += b;
   state[2] += c;
   state[3] += d;
 }
 
+// One step, with the letters' roles turned instead of their values moved: the next step
+// is called with (e, a, b, c, d).
+template <typename Mix>
+void Sha1Step(std::uint32_t a, std::uint32_t& b, std::uint32_t c, std::uint32_t d,
+              std::uint32_t& e, Mix mix, std::uint32_t constant, std::uint32_t word) {
+  e += std::rotl(a, 5) + mix(b, c, d) + constant + word;
+  b = std::rotl(b, 30);
+}
+
 void Sha1Block(std::array<std::uint32_t, 5>& state, const std::uint8_t* block) {
-  std::uint32_t words[80];
+  // The message schedule, sixteen words at a time: each word past the block's own is
+  // made when its step comes.
+  std::uint32_t words[16];
   for (int i = 0; i < 16; ++i) words[i] = DigestBigWord(block + 4 * i);
-  for (int i = 16; i < 80; ++i) {
-    words[i] = std::rotl(words[i - 3] ^ words[i - 8] ^ words[i - 14] ^ words[i - 16], 1);
-  }
+  auto word = [&words](int i) {
+    if (i < 16) return words[i];
+    std::uint32_t& slot = words[i & 15];
+    slot = std::rotl(words[(i - 3) & 15] ^ words[(i - 8) & 15] ^ words[(i - 14) & 15] ^ slot, 1);
+    return slot;
+  };
   std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
-  for (int i = 0; i < 80; ++i) {
-    std::uint32_t mixed;
-    std::uint32_t constant;
-    if (i < 20) {
-      mixed = (b & c) | (~b & d);
-      constant = 0x5a827999;
-    } else if (i < 40) {
-      mixed = b ^ c ^ d;
-      constant = 0x6ed9eba1;
-    } else if (i < 60) {
-      mixed = (b & c) | (b & d) | (c & d);
-      constant = 0x8f1bbcdc;
-    } else {
-      mixed = b ^ c ^ d;
-      constant = 0xca62c1d6;
+  // Four rounds of twenty steps, each with its own mix and constant.
+  auto round = [&](auto mix, std::uint32_t constant, int first) {
+    for (int i = first; i < first + 20; i += 5) {
+      Sha1Step(a, b, c, d, e, mix, constant, word(i));
+      Sha1Step(e, a, b, c, d, mix, constant, word(i + 1));
+      Sha1Step(d, e, a, b, c, mix, constant, word(i + 2));
+      Sha1Step(c, d, e, a, b, mix, constant, word(i + 3));
+      Sha1Step(b, c, d, e, a, mix, constant, word(i + 4));
     }
-    const std::uint32_t next = std::rotl(a, 5) + mixed + e + constant + words[i];
-    e = d;
-    d = c;
-    c = std::rotl(b, 30);
-    b = a;
-    a = next;
-  }
+  };
+  round([](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return z ^ (x & (y ^ z)); }, 0x5a827999, 0);
+  round([](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }, 0x6ed9eba1, 20);
+  round([](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return (x & y) | (z & (x | y)); },
+        0x8f1bbcdc, 40);
+  round([](std::uint32_t x, std::uint32_t y, std::uint32_t z) { return x ^ y ^ z; }, 0xca62c1d6, 60);
   state[0] += a;
   state[1] += b;
   state[2] += c;
