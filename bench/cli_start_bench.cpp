@@ -1,7 +1,7 @@
 // The start of tobrel-cli as a whole process: --version and --help against a small C
 // program that does nothing (bench_floor), both run in each iteration. The goal is in
-// processor time: "cpu_ms" under 2 ms where the C program ("floor_cpu_ms") takes 1 ms;
-// "cpu_ratio" is the two over each other. Where starting any program costs more (a
+// processor time: "cpu_ratio", tobrel-cli's "cpu_ms" over the C program's
+// "floor_cpu_ms", at most 1.5. Where starting any program costs more (a
 // virtual machine that makes every page a program touches for the first time dear),
 // "cpu_over_floor_ms" is what tobrel-cli adds to the C program's start: at most 1 ms.
 // Run with --benchmark_repetitions=21 for medians.

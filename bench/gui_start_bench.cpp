@@ -3,7 +3,9 @@
 // QT_QPA_PLATFORM given) with the start probe of gui_probe/ loaded into them:
 // - BM_GuiStart: from the process's start to the main window's first paint, the splash
 //   screen clicked as soon as it is painted ("shown_ms", "bare_shown_ms", "ratio"), the
-//   processor time until then, and the memory once idle ("idle_mib", "memory_ratio");
+//   processor time until then, whether the sound library was loaded by then
+//   ("sound_library_at_shown", 0 as it should be), and the memory once idle ("idle_mib",
+//   "memory_ratio");
 // - BM_EditorOpens: the memory over 300 opens of the enemy editor on the demo image
 //   ("growth_kib_per_open" from the 10th open to the 300th).
 // Run with --benchmark_repetitions=21 for medians.
@@ -66,6 +68,7 @@ void BM_GuiStart(benchmark::State& state) {
   double bareCpuMs = 0;
   double idleKiB = 0;
   double bareIdleKiB = 0;
+  double soundAtShown = 0;
   for (auto _ : state) {
     ProcessCost bareCost;
     const Notes bare = RunProbed({TOBREL_BARE_WINDOW_PATH}, {}, bareCost);
@@ -82,6 +85,7 @@ void BM_GuiStart(benchmark::State& state) {
     bareCpuMs += Number(bare, "shown_cpu_ms");
     idleKiB += Number(tobrel, "idle_rss_kib");
     bareIdleKiB += Number(bare, "idle_rss_kib");
+    soundAtShown += Number(tobrel, "multimedia_at_shown");
   }
   using benchmark::Counter;
   state.counters["shown_ms"] = Counter(shownMs, Counter::kAvgIterations);
@@ -92,6 +96,8 @@ void BM_GuiStart(benchmark::State& state) {
   state.counters["idle_mib"] = Counter(idleKiB / 1024, Counter::kAvgIterations);
   state.counters["bare_idle_mib"] = Counter(bareIdleKiB / 1024, Counter::kAvgIterations);
   state.counters["memory_ratio"] = bareIdleKiB > 0 ? idleKiB / bareIdleKiB : 0;
+  // The share of runs in which Qt Multimedia was loaded by the main window's first paint.
+  state.counters["sound_library_at_shown"] = Counter(soundAtShown, Counter::kAvgIterations);
 }
 BENCHMARK(BM_GuiStart)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -14,7 +14,7 @@ calls='(^|[^[:alnum:]_.>])(::)?(flock|lockf|fsync|fdatasync|fcntl|ioctl|mkstemps
 descriptors='(::(open|close|read|write)[[:space:]]*\()|(^|[^[:alnum:]_.>:])(open|close|read|write)[[:space:]]*\([[:space:]]*[[:alnum:]_]*([fF]d|[dD]escriptor)[^[:alnum:]_]'
 names='(^|[^[:alnum:]_])(O_(RDONLY|WRONLY|RDWR|CREAT|EXCL|TRUNC|APPEND|NONBLOCK|CLOEXEC|DIRECTORY|NOFOLLOW|SYNC|DSYNC|BINARY)|S_IS(REG|DIR|FIFO|CHR|BLK|LNK|SOCK)|S_I[RWX](USR|GRP|OTH)|st_(dev|ino|mode|uid|gid|nlink)|F_(GETFL|SETFL|SETLK|SETLKW|GETLK)|LOCK_(EX|SH|NB|UN)|struct[[:space:]]+stat|(localtime|gmtime|strerror|ctime|asctime)_r|LockFileEx|UnlockFileEx|FlushFileBuffers|CreateFileW?|MoveFileExW?|ReplaceFileW?|GetFileInformationByHandle|HANDLE)([^[:alnum:]_]|$)'
 
-found=$(find "$core" -type f \( -name '*.cpp' -o -name '*.h' \) ! -path '*/files/platform_*.cpp' ! -path '*/rom/image_digests_windows.cpp' | sort |
+found=$(find "$core" -type f \( -name '*.cpp' -o -name '*.h' \) ! -path '*/files/platform_*.cpp' | sort |
   while read -r file; do
     sed 's|//.*||' "$file" | grep -nE "$headers|$subfolders|$calls|$descriptors|$names" | sed "s|^|$file:|"
   done)

@@ -2,8 +2,8 @@
 // changed: Qt loads it when QT_QPA_GENERIC_PLUGINS names "tobrelstartprobe" (with
 // QT_PLUGIN_PATH pointing at the folder above generic/). It clicks a frameless dialog
 // shown before the main window (a splash screen) once it is painted, notes the moment
-// the main window is first painted and the processor time until then, waits for the
-// program to go idle and notes its memory. With TOBREL_PROBE_OPEN it then double-clicks
+// the main window is first painted and the processor time until then (and whether Qt
+// Multimedia is loaded by then), waits for the program to go idle and notes its memory. With TOBREL_PROBE_OPEN it then double-clicks
 // the tree item of that text TOBREL_PROBE_OPENS times, closing the dialog each opens
 // once it is painted, and notes the memory on the way. The notes go to the file named
 // by TOBREL_PROBE_REPORT as "name value" lines, and the program ends at once.
@@ -52,6 +52,19 @@ long ResidentKiB() {
   }
   std::fclose(status);
   return kib;
+}
+
+// Whether a library whose file name holds `name` is mapped into the process now.
+bool LibraryLoaded(const char* name) {
+  std::FILE* maps = std::fopen("/proc/self/maps", "r");
+  if (maps == nullptr) return false;
+  char line[1024];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, maps) != nullptr) {
+    found = std::strstr(line, name) != nullptr;
+  }
+  std::fclose(maps);
+  return found;
 }
 
 int EnvironmentNumber(const char* name, int fallback) {
@@ -112,8 +125,10 @@ class StartProbe final : public QObject {
     m_shownAt = MonotonicNanoseconds();
     Note("shown_ns", std::to_string(m_shownAt));
     Note("shown_cpu_ms", std::to_string(CpuMilliseconds()));
+    Note("multimedia_at_shown", LibraryLoaded("libQt6Multimedia") ? "1" : "0");
     QTimer::singleShot(m_idleMs, this, [this, window] {
       Note("idle_rss_kib", std::to_string(ResidentKiB()));
+      Note("multimedia_at_idle", LibraryLoaded("libQt6Multimedia") ? "1" : "0");
       if (m_opensWanted > 0) {
         OpenNext(window);
       } else {

@@ -7,17 +7,36 @@
 #ifndef TOBREL_DATA_FROM_PROGRAM
 #define TOBREL_DATA_FROM_PROGRAM "../share/tobrel"
 #endif
+#ifndef TOBREL_MODULE_FROM_PROGRAM
+#define TOBREL_MODULE_FROM_PROGRAM "../lib/tobrel/modules"
+#endif
+#ifndef TOBREL_SOUND_MODULE_NAME
+#define TOBREL_SOUND_MODULE_NAME "tobrel-sound.so"
+#endif
 
 namespace tobrel::gui {
 
-QString FindDataFile(const QString& programFolder, const QString& name) {
+namespace {
+
+QString FindBesideOrIn(const QString& programFolder, const QString& installedFolder,
+                       const QString& name) {
   const QDir folder(programFolder);
   const QString beside = folder.filePath(name);
   if (QFileInfo(beside).isFile()) return beside;
-  const QString installed =
-      QDir::cleanPath(folder.filePath(QStringLiteral(TOBREL_DATA_FROM_PROGRAM "/") + name));
+  const QString installed = QDir::cleanPath(folder.filePath(installedFolder + '/' + name));
   if (QFileInfo(installed).isFile()) return installed;
   return beside;
+}
+
+}  // namespace
+
+QString FindDataFile(const QString& programFolder, const QString& name) {
+  return FindBesideOrIn(programFolder, QStringLiteral(TOBREL_DATA_FROM_PROGRAM), name);
+}
+
+QString FindSoundModule(const QString& programFolder) {
+  return FindBesideOrIn(programFolder, QStringLiteral(TOBREL_MODULE_FROM_PROGRAM),
+                        QStringLiteral(TOBREL_SOUND_MODULE_NAME));
 }
 
 }  // namespace tobrel::gui

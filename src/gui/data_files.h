@@ -11,4 +11,8 @@ namespace tobrel::gui {
 // beside the program, which the caller treats as missing.
 QString FindDataFile(const QString& programFolder, const QString& name);
 
+// The sound module (tobrel-sound.so), looked for the same way: beside the program, then
+// in the installed library folder reached from the program's folder (lib/tobrel/modules).
+QString FindSoundModule(const QString& programFolder);
+
 }  // namespace tobrel::gui

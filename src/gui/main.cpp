@@ -1,5 +1,6 @@
-// The tobrel program: start-up sound, shared objects, recent list, main window behind
-// the splash screen, then the event loop until Exit or the main window's close box.
+// The tobrel program: shared objects, recent list, main window behind the splash screen,
+// the start-up sound once the main window is on screen, then the event loop until Exit
+// or the main window's close box.
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
@@ -65,8 +66,6 @@ int main(int argc, char** argv) {
   const SettingsLocations settings =
       ProgramSettingsLocations(QDir::currentPath(), programFolder.path());
 
-  PlaySoundFileToEnd(FindDataFile(programFolder.path(), QStringLiteral("tobrel.wav")));
-
   AppFonts fonts = MakeAppFonts();
   const AppIcons icons;
   EditorMenus editorMenus;
@@ -75,7 +74,13 @@ int main(int argc, char** argv) {
   workspace->door.Backups().Configure(BackupMode::Ask, UserDataFolder());
   workspace->recentRoms = LoadRecentRoms(settings);
 
-  QtSoundPlayer sounds;
+  // The sound library is loaded once the main window has been painted (see LateSoundPlayer).
+  const QString soundModule = FindSoundModule(programFolder.path());
+  LateSoundPlayer sounds(
+      [soundModule] {
+        return SoundServerMayBeReachable() ? LoadSoundOutput(soundModule) : nullptr;
+      },
+      FindDataFile(programFolder.path(), QStringLiteral("tobrel.wav")));
   MessageBoxFeedback feedback(sounds);
   QtFileDialogs fileDialogs;
   DesktopHelpLauncher help;
@@ -85,6 +90,7 @@ int main(int argc, char** argv) {
 
   MainWindow window(context, settings);
   window.AttachFeedback(feedback);
+  sounds.LoadAfterFirstPaint(&window);
   QObject::connect(&window, &MainWindow::exitRequested, &app, &QCoreApplication::quit,
                    Qt::QueuedConnection);
 

@@ -1,6 +1,6 @@
 #include "png/png_file.h"
 
-#include <png.h>
+#include "png/png_library.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -12,13 +12,16 @@
 namespace tobrel {
 namespace {
 
+// Only called once CanWritePng or CanReadPng has said the library is there.
+const PngLibrary& Png() { return *Libpng(); }
+
 // A PNG file larger than this is no picture of ours.
 constexpr std::size_t kMaxPngFileSize = std::size_t{64} << 20;
 
 // ---- Writing
 
 void AppendToBuffer(png_structp png, png_bytep data, png_size_t length) {
-  auto* buffer = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  auto* buffer = static_cast<std::vector<std::uint8_t>*>(Png().get_io_ptr(png));
   buffer->insert(buffer->end(), data, data + length);
 }
 
@@ -37,27 +40,27 @@ struct PngLayout {
 
 // Kept free of objects with destructors: libpng's errors leave through longjmp.
 bool EncodeRows(std::vector<std::uint8_t>* buffer, const PngLayout* layout, png_bytep* rows) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = Png().create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+  png_infop info = Png().create_info_struct(png);
+  if (info == nullptr || setjmp(*Png().set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+    Png().destroy_write_struct(&png, info != nullptr ? &info : nullptr);
     return false;
   }
-  png_set_write_fn(png, buffer, AppendToBuffer, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(layout->width),
+  Png().set_write_fn(png, buffer, AppendToBuffer, NoFlush);
+  Png().set_IHDR(png, info, static_cast<png_uint_32>(layout->width),
                static_cast<png_uint_32>(layout->height), 8, layout->colourType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (layout->colourType == PNG_COLOR_TYPE_PALETTE) {
-    png_set_PLTE(png, info, layout->palette, layout->paletteSize);
+    Png().set_PLTE(png, info, layout->palette, layout->paletteSize);
     if (layout->alphaCount > 0) {
-      png_set_tRNS(png, info, layout->alpha, layout->alphaCount, nullptr);
+      Png().set_tRNS(png, info, layout->alpha, layout->alphaCount, nullptr);
     }
   }
-  png_write_info(png, info);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  Png().write_info(png, info);
+  Png().write_image(png, rows);
+  Png().write_end(png, nullptr);
+  Png().destroy_write_struct(&png, &info);
   return true;
 }
 
@@ -75,16 +78,16 @@ struct ReadFailure {
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t length) {
-  auto* input = static_cast<MemoryInput*>(png_get_io_ptr(png));
-  if (input->size - input->at < length) png_error(png, "the file ends too soon");
+  auto* input = static_cast<MemoryInput*>(Png().get_io_ptr(png));
+  if (input->size - input->at < length) Png().error(png, "the file ends too soon");
   std::memcpy(out, input->data + input->at, length);
   input->at += length;
 }
 
 void KeepError(png_structp png, png_const_charp message) {
-  auto* failure = static_cast<ReadFailure*>(png_get_error_ptr(png));
+  auto* failure = static_cast<ReadFailure*>(Png().get_error_ptr(png));
   std::snprintf(failure->text, sizeof failure->text, "%s", message);
-  png_longjmp(png, 1);
+  Png().longjmp(png, 1);
 }
 
 void IgnoreWarning(png_structp, png_const_charp) {}
@@ -102,34 +105,34 @@ struct DecodedRows {
 bool DecodeRows(MemoryInput* input, ReadFailure* failure, PictureFile* picture,
                 DecodedRows* decoded) {
   png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, failure, KeepError, IgnoreWarning);
+      Png().create_read_struct(PNG_LIBPNG_VER_STRING, failure, KeepError, IgnoreWarning);
   if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
+  png_infop info = Png().create_info_struct(png);
   if (info == nullptr) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
+    Png().destroy_read_struct(&png, nullptr, nullptr);
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
+  if (setjmp(*Png().set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+    Png().destroy_read_struct(&png, &info, nullptr);
     return false;
   }
-  png_set_read_fn(png, input, ReadFromMemory);
-  png_read_info(png, info);
-  picture->width = static_cast<int>(png_get_image_width(png, info));
-  picture->height = static_cast<int>(png_get_image_height(png, info));
-  const int colourType = png_get_color_type(png, info);
+  Png().set_read_fn(png, input, ReadFromMemory);
+  Png().read_info(png, info);
+  picture->width = static_cast<int>(Png().get_image_width(png, info));
+  picture->height = static_cast<int>(Png().get_image_height(png, info));
+  const int colourType = Png().get_color_type(png, info);
   if (picture->PixelCount() > decoded->maxPixels) {
-    png_destroy_read_struct(&png, &info, nullptr);
+    Png().destroy_read_struct(&png, &info, nullptr);
     return true;
   }
 
-  png_set_interlace_handling(png);
+  Png().set_interlace_handling(png);
   if (colourType == PNG_COLOR_TYPE_PALETTE) {
     picture->indexed = true;
-    png_set_packing(png);
+    Png().set_packing(png);
     png_colorp palette = nullptr;
     int count = 0;
-    if (png_get_PLTE(png, info, &palette, &count) != 0) {
+    if (Png().get_PLTE(png, info, &palette, &count) != 0) {
       for (int i = 0; i < count; ++i) {
         picture->paletteColours.push_back((std::uint32_t{palette[i].red} << 16) |
                                           (std::uint32_t{palette[i].green} << 8) | palette[i].blue);
@@ -138,38 +141,39 @@ bool DecodeRows(MemoryInput* input, ReadFailure* failure, PictureFile* picture,
     picture->paletteAlpha.assign(static_cast<std::size_t>(count), 255);
     png_bytep alpha = nullptr;
     int alphaCount = 0;
-    if (png_get_tRNS(png, info, &alpha, &alphaCount, nullptr) != 0) {
+    if (Png().get_tRNS(png, info, &alpha, &alphaCount, nullptr) != 0) {
       for (int i = 0; i < alphaCount && i < count; ++i) {
         picture->paletteAlpha[static_cast<std::size_t>(i)] = alpha[i];
       }
     }
   } else {
-    png_set_expand(png);
-    png_set_scale_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    Png().set_expand(png);
+    Png().set_scale_16(png);
+    Png().set_gray_to_rgb(png);
+    Png().set_filler(png, 0xFF, PNG_FILLER_AFTER);
   }
-  png_read_update_info(png, info);
-  const std::size_t rowBytes = png_get_rowbytes(png, info);
+  Png().read_update_info(png, info);
+  const std::size_t rowBytes = Png().get_rowbytes(png, info);
   decoded->samples.resize(rowBytes * static_cast<std::size_t>(picture->height));
   decoded->rows.resize(static_cast<std::size_t>(picture->height));
   for (std::size_t y = 0; y < decoded->rows.size(); ++y) {
     decoded->rows[y] = decoded->samples.data() + y * rowBytes;
   }
-  png_read_image(png, decoded->rows.data());
+  Png().read_image(png, decoded->rows.data());
   // The rest of the file too: one cut short after its pixels is no whole PNG either.
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  Png().read_end(png, nullptr);
+  Png().destroy_read_struct(&png, &info, nullptr);
   decoded->pixelsRead = true;
   return true;
 }
 
 }  // namespace
 
-bool CanWritePng() { return true; }
-bool CanReadPng() { return true; }
+bool CanWritePng() { return Libpng() != nullptr; }
+bool CanReadPng() { return Libpng() != nullptr; }
 
 std::vector<std::uint8_t> EncodePng(const PictureFile& picture) {
+  if (!CanWritePng()) return {};
   if (picture.width <= 0 || picture.height <= 0 || !picture.HasPixels()) return {};
   const std::size_t width = static_cast<std::size_t>(picture.width);
   PngLayout layout;
@@ -218,6 +222,7 @@ std::vector<std::uint8_t> EncodePng(const PictureFile& picture) {
 }
 
 std::string WritePngFile(const OutputTarget& target, const PictureFile& picture, const OutputGuard& guard) {
+  if (!CanWritePng()) return std::string(kNoPngWriter);
   std::vector<std::uint8_t> png = EncodePng(picture);
   if (png.empty()) return "the picture could not be encoded as PNG";
   OutputFile file;
@@ -228,6 +233,7 @@ std::string WritePngFile(const OutputTarget& target, const PictureFile& picture,
 }
 
 std::string WritePngFiles(const std::vector<PngFileToWrite>& files, const OutputGuard& guard) {
+  if (!CanWritePng()) return std::string(kNoPngWriter);
   // The batch of the output guard: each file checked as OutputFile checks one.
   ReplacingFileBatch batch;
   for (const PngFileToWrite& file : files) {
@@ -246,8 +252,13 @@ std::string WritePngFiles(const std::vector<PngFileToWrite>& files, const Output
 PngReading DecodePng(std::span<const std::uint8_t> bytes, std::string_view shownName,
                      std::size_t maxPixels) {
   PngReading reading;
+  if (!CanReadPng()) {
+    reading.status = PngReadStatus::NoReader;
+    reading.error = kNoPngReader;
+    return reading;
+  }
   const std::string name(shownName);
-  if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) {
+  if (bytes.size() < 8 || Png().sig_cmp(bytes.data(), 0, 8) != 0) {
     reading.error = name + " is not a PNG picture";
     return reading;
   }

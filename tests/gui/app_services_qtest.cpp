@@ -5,13 +5,17 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBrowser>
 #include <QThread>
@@ -62,6 +66,8 @@ class AppServicesTest : public QObject {
   void ShortBoxesShowTheirWholeTitle_data();
   void ShortBoxesShowTheirWholeTitle();
   void SoundsNeverBlock();
+  void SoundLibraryWaitsForTheMainWindowsFirstPaint();
+  void SoundLibraryIsLoadedOnlyWithASoundServer();
   void PicturesAndSoundsAreBundled();
   void ProgramFontsFitTheirCellsAndButtons();
 };
@@ -315,15 +321,124 @@ void AppServicesTest::ShortBoxesShowTheirWholeTitle() {
 }
 
 void AppServicesTest::SoundsNeverBlock() {
-  QtSoundPlayer player;
+  QVERIFY(LoadSoundOutput(QStringLiteral("/nonexistent/tobrel-sound.so")) == nullptr);
+  std::unique_ptr<SoundOutput> output = LoadSoundOutput(QStringLiteral(TOBREL_SOUND_MODULE_PATH));
+  QVERIFY(output != nullptr);
   QElapsedTimer clock;
   clock.start();
-  for (int i = 0; i < 3; ++i) player.Play(Sound::Splash);
-  QVERIFY(!PlaySoundFileToEnd(QStringLiteral("/nonexistent/tobrel.wav")));
+  for (int i = 0; i < 3; ++i) output->Play(Sound::Splash);
+  int ends = 0;
+  QVERIFY(!output->PlayFileToEnd(QStringLiteral("/nonexistent/tobrel.wav"), 2000, [&] { ++ends; }));
   QVERIFY(clock.elapsed() < 1000);
   // A real file plays to its end, or is skipped at once without an audio output.
-  PlaySoundFileToEnd(QStringLiteral(":/sounds/1004.wav"), 2000);
-  QVERIFY(clock.elapsed() < 3000);
+  if (output->PlayFileToEnd(QStringLiteral(":/sounds/1004.wav"), 2000, [&] { ++ends; })) {
+    QTRY_COMPARE_WITH_TIMEOUT(ends, 1, 3000);
+  }
+  QVERIFY(ends <= 1);
+}
+
+namespace {
+
+// Stands in for the sound module: notes what it is asked to play, and ends the
+// start-up sound when the test says.
+class RecordingSoundOutput final : public SoundOutput {
+ public:
+  struct Log {
+    int made = 0;
+    QStringList files;
+    std::vector<Sound> played;
+    std::function<void()> endFile;
+  };
+  explicit RecordingSoundOutput(Log& log) : m_log(log) { ++m_log.made; }
+  void Play(Sound sound) override { m_log.played.push_back(sound); }
+  bool PlayFileToEnd(const QString& path, int, std::function<void()> ended) override {
+    m_log.files << path;
+    m_log.endFile = std::move(ended);
+    return true;
+  }
+
+ private:
+  Log& m_log;
+};
+
+}  // namespace
+
+void AppServicesTest::SoundLibraryWaitsForTheMainWindowsFirstPaint() {
+  RecordingSoundOutput::Log log;
+  const QString startUp = QStringLiteral("/sounds/tobrel.wav");
+  LateSoundPlayer player([&log] { return std::make_unique<RecordingSoundOutput>(log); }, startUp);
+  QMainWindow window;
+  window.setCentralWidget(new QTreeWidget);
+  player.LoadAfterFirstPaint(&window);
+
+  // Before the window is painted (the splash screen is up), nothing is loaded and the
+  // jingle waits.
+  QWidget splash;
+  splash.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&splash));
+  player.Play(Sound::Splash);
+  QTest::qWait(2 * LateSoundPlayer::kDelayMs);
+  QCOMPARE(log.made, 0);
+  QVERIFY(!player.Loaded());
+  splash.close();
+
+  QElapsedTimer sincePaint;
+  window.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&window));
+  sincePaint.start();
+  QTRY_VERIFY(player.Loaded());
+  QVERIFY(sincePaint.elapsed() >= LateSoundPlayer::kDelayMs / 2);
+  QCOMPARE(log.made, 1);
+  QCOMPARE(log.files, QStringList{startUp});
+  QVERIFY(player.PlayingStartUpSound());
+  // The start-up sound plays to its end; the jingle follows it.
+  QVERIFY(log.played.empty());
+  log.endFile();
+  QVERIFY(!player.PlayingStartUpSound());
+  QCOMPARE(log.played, std::vector<Sound>{Sound::Splash});
+  player.Play(Sound::RomClosed);
+  QCOMPARE(log.played, (std::vector<Sound>{Sound::Splash, Sound::RomClosed}));
+  // Painted again, the window loads nothing more.
+  window.update();
+  QTest::qWait(2 * LateSoundPlayer::kDelayMs);
+  QCOMPARE(log.made, 1);
+}
+
+void AppServicesTest::SoundLibraryIsLoadedOnlyWithASoundServer() {
+#ifndef Q_OS_LINUX
+  QSKIP("only Linux looks for a sound server first");
+#else
+  if (QFileInfo::exists(QStringLiteral("/run/pulse/native")) ||
+      QFileInfo::exists(QStringLiteral("/var/run/pulse/native"))) {
+    QSKIP("this machine runs a system-wide sound server");
+  }
+  TempDir temp;
+  const QString runtime = QString::fromStdString(temp.Path().string());
+  const QByteArray names[] = {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR"};
+  std::vector<std::pair<QByteArray, QByteArray>> kept;
+  for (const QByteArray& name : names) kept.emplace_back(name, qgetenv(name.constData()));
+  auto restore = qScopeGuard([&] {
+    for (const auto& [name, value] : kept) {
+      if (value.isNull()) {
+        qunsetenv(name.constData());
+      } else {
+        qputenv(name.constData(), value);
+      }
+    }
+  });
+  for (const QByteArray& name : names) qunsetenv(name.constData());
+  qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+  QVERIFY(!SoundServerMayBeReachable());
+  QVERIFY(QDir(runtime).mkpath(QStringLiteral("pulse")));
+  QFile socket(runtime + QStringLiteral("/pulse/native"));
+  QVERIFY(socket.open(QIODevice::WriteOnly));
+  socket.close();
+  QVERIFY(SoundServerMayBeReachable());
+  QVERIFY(socket.remove());
+  QVERIFY(!SoundServerMayBeReachable());
+  qputenv("PULSE_SERVER", "tcp:localhost");
+  QVERIFY(SoundServerMayBeReachable());
+#endif
 }
 
 void AppServicesTest::PicturesAndSoundsAreBundled() {

@@ -1,7 +1,9 @@
 // Where the program finds the files it ships outside its resources (the start-up
-// sound): beside itself in a build folder, in share/tobrel when installed.
+// sound, the sound module): beside itself in a build folder, in share/tobrel or its
+// library folder when installed.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,6 +43,23 @@ class DataFilesTest : public QObject {
 
     QCOMPARE(FindDataFile(root.filePath(QStringLiteral("bin")), QStringLiteral("tobrel.wav")),
              root.filePath(expected));
+  }
+
+  // The sound module: beside the program in a build folder, in the library folder the
+  // install rules put it in.
+  void FindsTheSoundModuleBesideTheProgramOrWhereItIsInstalled() {
+    QTemporaryDir prefix;
+    const QDir root(prefix.path());
+    const QString bin = QStringLiteral(TOBREL_INSTALL_BINDIR);
+    const QString installed =
+        QStringLiteral(TOBREL_INSTALL_MODULE_DIR "/") + QFileInfo(TOBREL_SOUND_MODULE_PATH).fileName();
+    QVERIFY(root.mkpath(bin) && root.mkpath(QFileInfo(installed).path()));
+    QFile module(root.filePath(installed));
+    QVERIFY(module.open(QIODevice::WriteOnly));
+    QCOMPARE(QDir::cleanPath(FindSoundModule(root.filePath(bin))), root.filePath(installed));
+    QFile beside(root.filePath(bin + '/' + QFileInfo(installed).fileName()));
+    QVERIFY(beside.open(QIODevice::WriteOnly));
+    QCOMPARE(FindSoundModule(root.filePath(bin)), beside.fileName());
   }
 
   void AFolderOfThatNameIsNotTheFile() {

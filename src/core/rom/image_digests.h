@@ -7,9 +7,8 @@
 
 namespace tobrel {
 
-// The checksums ROM hackers name an image by: CRC32 (zlib's), MD5 and SHA-1 (the
-// system's cryptography library), summed piece by piece so a whole image never has to
-// be held.
+// The checksums ROM hackers name an image by: CRC32 (zlib's), MD5 and SHA-1 (our own),
+// summed piece by piece so a whole image never has to be held.
 struct ImageDigests {
   std::uint32_t crc32 = 0;
   std::string md5;   // lower-case hexadecimal
@@ -27,7 +26,7 @@ class DigestSum {
   // The digests of everything added; the sum can't be added to afterwards.
   ImageDigests Finish();
 
-  struct Hashes;  // the cryptography library's state, one file per system
+  struct Hashes;  // MD5 and SHA-1 state
 
  private:
   std::unique_ptr<Hashes> m_hashes;

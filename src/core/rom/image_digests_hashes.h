@@ -1,8 +1,6 @@
 #pragma once
 
-// The MD5 and SHA-1 state of a DigestSum, kept by the system's cryptography library:
-// OpenSSL's libcrypto (image_digests_openssl.cpp) or Windows' CNG
-// (image_digests_windows.cpp); CMake builds the one for the target system.
+// The MD5 and SHA-1 state of a DigestSum (image_digests_hashes.cpp).
 #include <cstdint>
 #include <span>
 #include <vector>
