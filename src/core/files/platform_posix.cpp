@@ -163,6 +163,29 @@ KernelCopy CopyInKernel(std::FILE* from, std::FILE* to, std::uint64_t size, std:
 #endif
 }
 
+bool ReadAt(std::FILE* file, std::uint64_t offset, void* data, std::size_t size, std::size_t& got,
+            std::error_code& error) {
+  // Windows: _fseeki64 and fread, as there is no pread.
+  got = 0;
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  auto* bytes = static_cast<char*>(data);
+  while (got < size) {
+    errno = 0;
+    const ssize_t done = ::pread(::fileno(file), bytes + got, size - got, static_cast<off_t>(offset + got));
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) {
+      error = LastError();
+      return false;
+    }
+    if (done == 0) break;
+    got += static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
 bool WriteAt(std::FILE* file, std::uint64_t offset, const void* data, std::size_t size,
              std::error_code& error) {
   // Windows: _fseeki64 and fwrite, as there is no pwrite.

@@ -143,6 +143,24 @@ KernelCopy CopyInKernel(std::FILE*, std::FILE*, std::uint64_t, std::uint64_t& co
   return KernelCopy::Unsupported;
 }
 
+bool ReadAt(std::FILE* file, std::uint64_t offset, void* data, std::size_t size, std::size_t& got,
+            std::error_code& error) {
+  got = 0;
+  if (offset > static_cast<std::uint64_t>(INT64_MAX) || std::fflush(file) != 0 ||
+      ::_fseeki64(file, static_cast<__int64>(offset), SEEK_SET) != 0) {
+    error = std::make_error_code(std::errc::io_error);
+    return false;
+  }
+  got = std::fread(data, 1, size, file);
+  if (got < size && std::ferror(file)) {
+    std::clearerr(file);
+    error = std::make_error_code(std::errc::io_error);
+    return false;
+  }
+  std::clearerr(file);
+  return true;
+}
+
 bool WriteAt(std::FILE* file, std::uint64_t offset, const void* data, std::size_t size,
              std::error_code& error) {
   if (offset > static_cast<std::uint64_t>(INT64_MAX) || std::fflush(file) != 0 ||

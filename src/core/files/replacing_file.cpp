@@ -17,6 +17,26 @@ std::string ReasonFor(int error) { return std::strerror(error != 0 ? error : EIO
 
 }  // namespace
 
+InPlaceWrite WriteRunsInPlace(std::FILE* file, const std::vector<InPlaceRun>& runs) {
+  InPlaceWrite result;
+  if (runs.empty()) return result;
+  std::size_t tried = 0;
+  while (tried < runs.size() && !result.error) {
+    const InPlaceRun& run = runs[tried++];
+    platform::WriteAt(file, run.offset, run.newBytes.data(), run.newBytes.size(), result.error);
+  }
+  if (!result.error && platform::SyncFile(file, result.error)) return result;
+  std::error_code putBackError;
+  for (std::size_t i = 0; i < tried; ++i) {
+    const InPlaceRun& run = runs[i];
+    if (!platform::WriteAt(file, run.offset, run.oldBytes.data(), run.oldBytes.size(), putBackError)) {
+      result.putBack = false;
+    }
+  }
+  if (result.putBack && !platform::SyncFile(file, putBackError)) result.putBack = false;
+  return result;
+}
+
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 bool ReplacingFile::OpenNew(const std::string& target, const std::string& permissionsFrom) {

@@ -5,9 +5,30 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace tobrel {
+
+// Bytes to write at an offset of a file changed in place, with the bytes they replace.
+struct InPlaceRun {
+  std::uint64_t offset = 0;
+  std::vector<std::uint8_t> newBytes;
+  std::vector<std::uint8_t> oldBytes;
+};
+
+// How writing runs in place went: no error when every run was written and synced.
+struct InPlaceWrite {
+  std::error_code error;
+  // After a failure: every run tried has its old bytes again.
+  bool putBack = true;
+};
+
+// Changes the open file in place: each run with one write, then the file synced to the
+// disk. When a write or the sync fails, every run tried (a failed write may have written
+// part of its bytes) is written back with its old bytes, and the file synced again. The
+// loaded ROM is written only so, by its door (session/rom_door.h).
+InPlaceWrite WriteRunsInPlace(std::FILE* file, const std::vector<InPlaceRun>& runs);
 
 // Writes a file through a temporary file beside it, renamed over the target only once
 // everything is written and synced: a failed write leaves the target as it was and

@@ -51,7 +51,7 @@ void RomDoor::Detach() {
 }
 
 void RomDoor::NoteFileAsLeft() {
-  if (m_stream != nullptr) platform::IdentifyOpenFile(m_stream->Handle(), m_asLeft);
+  if (m_stream != nullptr) m_stream->Identify(m_asLeft);
 }
 
 bool RomDoor::MayWrite(Feedback& feedback) {
@@ -76,7 +76,7 @@ bool RomDoor::FileIsAsLeft(Feedback& feedback) {
   // else's work.
   platform::FileIdentity open;
   platform::FileIdentity atPath;
-  const bool unchanged = platform::IdentifyOpenFile(m_stream->Handle(), open) &&
+  const bool unchanged = m_stream->Identify(open) &&
                          platform::IdentifyPath(m_stream->Path(), atPath) &&
                          platform::SameFileUnchanged(open, m_asLeft) &&
                          platform::SameFileUnchanged(atPath, m_asLeft);
@@ -107,14 +107,19 @@ bool RomDoor::End() {
   if (m_depth == 0) return false;
   if (--m_depth > 0) return m_open;
   if (!m_open) return false;
-  m_stream->Flush();
+  // The step's writes are held by the stream until now; nothing reached the file yet.
   bool written = m_stream->WriteFailureCount() == m_failuresAtBegin;
+  bool putBack = true;
+  HistoryStep step = RecordedStep();
+  if (written && !step.changes.empty()) {
+    const InPlaceWrite result = m_stream->WriteInPlace({}, RunsToWrite(step));
+    written = !result.error;
+    putBack = result.putBack;
+  }
   if (written) {
-    if (!m_replaying) m_history.Add(RecordedStep());
+    if (!m_replaying) m_history.Add(std::move(step));
   } else {
     std::string failure = m_stream->TakeWriteError();
-    const bool putBack = PutBack();
-    m_stream->TakeWriteError();
     m_feedback->Warn(StepFailureText(std::move(failure), putBack, m_backups.BackupPath()),
                      "Warning");
   }
@@ -127,7 +132,6 @@ bool RomDoor::End() {
 }
 
 bool RomDoor::BeforeWrite(std::uint64_t offset, int oldByte, std::uint8_t newByte) {
-  if (!m_recording) return true;
   // A byte past the end has no old value; the stream refuses such writes anyway.
   auto [entry, added] =
       m_written.try_emplace(offset, static_cast<std::uint8_t>(oldByte < 0 ? 0 : oldByte), newByte);
@@ -135,15 +139,32 @@ bool RomDoor::BeforeWrite(std::uint64_t offset, int oldByte, std::uint8_t newByt
   return true;
 }
 
-bool RomDoor::PutBack() {
-  const int failuresBefore = m_stream->WriteFailureCount();
-  m_recording = false;
-  for (const auto& [offset, bytes] : m_written) {
-    if (m_stream->SeekForWrite(offset, 1)) m_stream->WriteByte(bytes.first);
+std::vector<InPlaceRun> RomDoor::RunsToWrite(const HistoryStep& step) {
+  // Changes a few bytes apart go in one write, the bytes between as the file holds them:
+  // rewriting those costs less than another call to the system (a table's records
+  // changed field by field become one write).
+  constexpr std::uint64_t kJoinedGap = 4096;
+  std::vector<InPlaceRun> runs;
+  for (const ByteChange& change : step.changes) {
+    const std::uint64_t end = change.offset + change.newBytes.size();
+    if (runs.empty() || change.offset - (runs.back().offset + runs.back().newBytes.size()) > kJoinedGap) {
+      runs.push_back({change.offset, {}, {}});
+    }
+    InPlaceRun& run = runs.back();
+    run.newBytes.resize(static_cast<std::size_t>(end - run.offset));
   }
-  m_stream->Flush();
-  m_recording = true;
-  return m_stream->WriteFailureCount() == failuresBefore;
+  for (InPlaceRun& run : runs) {
+    // The stream holds every byte of the run: the changed ones, and those between them
+    // in the blocks it read for them.
+    m_stream->Seek(run.offset);
+    run.newBytes.resize(m_stream->Read(run.newBytes));
+    run.oldBytes = run.newBytes;
+    for (std::size_t i = 0; i < run.oldBytes.size(); ++i) {
+      auto written = m_written.find(run.offset + i);
+      if (written != m_written.end()) run.oldBytes[i] = written->second.first;
+    }
+  }
+  return runs;
 }
 
 HistoryStep RomDoor::RecordedStep() const {

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/files/platform.h"
 #include "core/rom/feedback.h"
@@ -39,8 +40,10 @@ enum class ReplayResult {
 //      inode, size and modification time, noted at load and after each step),
 //   3. has the backup made (once per load), and checks the file again after it,
 //   4. records each byte's old value, for Undo and to take the step back.
-// A step is all or nothing: when one of its writes fails or would land past the end of
-// the file, every byte it wrote is put back and the user is told nothing was written.
+// A step is all or nothing: its writes are held until it ends, then written in a few
+// pieces (one per run of changed bytes, or fewer) and synced; when one of its writes is
+// refused or fails, every byte it wrote is put back and the user is told nothing was
+// written.
 // Undo and Redo are steps like any other. The stream writes only inside a step.
 class RomDoor final : private WriteObserver {
  public:
@@ -95,9 +98,9 @@ class RomDoor final : private WriteObserver {
   // False, the user told, when the file is not as the last step left it.
   bool FileIsAsLeft(Feedback& feedback);
   void NoteFileAsLeft();
-  // Writes every recorded old byte back; false when a write of that failed too.
-  bool PutBack();
   HistoryStep RecordedStep() const;
+  // The writes that give the file the step's changes, each with the bytes it replaces.
+  std::vector<InPlaceRun> RunsToWrite(const HistoryStep& step);
   ReplayResult Replay(bool undo, Feedback& feedback);
   bool FileHolds(const HistoryStep& step, bool newBytes);
 
@@ -110,7 +113,6 @@ class RomDoor final : private WriteObserver {
   bool m_open = false;       // the outermost Begin opened the step
   bool m_readOnly = false;
   bool m_replaying = false;  // Undo or Redo: its bytes are no new step
-  bool m_recording = true;   // off while the step's bytes are put back
   std::string m_label;
   Feedback* m_feedback = nullptr;
   int m_failuresAtBegin = 0;
