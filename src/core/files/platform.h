@@ -84,8 +84,9 @@ void SyncFolder(const std::string& folder);
 bool FlushForBatch(std::FILE* file, std::error_code& error);
 bool SyncBatch(const std::string& folder, std::error_code& error);
 
-// Creates a new, empty file with a short unique name in `folder` for writing.
-std::FILE* CreateUniqueFile(const std::string& folder, std::string& path, std::error_code& error);
+// Creates a new, empty file at `path` for writing; fails with std::errc::file_exists when
+// something has that name (a link too, never followed).
+std::FILE* CreateNewFile(const std::string& path, std::error_code& error);
 
 // Gives the open `file` the permissions (and owner, where permitted) of the file at
 // `model`.

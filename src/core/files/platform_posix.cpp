@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <random>
 #include <thread>
 
 #include <fcntl.h>
@@ -269,31 +268,22 @@ bool SyncBatch(const std::string& folder, std::error_code& error) {
   return synced == 0;
 }
 
-std::FILE* CreateUniqueFile(const std::string& folder, std::string& path, std::error_code& error) {
+std::FILE* CreateNewFile(const std::string& path, std::error_code& error) {
   // As mkstemp does, but with mode 0666 so the umask decides a new file's permissions,
-  // not mkstemp's fixed 0600. Windows: GetTempFileNameW in the folder.
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  const std::string stem = (folder.empty() ? std::string(".") : folder) + "/.tobrel-";
-  errno = EEXIST;
-  for (int attempt = 0; attempt < 100 && errno == EEXIST; ++attempt) {
-    std::string candidate = stem;
-    for (int i = 0; i < 6; ++i) candidate += kLetters[random() % (sizeof kLetters - 1)];
-    errno = 0;
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) continue;
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-      error = LastError();
-      ::close(fd);
-      ::unlink(candidate.c_str());
-      return nullptr;
-    }
-    path = candidate;
-    return file;
+  // not mkstemp's fixed 0600. Windows: CreateFileW with CREATE_NEW.
+  errno = 0;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = LastError();
+    return nullptr;
   }
-  error = LastError();
-  return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = LastError();
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  return file;
 }
 
 void CopyOwnerAndMode(std::FILE* file, const std::string& model) {

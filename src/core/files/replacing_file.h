@@ -8,7 +8,24 @@
 #include <system_error>
 #include <vector>
 
+// The one module that writes files: a new file through a temporary file renamed over
+// its target (ReplacingFile, for the output guard of files/output_file.h), the loaded ROM
+// changed in place (WriteRunsInPlace, for its door), and scratch files; every temporary
+// name from TemporaryName (files/temporary_files.h).
 namespace tobrel {
+
+// Creates a new, empty file for writing in `folder`, named by TemporaryName from
+// `prefix` and `suffix` (another name when one is taken); `path` gets its name. Null
+// with `error` when none could be made.
+std::FILE* CreateTemporaryFile(const std::string& folder, const std::string& prefix,
+                               const std::string& suffix, std::string& path, std::error_code& error);
+
+// Writes `bytes` to a new file in the system's folder for temporary files, named from
+// `prefix` and `suffix`, noted for removal should the program be ended
+// (files/temporary_files.h): a scratch copy nobody else uses. Its path, or empty with
+// `error` ("PATH: reason" when the file was made but not written).
+std::string WriteScratchFile(const std::string& prefix, const std::string& suffix,
+                             const std::vector<std::uint8_t>& bytes, std::string& error);
 
 // Bytes to write at an offset of a file changed in place, with the bytes they replace.
 struct InPlaceRun {
