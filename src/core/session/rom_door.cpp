@@ -45,7 +45,7 @@ void RomDoor::Detach() {
   m_stream = nullptr;
   m_readOnly = false;
   m_history.Clear();
-  m_written.clear();
+  m_written.Clear();
   m_depth = 0;
   m_open = false;
 }
@@ -89,7 +89,7 @@ bool RomDoor::Begin(std::string label, Feedback& feedback) {
   if (m_depth++ > 0) return m_open;
   m_open = false;
   m_label = std::move(label);
-  m_written.clear();
+  m_written.Clear();
   if (!MayWrite(feedback)) return false;
   m_feedback = &feedback;
   m_stream->TakeWriteError();
@@ -125,7 +125,7 @@ bool RomDoor::End() {
   }
   m_stream->EndStep({});
   NoteFileAsLeft();
-  m_written.clear();
+  m_written.Clear();
   m_open = false;
   m_feedback = nullptr;
   return written;
@@ -133,10 +133,36 @@ bool RomDoor::End() {
 
 bool RomDoor::BeforeWrite(std::uint64_t offset, int oldByte, std::uint8_t newByte) {
   // A byte past the end has no old value; the stream refuses such writes anyway.
-  auto [entry, added] =
-      m_written.try_emplace(offset, static_cast<std::uint8_t>(oldByte < 0 ? 0 : oldByte), newByte);
-  if (!added) entry->second.second = newByte;
+  m_written.Note(offset, static_cast<std::uint8_t>(oldByte < 0 ? 0 : oldByte), newByte);
   return true;
+}
+
+void RomDoor::WrittenBytes::Note(std::uint64_t offset, std::uint8_t oldByte, std::uint8_t newByte) {
+  const std::uint64_t start = offset - offset % kPageSize;
+  if (m_last == nullptr || m_lastStart != start) {
+    std::unique_ptr<Page>& page = m_pages[start];
+    if (page == nullptr) page = std::make_unique<Page>();
+    m_last = page.get();
+    m_lastStart = start;
+  }
+  const std::size_t i = static_cast<std::size_t>(offset - start);
+  if (!m_last->written[i]) {
+    m_last->written[i] = true;
+    m_last->oldBytes[i] = oldByte;
+  }
+  m_last->newBytes[i] = newByte;
+}
+
+std::uint8_t RomDoor::WrittenBytes::OldByte(std::uint64_t offset, std::uint8_t otherwise) const {
+  const std::uint64_t start = offset - offset % kPageSize;
+  const Page* page = nullptr;
+  if (m_last != nullptr && m_lastStart == start) {
+    page = m_last;
+  } else if (auto found = m_pages.find(start); found != m_pages.end()) {
+    page = found->second.get();
+  }
+  const std::size_t i = static_cast<std::size_t>(offset - start);
+  return page != nullptr && page->written[i] ? page->oldBytes[i] : otherwise;
 }
 
 std::vector<InPlaceRun> RomDoor::RunsToWrite(const HistoryStep& step) {
@@ -158,10 +184,9 @@ std::vector<InPlaceRun> RomDoor::RunsToWrite(const HistoryStep& step) {
     // in the blocks it read for them.
     m_stream->Seek(run.offset);
     run.newBytes.resize(m_stream->Read(run.newBytes));
-    run.oldBytes = run.newBytes;
+    run.oldBytes.resize(run.newBytes.size());
     for (std::size_t i = 0; i < run.oldBytes.size(); ++i) {
-      auto written = m_written.find(run.offset + i);
-      if (written != m_written.end()) run.oldBytes[i] = written->second.first;
+      run.oldBytes[i] = m_written.OldByte(run.offset + i, run.newBytes[i]);
     }
   }
   return runs;
@@ -170,14 +195,14 @@ std::vector<InPlaceRun> RomDoor::RunsToWrite(const HistoryStep& step) {
 HistoryStep RomDoor::RecordedStep() const {
   HistoryStep step;
   step.label = m_label;
-  for (const auto& [offset, bytes] : m_written) {
-    if (bytes.first == bytes.second) continue;
+  m_written.ForEach([&step](std::uint64_t offset, std::uint8_t oldByte, std::uint8_t newByte) {
+    if (oldByte == newByte) return;
     if (step.changes.empty() || step.changes.back().offset + step.changes.back().oldBytes.size() != offset) {
       step.changes.push_back({offset, {}, {}});
     }
-    step.changes.back().oldBytes.push_back(bytes.first);
-    step.changes.back().newBytes.push_back(bytes.second);
-  }
+    step.changes.back().oldBytes.push_back(oldByte);
+    step.changes.back().newBytes.push_back(newByte);
+  });
   return step;
 }
 

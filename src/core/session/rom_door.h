@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,8 +119,39 @@ class RomDoor final : private WriteObserver {
   std::string m_label;
   Feedback* m_feedback = nullptr;
   int m_failuresAtBegin = 0;
-  // Per offset written in the open step: the first old byte and the last new one.
-  std::map<std::uint64_t, std::pair<std::uint8_t, std::uint8_t>> m_written;
+  // Per offset written in the open step: the first old byte and the last new one, kept
+  // by page (a whole table's step writes thousands of bytes, each noted as it goes).
+  class WrittenBytes {
+   public:
+    void Note(std::uint64_t offset, std::uint8_t oldByte, std::uint8_t newByte);
+    // The first old byte written at `offset`, or `otherwise` when none was.
+    std::uint8_t OldByte(std::uint64_t offset, std::uint8_t otherwise) const;
+    // Calls `each(offset, oldByte, newByte)` for every offset written, in order.
+    template <typename Each>
+    void ForEach(Each each) const {
+      for (const auto& [start, page] : m_pages) {
+        for (std::size_t i = 0; i < kPageSize; ++i) {
+          if (page->written[i]) each(start + i, page->oldBytes[i], page->newBytes[i]);
+        }
+      }
+    }
+    void Clear() {
+      m_pages.clear();
+      m_last = nullptr;
+    }
+
+   private:
+    static constexpr std::uint64_t kPageSize = 4096;
+    struct Page {
+      std::array<std::uint8_t, kPageSize> oldBytes{};
+      std::array<std::uint8_t, kPageSize> newBytes{};
+      std::bitset<kPageSize> written;
+    };
+    std::map<std::uint64_t, std::unique_ptr<Page>> m_pages;
+    Page* m_last = nullptr;  // the page noted last, as writes mostly follow each other
+    std::uint64_t m_lastStart = 0;
+  };
+  WrittenBytes m_written;
 };
 
 // One step of the door, open from its making to Finish() (or its end):
