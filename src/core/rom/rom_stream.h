@@ -17,13 +17,15 @@ namespace tobrel {
 class RomDoor;
 
 // The open ROM file as a byte stream read and written in place. Reads past the end
-// give 255. Writes are checked: the first failure since the last TakeWriteError()
-// is remembered with the file name and the system's reason.
+// give 255; the file is read a block at a time and the blocks kept a while. Writes are
+// checked: the first failure since the last TakeWriteError() is remembered with the file
+// name and the system's reason.
 //
 // Writes happen only inside a step of the ROM's door (session/rom_door.h), which alone
 // can open one: the door checks the lock, the file on disk and the backup first, and
-// puts everything back when a write of the step fails. A write outside a step, or past
-// the size the file had when opened, is refused.
+// writes what the stream held of the step when it ends, putting everything back when a
+// write fails. A write outside a step, or past the size the file had when opened, is
+// refused.
 class RomStream {
  public:
   // Only the door makes one, so only the door opens steps.

@@ -231,8 +231,7 @@ ReplayResult RomDoor::Replay(bool undo, Feedback& feedback) {
   }
   for (const ByteChange& run : step->changes) {
     const std::vector<std::uint8_t>& bytes = undo ? run.oldBytes : run.newBytes;
-    if (m_stream->SeekForWrite(run.offset, bytes.size())) m_stream->Flush();
-    for (std::uint8_t byte : bytes) m_stream->WriteByte(byte);
+    if (m_stream->SeekForWrite(run.offset, bytes.size())) m_stream->WriteBytes(bytes);
   }
   if (!change.Finish()) return ReplayResult::WriteFailed;
   if (undo) {
