@@ -121,7 +121,7 @@ class RomStream {
 
  private:
   static constexpr std::uint64_t kBlockSize = 64 * 1024;
-  static constexpr std::size_t kBlocksKept = 16;
+  static constexpr std::size_t kBlocksKept = 8;
 
   bool OpenWithMode(const std::string& path, platform::OpenMode mode);
   // False (and remembered) outside a step.
