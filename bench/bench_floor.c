@@ -10,6 +10,9 @@
  *   bench_floor copy FROM OUT        copies FROM into a temporary file beside OUT with
  *                                    copy_file_range, then fsync, rename, fsync of the
  *                                    folder (a durable copy: an applier's least)
+ *   bench_floor rewrite ROM AT SIZE  reads SIZE bytes at AT of ROM in one read and writes
+ *                                    them back there in one write, then fsync (a table
+ *                                    changed in place: an import's least)
  */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -89,6 +92,14 @@ static int Copy(const char* from, const char* out) {
   return Publish(fd, temporary, out);
 }
 
+static int Rewrite(const char* rom, long at, long size) {
+  int fd = open(rom, O_RDWR);
+  if (fd < 0 || size <= 0 || size > kPiece) return 1;
+  if (pread(fd, pieceA, (size_t)size, at) != size) return 1;
+  if (pwrite(fd, pieceA, (size_t)size, at) != size || fsync(fd) != 0) return 1;
+  return close(fd) != 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 1) return 0;
   if (argc == 4 && strcmp(argv[1], "read") == 0) return StreamBoth(argv[2], argv[3]) < 0;
@@ -97,6 +108,8 @@ int main(int argc, char** argv) {
     return Write(atol(argv[4]), argv[5]);
   }
   if (argc == 4 && strcmp(argv[1], "copy") == 0) return Copy(argv[2], argv[3]);
-  fputs("usage: bench_floor [read A B | write A B SIZE OUT | copy FROM OUT]\n", stderr);
+  if (argc == 5 && strcmp(argv[1], "rewrite") == 0) return Rewrite(argv[2], atol(argv[3]), atol(argv[4]));
+  fputs("usage: bench_floor [read A B | write A B SIZE OUT | copy FROM OUT | rewrite ROM AT SIZE]\n",
+        stderr);
   return 2;
 }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 #include "cli_test_support.h"
 #include "core/text/csv.h"
@@ -229,6 +234,46 @@ TEST(CsvImportCommand, ABuildWithoutLibcsvSaysItCantReadTheFileAndWritesNothing)
   // Exporting needs no reader.
   EXPECT_EQ(RunCliArgs({"export", "items", rom, dir.File("out.csv")}).code, 0);
 }
+
+#ifdef TOBREL_CLI_PATH
+// The calls column of strace's summary line ("100.00 SECONDS USECS CALLS [ERRORS] total");
+// -1 when there is none.
+long TracedCalls(const std::string& summary) {
+  std::istringstream lines(summary);
+  std::string line;
+  long calls = -1;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> word{std::istream_iterator<std::string>(words), {}};
+    if (word.size() >= 5 && word.back() == "total") calls = std::stol(word[3]);
+  }
+  return calls;
+}
+
+// The whole program under strace: the enemy table imported with every record changed is
+// read in a few pieces and written in one, so the run makes few calls to the system.
+TEST(CsvImportProgram, AWholeTableImportMakesFewCallsToTheSystem) {
+  if (!CanReadCsv()) GTEST_SKIP() << kNoCsvReader;
+  if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no strace here";
+  TempDir dir;
+  const std::string rom = FixtureRom().WriteTo(dir.File("eb.smc"));
+  const std::string csv = dir.File("in.csv");
+  std::string rows = "index,hp,level\n";
+  for (int i = 0; i < 230; ++i) rows += std::to_string(i) + "," + std::to_string(1000 + i) + ",7\n";
+  WriteText(csv, rows);
+  const std::string summary = dir.File("calls");
+  const std::string command = "strace -f -c -o '" + summary + "' '" TOBREL_CLI_PATH "' import enemies '" + rom +
+                              "' '" + csv + "' --no-backup >'" + dir.File("out") + "' 2>&1";
+  const int status = std::system(command.c_str());
+  const long calls = std::filesystem::exists(summary) ? TracedCalls(ReadText(summary)) : -1;
+  if (calls < 0) GTEST_SKIP() << "strace may not trace here: " << ReadText(dir.File("out"));
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(dir.File("out"));
+  EXPECT_EQ(ReadText(dir.File("out")), "230 records changed\n");
+  EXPECT_LE(calls, 300) << ReadText(summary);
+  CliResult shown = RunCliArgs({"show", "enemy", rom, "229"});
+  EXPECT_NE(shown.out.find("1229"), std::string::npos) << shown.out;
+}
+#endif
 
 }  // namespace
 }  // namespace tobrel::cli::testing

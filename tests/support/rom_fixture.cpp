@@ -100,12 +100,12 @@ void WriteFileBytes(const std::filesystem::path& path, const std::vector<std::ui
   if (!file) throw std::runtime_error("could not write " + path.string());
 }
 
-WritesFail::WritesFail() {
+WritesFail::WritesFail(std::uint64_t from) {
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{};
   ::getrlimit(RLIMIT_FSIZE, &limit);
   m_savedLimit = limit.rlim_cur;
-  limit.rlim_cur = 0;
+  limit.rlim_cur = static_cast<rlim_t>(from);
   ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 

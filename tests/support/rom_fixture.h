@@ -52,10 +52,11 @@ class TempDir {
 
 // While it lives, every write of this process to a regular file fails as on a full
 // disk ("File too large"): a zero file size limit, with its signal ignored. Files the
-// test needs are written before it is made.
+// test needs are written before it is made. With `from`, only writes reaching byte
+// `from` or beyond fail.
 class WritesFail {
  public:
-  WritesFail();
+  explicit WritesFail(std::uint64_t from = 0);
   ~WritesFail();
   WritesFail(const WritesFail&) = delete;
   WritesFail& operator=(const WritesFail&) = delete;

@@ -2,11 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <random>
 #include <span>
 #include <string_view>
 
@@ -440,41 +436,6 @@ void FillBetweenTables(RomImage& image) {
   }
 }
 
-// A new file below the system's temporary folder that nobody else uses.
-std::filesystem::path CreateScratchFile(const std::vector<std::uint8_t>& bytes,
-                                        std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::path folder = fs::temp_directory_path(ec);
-  if (ec) {
-    error = "no folder for temporary files: " + ec.message();
-    return {};
-  }
-  std::random_device random;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = folder / ("tobrel-demo-" + std::to_string(random()) + ".smc");
-    errno = 0;
-    std::FILE* file = std::fopen(candidate.string().c_str(), "wbx");
-    if (file == nullptr) {
-      if (errno == EEXIST) continue;
-      error = candidate.string() + ": " + std::strerror(errno);
-      return {};
-    }
-    NoteTemporaryFile(candidate.string());
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-      error = candidate.string() + ": " + std::strerror(errno != 0 ? errno : EIO);
-      fs::remove(candidate, ec);
-      ForgetTemporaryFile(candidate.string());
-      return {};
-    }
-    return candidate;
-  }
-  error = "no unused name for a temporary file";
-  return {};
-}
-
 // The overworld sprites as the game keeps them: a group pointer table, 9-byte group
 // headers with their frame pointers one after another, frames packed from 0x110000
 // (a group's frames within one bank), and 8 palettes at 0x30000.
@@ -606,7 +567,7 @@ std::vector<std::uint8_t> DemoRomBase() {
 
 std::string WriteDemoRom(const OutputTarget& target, const OutputGuard& guard, DemoRomForm form) {
   std::string error;
-  std::filesystem::path scratch = CreateScratchFile(DemoRomBase(), error);
+  std::filesystem::path scratch = WriteScratchFile("tobrel-demo-", ".smc", DemoRomBase(), error);
   if (scratch.empty()) return error;
 
   std::vector<std::uint8_t> image;

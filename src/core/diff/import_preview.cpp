@@ -1,9 +1,9 @@
 #include "core/diff/import_preview.h"
 
 #include <filesystem>
-#include <random>
 
 #include "core/files/shown_path.h"
+#include "core/files/temporary_files.h"
 #include "core/session/rom_session.h"
 
 namespace tobrel {
@@ -13,10 +13,9 @@ namespace {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    std::random_device random;
-    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    const std::string stem = (std::filesystem::temp_directory_path() / "tobrel-preview-").string();
     for (int attempt = 0; attempt < 16 && m_path.empty(); ++attempt) {
-      std::filesystem::path candidate = base / ("tobrel-preview-" + std::to_string(random()));
+      std::filesystem::path candidate = TemporaryName(stem);
       if (std::filesystem::create_directory(candidate)) m_path = candidate;
     }
     if (m_path.empty()) throw std::filesystem::filesystem_error("no scratch folder", std::error_code());

@@ -45,13 +45,13 @@ void RomDoor::Detach() {
   m_stream = nullptr;
   m_readOnly = false;
   m_history.Clear();
-  m_written.clear();
+  m_written.Clear();
   m_depth = 0;
   m_open = false;
 }
 
 void RomDoor::NoteFileAsLeft() {
-  if (m_stream != nullptr) platform::IdentifyOpenFile(m_stream->Handle(), m_asLeft);
+  if (m_stream != nullptr) m_stream->Identify(m_asLeft);
 }
 
 bool RomDoor::MayWrite(Feedback& feedback) {
@@ -76,7 +76,7 @@ bool RomDoor::FileIsAsLeft(Feedback& feedback) {
   // else's work.
   platform::FileIdentity open;
   platform::FileIdentity atPath;
-  const bool unchanged = platform::IdentifyOpenFile(m_stream->Handle(), open) &&
+  const bool unchanged = m_stream->Identify(open) &&
                          platform::IdentifyPath(m_stream->Path(), atPath) &&
                          platform::SameFileUnchanged(open, m_asLeft) &&
                          platform::SameFileUnchanged(atPath, m_asLeft);
@@ -89,7 +89,7 @@ bool RomDoor::Begin(std::string label, Feedback& feedback) {
   if (m_depth++ > 0) return m_open;
   m_open = false;
   m_label = std::move(label);
-  m_written.clear();
+  m_written.Clear();
   if (!MayWrite(feedback)) return false;
   m_feedback = &feedback;
   m_stream->TakeWriteError();
@@ -107,56 +107,102 @@ bool RomDoor::End() {
   if (m_depth == 0) return false;
   if (--m_depth > 0) return m_open;
   if (!m_open) return false;
-  m_stream->Flush();
+  // The step's writes are held by the stream until now; nothing reached the file yet.
   bool written = m_stream->WriteFailureCount() == m_failuresAtBegin;
+  bool putBack = true;
+  HistoryStep step = RecordedStep();
+  if (written && !step.changes.empty()) {
+    const InPlaceWrite result = m_stream->WriteInPlace({}, RunsToWrite(step));
+    written = !result.error;
+    putBack = result.putBack;
+  }
   if (written) {
-    if (!m_replaying) m_history.Add(RecordedStep());
+    if (!m_replaying) m_history.Add(std::move(step));
   } else {
     std::string failure = m_stream->TakeWriteError();
-    const bool putBack = PutBack();
-    m_stream->TakeWriteError();
     m_feedback->Warn(StepFailureText(std::move(failure), putBack, m_backups.BackupPath()),
                      "Warning");
   }
   m_stream->EndStep({});
   NoteFileAsLeft();
-  m_written.clear();
+  m_written.Clear();
   m_open = false;
   m_feedback = nullptr;
   return written;
 }
 
 bool RomDoor::BeforeWrite(std::uint64_t offset, int oldByte, std::uint8_t newByte) {
-  if (!m_recording) return true;
   // A byte past the end has no old value; the stream refuses such writes anyway.
-  auto [entry, added] =
-      m_written.try_emplace(offset, static_cast<std::uint8_t>(oldByte < 0 ? 0 : oldByte), newByte);
-  if (!added) entry->second.second = newByte;
+  m_written.Note(offset, static_cast<std::uint8_t>(oldByte < 0 ? 0 : oldByte), newByte);
   return true;
 }
 
-bool RomDoor::PutBack() {
-  const int failuresBefore = m_stream->WriteFailureCount();
-  m_recording = false;
-  for (const auto& [offset, bytes] : m_written) {
-    if (m_stream->SeekForWrite(offset, 1)) m_stream->WriteByte(bytes.first);
+void RomDoor::WrittenBytes::Note(std::uint64_t offset, std::uint8_t oldByte, std::uint8_t newByte) {
+  const std::uint64_t start = offset - offset % kPageSize;
+  if (m_last == nullptr || m_lastStart != start) {
+    std::unique_ptr<Page>& page = m_pages[start];
+    if (page == nullptr) page = std::make_unique<Page>();
+    m_last = page.get();
+    m_lastStart = start;
   }
-  m_stream->Flush();
-  m_recording = true;
-  return m_stream->WriteFailureCount() == failuresBefore;
+  const std::size_t i = static_cast<std::size_t>(offset - start);
+  if (!m_last->written[i]) {
+    m_last->written[i] = true;
+    m_last->oldBytes[i] = oldByte;
+  }
+  m_last->newBytes[i] = newByte;
+}
+
+std::uint8_t RomDoor::WrittenBytes::OldByte(std::uint64_t offset, std::uint8_t otherwise) const {
+  const std::uint64_t start = offset - offset % kPageSize;
+  const Page* page = nullptr;
+  if (m_last != nullptr && m_lastStart == start) {
+    page = m_last;
+  } else if (auto found = m_pages.find(start); found != m_pages.end()) {
+    page = found->second.get();
+  }
+  const std::size_t i = static_cast<std::size_t>(offset - start);
+  return page != nullptr && page->written[i] ? page->oldBytes[i] : otherwise;
+}
+
+std::vector<InPlaceRun> RomDoor::RunsToWrite(const HistoryStep& step) {
+  // Changes a few bytes apart go in one write, the bytes between as the file holds them:
+  // rewriting those costs less than another call to the system (a table's records
+  // changed field by field become one write).
+  constexpr std::uint64_t kJoinedGap = 4096;
+  std::vector<InPlaceRun> runs;
+  for (const ByteChange& change : step.changes) {
+    const std::uint64_t end = change.offset + change.newBytes.size();
+    if (runs.empty() || change.offset - (runs.back().offset + runs.back().newBytes.size()) > kJoinedGap) {
+      runs.push_back({change.offset, {}, {}});
+    }
+    InPlaceRun& run = runs.back();
+    run.newBytes.resize(static_cast<std::size_t>(end - run.offset));
+  }
+  for (InPlaceRun& run : runs) {
+    // The stream holds every byte of the run: the changed ones, and those between them
+    // in the blocks it read for them.
+    m_stream->Seek(run.offset);
+    run.newBytes.resize(m_stream->Read(run.newBytes));
+    run.oldBytes.resize(run.newBytes.size());
+    for (std::size_t i = 0; i < run.oldBytes.size(); ++i) {
+      run.oldBytes[i] = m_written.OldByte(run.offset + i, run.newBytes[i]);
+    }
+  }
+  return runs;
 }
 
 HistoryStep RomDoor::RecordedStep() const {
   HistoryStep step;
   step.label = m_label;
-  for (const auto& [offset, bytes] : m_written) {
-    if (bytes.first == bytes.second) continue;
+  m_written.ForEach([&step](std::uint64_t offset, std::uint8_t oldByte, std::uint8_t newByte) {
+    if (oldByte == newByte) return;
     if (step.changes.empty() || step.changes.back().offset + step.changes.back().oldBytes.size() != offset) {
       step.changes.push_back({offset, {}, {}});
     }
-    step.changes.back().oldBytes.push_back(bytes.first);
-    step.changes.back().newBytes.push_back(bytes.second);
-  }
+    step.changes.back().oldBytes.push_back(oldByte);
+    step.changes.back().newBytes.push_back(newByte);
+  });
   return step;
 }
 
@@ -185,8 +231,7 @@ ReplayResult RomDoor::Replay(bool undo, Feedback& feedback) {
   }
   for (const ByteChange& run : step->changes) {
     const std::vector<std::uint8_t>& bytes = undo ? run.oldBytes : run.newBytes;
-    if (m_stream->SeekForWrite(run.offset, bytes.size())) m_stream->Flush();
-    for (std::uint8_t byte : bytes) m_stream->WriteByte(byte);
+    if (m_stream->SeekForWrite(run.offset, bytes.size())) m_stream->WriteBytes(bytes);
   }
   if (!change.Finish()) return ReplayResult::WriteFailed;
   if (undo) {

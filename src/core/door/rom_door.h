@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/base/feedback.h"
 #include "core/door/backup.h"
@@ -39,8 +43,10 @@ enum class ReplayResult {
 //      inode, size and modification time, noted at load and after each step),
 //   3. has the backup made (once per load), and checks the file again after it,
 //   4. records each byte's old value, for Undo and to take the step back.
-// A step is all or nothing: when one of its writes fails or would land past the end of
-// the file, every byte it wrote is put back and the user is told nothing was written.
+// A step is all or nothing: its writes are held until it ends, then written in a few
+// pieces (one per run of changed bytes, or fewer) and synced; when one of its writes is
+// refused or fails, every byte it wrote is put back and the user is told nothing was
+// written.
 // Undo and Redo are steps like any other. The stream writes only inside a step.
 class RomDoor final : private WriteObserver {
  public:
@@ -95,9 +101,9 @@ class RomDoor final : private WriteObserver {
   // False, the user told, when the file is not as the last step left it.
   bool FileIsAsLeft(Feedback& feedback);
   void NoteFileAsLeft();
-  // Writes every recorded old byte back; false when a write of that failed too.
-  bool PutBack();
   HistoryStep RecordedStep() const;
+  // The writes that give the file the step's changes, each with the bytes it replaces.
+  std::vector<InPlaceRun> RunsToWrite(const HistoryStep& step);
   ReplayResult Replay(bool undo, Feedback& feedback);
   bool FileHolds(const HistoryStep& step, bool newBytes);
 
@@ -110,12 +116,42 @@ class RomDoor final : private WriteObserver {
   bool m_open = false;       // the outermost Begin opened the step
   bool m_readOnly = false;
   bool m_replaying = false;  // Undo or Redo: its bytes are no new step
-  bool m_recording = true;   // off while the step's bytes are put back
   std::string m_label;
   Feedback* m_feedback = nullptr;
   int m_failuresAtBegin = 0;
-  // Per offset written in the open step: the first old byte and the last new one.
-  std::map<std::uint64_t, std::pair<std::uint8_t, std::uint8_t>> m_written;
+  // Per offset written in the open step: the first old byte and the last new one, kept
+  // by page (a whole table's step writes thousands of bytes, each noted as it goes).
+  class WrittenBytes {
+   public:
+    void Note(std::uint64_t offset, std::uint8_t oldByte, std::uint8_t newByte);
+    // The first old byte written at `offset`, or `otherwise` when none was.
+    std::uint8_t OldByte(std::uint64_t offset, std::uint8_t otherwise) const;
+    // Calls `each(offset, oldByte, newByte)` for every offset written, in order.
+    template <typename Each>
+    void ForEach(Each each) const {
+      for (const auto& [start, page] : m_pages) {
+        for (std::size_t i = 0; i < kPageSize; ++i) {
+          if (page->written[i]) each(start + i, page->oldBytes[i], page->newBytes[i]);
+        }
+      }
+    }
+    void Clear() {
+      m_pages.clear();
+      m_last = nullptr;
+    }
+
+   private:
+    static constexpr std::uint64_t kPageSize = 4096;
+    struct Page {
+      std::array<std::uint8_t, kPageSize> oldBytes{};
+      std::array<std::uint8_t, kPageSize> newBytes{};
+      std::bitset<kPageSize> written;
+    };
+    std::map<std::uint64_t, std::unique_ptr<Page>> m_pages;
+    Page* m_last = nullptr;  // the page noted last, as writes mostly follow each other
+    std::uint64_t m_lastStart = 0;
+  };
+  WrittenBytes m_written;
 };
 
 // One step of the door, open from its making to Finish() (or its end):

@@ -60,6 +60,11 @@ enum class KernelCopy { Copied, Unsupported, Failed };
 KernelCopy CopyInKernel(std::FILE* from, std::FILE* to, std::uint64_t size, std::uint64_t& copied,
                         std::error_code& error);
 
+// Reads up to `size` bytes at `offset` of the open file, leaving its position alone: the
+// bytes read, fewer at the end of the file; false with `error` when the read failed.
+bool ReadAt(std::FILE* file, std::uint64_t offset, void* data, std::size_t size, std::size_t& got,
+            std::error_code& error);
+
 // Writes `size` bytes at `offset` of the open file, past its end too (the gap then reads
 // as zeros). The file's buffered writes are flushed first.
 bool WriteAt(std::FILE* file, std::uint64_t offset, const void* data, std::size_t size,
@@ -79,8 +84,9 @@ void SyncFolder(const std::string& folder);
 bool FlushForBatch(std::FILE* file, std::error_code& error);
 bool SyncBatch(const std::string& folder, std::error_code& error);
 
-// Creates a new, empty file with a short unique name in `folder` for writing.
-std::FILE* CreateUniqueFile(const std::string& folder, std::string& path, std::error_code& error);
+// Creates a new, empty file at `path` for writing; fails with std::errc::file_exists when
+// something has that name (a link too, never followed).
+std::FILE* CreateNewFile(const std::string& path, std::error_code& error);
 
 // Gives the open `file` the permissions (and owner, where permitted) of the file at
 // `model`.

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <random>
 #include <thread>
 
 #include <fcntl.h>
@@ -163,6 +162,29 @@ KernelCopy CopyInKernel(std::FILE* from, std::FILE* to, std::uint64_t size, std:
 #endif
 }
 
+bool ReadAt(std::FILE* file, std::uint64_t offset, void* data, std::size_t size, std::size_t& got,
+            std::error_code& error) {
+  // Windows: _fseeki64 and fread, as there is no pread.
+  got = 0;
+  if (offset > static_cast<std::uint64_t>(INT64_MAX)) {
+    error = std::make_error_code(std::errc::invalid_argument);
+    return false;
+  }
+  auto* bytes = static_cast<char*>(data);
+  while (got < size) {
+    errno = 0;
+    const ssize_t done = ::pread(::fileno(file), bytes + got, size - got, static_cast<off_t>(offset + got));
+    if (done < 0 && errno == EINTR) continue;
+    if (done < 0) {
+      error = LastError();
+      return false;
+    }
+    if (done == 0) break;
+    got += static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
 bool WriteAt(std::FILE* file, std::uint64_t offset, const void* data, std::size_t size,
              std::error_code& error) {
   // Windows: _fseeki64 and fwrite, as there is no pwrite.
@@ -246,31 +268,22 @@ bool SyncBatch(const std::string& folder, std::error_code& error) {
   return synced == 0;
 }
 
-std::FILE* CreateUniqueFile(const std::string& folder, std::string& path, std::error_code& error) {
+std::FILE* CreateNewFile(const std::string& path, std::error_code& error) {
   // As mkstemp does, but with mode 0666 so the umask decides a new file's permissions,
-  // not mkstemp's fixed 0600. Windows: GetTempFileNameW in the folder.
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  const std::string stem = (folder.empty() ? std::string(".") : folder) + "/.tobrel-";
-  errno = EEXIST;
-  for (int attempt = 0; attempt < 100 && errno == EEXIST; ++attempt) {
-    std::string candidate = stem;
-    for (int i = 0; i < 6; ++i) candidate += kLetters[random() % (sizeof kLetters - 1)];
-    errno = 0;
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) continue;
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-      error = LastError();
-      ::close(fd);
-      ::unlink(candidate.c_str());
-      return nullptr;
-    }
-    path = candidate;
-    return file;
+  // not mkstemp's fixed 0600. Windows: CreateFileW with CREATE_NEW.
+  errno = 0;
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = LastError();
+    return nullptr;
   }
-  error = LastError();
-  return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = LastError();
+    ::close(fd);
+    ::unlink(path.c_str());
+  }
+  return file;
 }
 
 void CopyOwnerAndMode(std::FILE* file, const std::string& model) {

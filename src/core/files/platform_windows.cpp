@@ -7,7 +7,6 @@
 #include <io.h>
 
 #include <chrono>
-#include <random>
 #include <thread>
 
 #include "core/files/temporary_files.h"
@@ -143,6 +142,24 @@ KernelCopy CopyInKernel(std::FILE*, std::FILE*, std::uint64_t, std::uint64_t& co
   return KernelCopy::Unsupported;
 }
 
+bool ReadAt(std::FILE* file, std::uint64_t offset, void* data, std::size_t size, std::size_t& got,
+            std::error_code& error) {
+  got = 0;
+  if (offset > static_cast<std::uint64_t>(INT64_MAX) || std::fflush(file) != 0 ||
+      ::_fseeki64(file, static_cast<__int64>(offset), SEEK_SET) != 0) {
+    error = std::make_error_code(std::errc::io_error);
+    return false;
+  }
+  got = std::fread(data, 1, size, file);
+  if (got < size && std::ferror(file)) {
+    std::clearerr(file);
+    error = std::make_error_code(std::errc::io_error);
+    return false;
+  }
+  std::clearerr(file);
+  return true;
+}
+
 bool WriteAt(std::FILE* file, std::uint64_t offset, const void* data, std::size_t size,
              std::error_code& error) {
   if (offset > static_cast<std::uint64_t>(INT64_MAX) || std::fflush(file) != 0 ||
@@ -186,30 +203,17 @@ bool FlushForBatch(std::FILE* file, std::error_code& error) {
 
 bool SyncBatch(const std::string&, std::error_code&) { return true; }
 
-std::FILE* CreateUniqueFile(const std::string& folder, std::string& path, std::error_code& error) {
-  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device random;
-  const std::string stem = (folder.empty() ? std::string(".") : folder) + "\\.tobrel-";
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string candidate = stem;
-    for (int i = 0; i < 6; ++i) candidate += kLetters[random() % (sizeof kLetters - 1)];
-    HANDLE handle = ::CreateFileW(Wide(candidate).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      if (::GetLastError() == ERROR_FILE_EXISTS) continue;
-      error = LastError();
-      return nullptr;
-    }
-    std::FILE* file = ToFile(handle, _O_WRONLY, "wb", error);
-    if (file == nullptr) {
-      ::DeleteFileW(Wide(candidate).c_str());
-      return nullptr;
-    }
-    path = candidate;
-    return file;
+std::FILE* CreateNewFile(const std::string& path, std::error_code& error) {
+  HANDLE handle = ::CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = ::GetLastError() == ERROR_FILE_EXISTS ? std::make_error_code(std::errc::file_exists)
+                                                   : LastError();
+    return nullptr;
   }
-  error = std::make_error_code(std::errc::file_exists);
-  return nullptr;
+  std::FILE* file = ToFile(handle, _O_WRONLY, "wb", error);
+  if (file == nullptr) ::DeleteFileW(Wide(path).c_str());
+  return file;
 }
 
 void CopyOwnerAndMode(std::FILE*, const std::string&) {

@@ -15,7 +15,78 @@ namespace {
 
 std::string ReasonFor(int error) { return std::strerror(error != 0 ? error : EIO); }
 
+// A replacing file's temporary file beside its target: hidden, and named as Tobrel's.
+constexpr const char* kTemporaryPrefix = ".tobrel-";
+
 }  // namespace
+
+std::FILE* CreateTemporaryFile(const std::string& folder, const std::string& prefix,
+                               const std::string& suffix, std::string& path, std::error_code& error) {
+  const std::string stem =
+      (std::filesystem::path(folder.empty() ? "." : folder) / prefix).string();
+  error = std::make_error_code(std::errc::file_exists);
+  for (int attempt = 0; attempt < 100 && error == std::errc::file_exists; ++attempt) {
+    const std::string candidate = TemporaryName(stem, suffix);
+    error.clear();
+    if (std::FILE* file = platform::CreateNewFile(candidate, error)) {
+      path = candidate;
+      return file;
+    }
+  }
+  return nullptr;
+}
+
+std::string WriteScratchFile(const std::string& prefix, const std::string& suffix,
+                             const std::vector<std::uint8_t>& bytes, std::string& error) {
+  std::error_code ec;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    error = "no folder for temporary files: " + ec.message();
+    return {};
+  }
+  std::string path;
+  std::FILE* file = CreateTemporaryFile(folder.string(), prefix, suffix, path, ec);
+  if (file == nullptr) {
+    error = ec == std::errc::file_exists ? "no unused name for a temporary file"
+                                         : (folder / (prefix + "*" + suffix)).string() + ": " + ec.message();
+    return {};
+  }
+  NoteTemporaryFile(path);
+  errno = 0;
+  bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  int failure = errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    failure = errno;
+  }
+  if (!written) {
+    error = path + ": " + ReasonFor(failure);
+    std::remove(path.c_str());
+    ForgetTemporaryFile(path);
+    return {};
+  }
+  return path;
+}
+
+InPlaceWrite WriteRunsInPlace(std::FILE* file, const std::vector<InPlaceRun>& runs) {
+  InPlaceWrite result;
+  if (runs.empty()) return result;
+  std::size_t tried = 0;
+  while (tried < runs.size() && !result.error) {
+    const InPlaceRun& run = runs[tried++];
+    platform::WriteAt(file, run.offset, run.newBytes.data(), run.newBytes.size(), result.error);
+  }
+  if (!result.error && platform::SyncFile(file, result.error)) return result;
+  std::error_code putBackError;
+  for (std::size_t i = 0; i < tried; ++i) {
+    const InPlaceRun& run = runs[i];
+    if (!platform::WriteAt(file, run.offset, run.oldBytes.data(), run.oldBytes.size(), putBackError)) {
+      result.putBack = false;
+    }
+  }
+  if (result.putBack && !platform::SyncFile(file, putBackError)) result.putBack = false;
+  return result;
+}
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
@@ -26,8 +97,8 @@ bool ReplacingFile::OpenNew(const std::string& target, const std::string& permis
   m_exclusive = true;
   m_alreadyExists = false;
   std::error_code createError;
-  m_file = platform::CreateUniqueFile(std::filesystem::path(target).parent_path().string(), m_tempPath,
-                                      createError);
+  m_file = CreateTemporaryFile(std::filesystem::path(target).parent_path().string(), kTemporaryPrefix, {},
+                               m_tempPath, createError);
   if (m_file == nullptr) {
     m_reason = createError.message();
     return false;
@@ -68,7 +139,7 @@ bool ReplacingFile::Open(const std::string& target) {
 
   std::string folder = fs::path(m_target).parent_path().string();
   std::error_code createError;
-  m_file = platform::CreateUniqueFile(folder, m_tempPath, createError);
+  m_file = CreateTemporaryFile(folder, kTemporaryPrefix, {}, m_tempPath, createError);
   if (m_file == nullptr) {
     m_reason = createError.message();
     return false;

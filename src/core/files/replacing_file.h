@@ -5,9 +5,47 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
+// The one module that writes files: a new file through a temporary file renamed over
+// its target (ReplacingFile, for the output guard of files/output_file.h), the loaded ROM
+// changed in place (WriteRunsInPlace, for its door), and scratch files; every temporary
+// name from TemporaryName (files/temporary_files.h).
 namespace tobrel {
+
+// Creates a new, empty file for writing in `folder`, named by TemporaryName from
+// `prefix` and `suffix` (another name when one is taken); `path` gets its name. Null
+// with `error` when none could be made.
+std::FILE* CreateTemporaryFile(const std::string& folder, const std::string& prefix,
+                               const std::string& suffix, std::string& path, std::error_code& error);
+
+// Writes `bytes` to a new file in the system's folder for temporary files, named from
+// `prefix` and `suffix`, noted for removal should the program be ended
+// (files/temporary_files.h): a scratch copy nobody else uses. Its path, or empty with
+// `error` ("PATH: reason" when the file was made but not written).
+std::string WriteScratchFile(const std::string& prefix, const std::string& suffix,
+                             const std::vector<std::uint8_t>& bytes, std::string& error);
+
+// Bytes to write at an offset of a file changed in place, with the bytes they replace.
+struct InPlaceRun {
+  std::uint64_t offset = 0;
+  std::vector<std::uint8_t> newBytes;
+  std::vector<std::uint8_t> oldBytes;
+};
+
+// How writing runs in place went: no error when every run was written and synced.
+struct InPlaceWrite {
+  std::error_code error;
+  // After a failure: every run tried has its old bytes again.
+  bool putBack = true;
+};
+
+// Changes the open file in place: each run with one write, then the file synced to the
+// disk. When a write or the sync fails, every run tried (a failed write may have written
+// part of its bytes) is written back with its old bytes, and the file synced again. The
+// loaded ROM is written only so, by its door (session/rom_door.h).
+InPlaceWrite WriteRunsInPlace(std::FILE* file, const std::vector<InPlaceRun>& runs);
 
 // Writes a file through a temporary file beside it, renamed over the target only once
 // everything is written and synced: a failed write leaves the target as it was and

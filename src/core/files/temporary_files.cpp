@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 namespace tobrel {
@@ -31,6 +32,14 @@ std::string Absolute(const std::string& path) {
 }
 
 }  // namespace
+
+std::string TemporaryName(const std::string& stem, const std::string& suffix) {
+  constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  std::string name = stem;
+  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  return name + suffix;
+}
 
 void NoteTemporaryFile(const std::string& path) {
   const std::string absolute = Absolute(path);

@@ -11,6 +11,12 @@ namespace tobrel {
 // forces on it: at most kNotedTemporaryFiles at a time (more are simply not removed).
 inline constexpr int kNotedTemporaryFiles = 64;
 
+// A new name for a temporary file or folder: `stem` (its folder and the start of its
+// name), six random letters and digits, then `suffix`. Whoever makes it makes it new,
+// never replacing what is there, and asks again when the name is taken. Every temporary
+// name of the program comes from here.
+std::string TemporaryName(const std::string& stem, const std::string& suffix = {});
+
 void NoteTemporaryFile(const std::string& path);
 void ForgetTemporaryFile(const std::string& path);
 // For a signal handler: calls `remove` with each noted path (absolute). Takes no lock

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdio>
+#include <vector>
 
 #include "core/rom/field_io.h"
 
@@ -83,14 +84,13 @@ std::optional<std::uint16_t> ComputedFromStream(RomImage& rom) {
   ChecksumSum sum(fileLength - rom.cartridgeStart, ChecksumFieldsAt(rom));
   if (!sum.Computable()) return std::nullopt;
 
-  // Buffered writes must reach the file before it is read past the stream's buffer.
-  stream.Flush();
+  // Through the stream, which has the writes of an open step (the checksum fixed after
+  // other changes of the same step).
   stream.Seek(rom.cartridgeStart);
-  std::FILE* file = stream.Handle();
-  std::array<std::uint8_t, 64 * 1024> chunk;
+  std::vector<std::uint8_t> chunk(256 * 1024);
   std::uint64_t position = 0;
   for (;;) {
-    std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+    std::size_t got = stream.Read(chunk);
     if (got == 0) break;
     sum.Add(position, std::span<const std::uint8_t>(chunk.data(), got));
     position += got;

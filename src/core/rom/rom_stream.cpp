@@ -1,7 +1,7 @@
 #include "core/rom/rom_stream.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -34,6 +34,9 @@ RomStream& RomStream::operator=(RomStream&& other) noexcept {
     m_locked = other.m_locked;
     m_writesBlocked = other.m_writesBlocked;
     m_step = std::exchange(other.m_step, nullptr);
+    m_handleMoved = other.m_handleMoved;
+    m_blocks = std::move(other.m_blocks);
+    m_readError = other.m_readError;
     m_memory = other.m_memory;
     m_inMemory = std::exchange(other.m_inMemory, false);
   }
@@ -74,6 +77,9 @@ bool RomStream::OpenWithMode(const std::string& path, platform::OpenMode mode) {
   m_locked = false;
   m_writesBlocked = false;
   m_step = nullptr;
+  m_blocks.clear();
+  m_readError.clear();
+  m_handleMoved = true;
   bool notRegular = false;
   std::error_code error;
   std::FILE* file = platform::OpenRegularFile(path, mode, notRegular, error);
@@ -96,8 +102,9 @@ void RomStream::Close() {
   m_inMemory = false;
   m_memory = {};
   if (m_file == nullptr) return;
+  m_blocks.clear();
   errno = 0;
-  if (std::fclose(m_file) != 0) NoteWriteFailure(errno);
+  if (std::fclose(m_file) != 0) NoteWriteFailure(std::error_code(errno, std::generic_category()));
   m_file = nullptr;
   m_locked = false;
   m_writable = false;
@@ -109,30 +116,46 @@ bool RomStream::Lock(int waitMilliseconds) {
   return m_locked;
 }
 
-void RomStream::BeginStep(StepKey, WriteObserver& step) { m_step = &step; }
+void RomStream::BeginStep(StepKey, WriteObserver& step) {
+  // The step reads the file afresh, once the door has found it as Tobrel left it.
+  m_blocks.clear();
+  m_step = &step;
+}
 
-void RomStream::EndStep(StepKey) { m_step = nullptr; }
+void RomStream::EndStep(StepKey) {
+  // What the step held is in the file now, or was never written: read it again.
+  m_blocks.clear();
+  m_step = nullptr;
+}
+
+InPlaceWrite RomStream::WriteInPlace(StepKey, const std::vector<InPlaceRun>& runs) {
+  InPlaceWrite result;
+  if (m_file == nullptr) {
+    result.error = std::make_error_code(std::errc::bad_file_descriptor);
+  } else {
+    result = WriteRunsInPlace(m_file, runs);
+    m_handleMoved = true;
+  }
+  if (result.error) NoteWriteFailure(result.error);
+  return result;
+}
 
 void RomStream::Seek(std::uint64_t offset) {
-  if (m_inMemory) m_position = offset;
-  if (m_file == nullptr) return;
-  std::clearerr(m_file);
-  m_writeStart = offset;
-  errno = 0;
-  if (!platform::SeekFile(m_file, offset)) {
-    // Writing where the stream happens to be would put the bytes in the wrong place.
-    NoteWriteFailure(errno != 0 ? errno : EINVAL);
-    m_writesBlocked = true;
-    return;
-  }
   m_position = offset;
+  m_handleMoved = true;
+  m_writeStart = offset;
   m_writesBlocked = false;
+  if (m_file != nullptr && offset > static_cast<std::uint64_t>(INT64_MAX)) {
+    // No file reaches there; writing elsewhere would put the bytes in the wrong place.
+    NoteWriteFailure(std::make_error_code(std::errc::invalid_argument));
+    m_writesBlocked = true;
+  }
 }
 
 bool RomStream::SeekForWrite(std::uint64_t offset, std::uint64_t count) {
   Seek(offset);
   if (m_file == nullptr) {
-    NoteWriteFailure(EBADF);
+    NoteWriteFailure(std::make_error_code(std::errc::bad_file_descriptor));
     return false;
   }
   if (m_writesBlocked) return false;
@@ -144,49 +167,117 @@ bool RomStream::SeekForWrite(std::uint64_t offset, std::uint64_t count) {
 std::uint64_t RomStream::SeekEnd() {
   if (m_inMemory) return m_position = m_memory.size();
   if (m_file == nullptr) return 0;
-  std::clearerr(m_file);
-  if (std::fseek(m_file, 0, SEEK_END) != 0) return 0;
   platform::FileIdentity now;
-  std::uint64_t size = platform::IdentifyOpenFile(m_file, now) ? now.size : 0;
+  const std::uint64_t size = platform::IdentifyOpenFile(m_file, now) ? now.size : 0;
   m_position = size;
+  m_handleMoved = true;
   m_writeStart = size;
   m_writesBlocked = false;
   return size;
 }
 
+std::FILE* RomStream::Handle() {
+  if (m_file != nullptr && m_handleMoved) {
+    // Drops what stdio read ahead, which the door's writes may have changed since.
+    std::fflush(m_file);
+    platform::SeekFile(m_file, m_position);
+    std::clearerr(m_file);
+    m_handleMoved = false;
+  }
+  return m_file;
+}
+
+std::vector<std::uint8_t>* RomStream::Block(std::uint64_t offset) {
+  const std::uint64_t start = offset - offset % kBlockSize;
+  auto found = m_blocks.find(start);
+  if (found != m_blocks.end()) return &found->second;
+  // Outside a step the blocks are only read ahead, and a few are plenty for the tables;
+  // a step keeps all of its own, as they hold its writes.
+  if (m_step == nullptr && m_blocks.size() >= kBlocksKept) m_blocks.clear();
+  std::vector<std::uint8_t> block(kBlockSize);
+  std::size_t got = 0;
+  std::error_code error;
+  if (!platform::ReadAt(m_file, start, block.data(), block.size(), got, error)) {
+    m_readError = error;
+    return nullptr;
+  }
+  block.resize(got);
+  return &m_blocks.emplace(start, std::move(block)).first->second;
+}
+
+int RomStream::ByteAt(std::uint64_t offset) {
+  if (m_inMemory) return offset < m_memory.size() ? m_memory[offset] : -1;
+  if (m_file == nullptr) return -1;
+  const std::vector<std::uint8_t>* block = Block(offset);
+  const std::uint64_t within = offset % kBlockSize;
+  if (block == nullptr || within >= block->size()) return -1;
+  return (*block)[within];
+}
+
 std::uint8_t RomStream::ReadByte() {
-  if (m_inMemory) return m_position < m_memory.size() ? m_memory[m_position++] : 255;
-  if (m_file == nullptr) return 255;
-  int value = std::fgetc(m_file);
-  if (value == EOF) return 255;
+  m_handleMoved = true;
+  const int value = ByteAt(m_position);
+  if (value < 0) return 255;
   ++m_position;
   return static_cast<std::uint8_t>(value);
 }
 
-void RomStream::WriteByte(std::uint8_t value) {
-  if (m_file == nullptr) {
-    NoteWriteFailure(EBADF);
-    return;
+std::size_t RomStream::Read(std::span<std::uint8_t> into) {
+  m_handleMoved = true;
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const std::uint64_t at = m_position;
+    const std::uint64_t start = at - at % kBlockSize;
+    const std::size_t within = static_cast<std::size_t>(at - start);
+    std::size_t got = 0;
+    if (m_inMemory) {
+      got = at < m_memory.size() ? static_cast<std::size_t>(std::min<std::uint64_t>(m_memory.size() - at, into.size() - done)) : 0;
+      if (got > 0) std::copy_n(m_memory.begin() + static_cast<std::ptrdiff_t>(at), got, into.begin() + static_cast<std::ptrdiff_t>(done));
+    } else if (m_file == nullptr) {
+      break;
+    } else if (auto held = m_blocks.find(start); held != m_blocks.end()) {
+      const std::vector<std::uint8_t>& block = held->second;
+      got = within < block.size() ? std::min(block.size() - within, into.size() - done) : 0;
+      std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(within), got, into.begin() + static_cast<std::ptrdiff_t>(done));
+    } else {
+      // Not held, so the file has these bytes as they are: read them straight in, up to
+      // the next held block.
+      auto next = m_blocks.upper_bound(start);
+      std::size_t want = into.size() - done;
+      if (next != m_blocks.end()) want = static_cast<std::size_t>(std::min<std::uint64_t>(want, next->first - at));
+      std::error_code error;
+      if (!platform::ReadAt(m_file, at, into.data() + done, want, got, error)) m_readError = error;
+    }
+    if (got == 0) break;
+    done += got;
+    m_position += got;
   }
-  if (m_writesBlocked) return;
-  if (!CheckInStep()) return;
-  if (m_position >= m_identity.size) {
-    RefuseWrite();
-    return;
-  }
-  if (!ObserverAllows(value)) return;
-  errno = 0;
-  if (std::fputc(value, m_file) == EOF) {
-    NoteWriteFailure(errno);
-    return;
-  }
-  ++m_position;
+  return done;
 }
+
+bool RomStream::StepAllows(std::span<const std::uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const int old = ByteAt(m_position + i);
+    if (old < 0) {
+      // The byte it replaces is unknown, so the step could not take it back.
+      NoteWriteFailure(m_readError ? m_readError : std::make_error_code(std::errc::io_error));
+      m_writesBlocked = true;
+      return false;
+    }
+    if (!m_step->BeforeWrite(m_position + i, old, bytes[i])) {
+      ++m_writeFailures;
+      return false;
+    }
+  }
+  return true;
+}
+
+void RomStream::WriteByte(std::uint8_t value) { WriteBytes(std::span<const std::uint8_t>(&value, 1)); }
 
 void RomStream::WriteBytes(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   if (m_file == nullptr) {
-    NoteWriteFailure(EBADF);
+    NoteWriteFailure(std::make_error_code(std::errc::bad_file_descriptor));
     return;
   }
   if (m_writesBlocked) return;
@@ -195,49 +286,16 @@ void RomStream::WriteBytes(std::span<const std::uint8_t> bytes) {
     RefuseWrite();
     return;
   }
-  {
-    // The bytes being replaced, read where the run goes; seeking back lets the write
-    // follow the read, as stdio requires.
-    const std::uint64_t at = m_position;
-    std::vector<std::uint8_t> old(bytes.size());
-    const std::size_t got = std::fread(old.data(), 1, old.size(), m_file);
-    std::clearerr(m_file);
-    if (!platform::SeekFile(m_file, at)) {
-      NoteWriteFailure(errno != 0 ? errno : EINVAL);
-      m_writesBlocked = true;
-      return;
-    }
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-      if (!m_step->BeforeWrite(at + i, i < got ? old[i] : -1, bytes[i])) {
-        ++m_writeFailures;
-        return;
-      }
-    }
+  if (!StepAllows(bytes)) return;
+  // Every block the bytes go in is held now (StepAllows read them).
+  for (std::uint8_t byte : bytes) {
+    (*Block(m_position))[m_position % kBlockSize] = byte;
+    ++m_position;
   }
-  errno = 0;
-  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), m_file);
-  m_position += written;
-  if (written != bytes.size()) NoteWriteFailure(errno);
-}
-
-bool RomStream::ObserverAllows(std::uint8_t value) {
-  // The byte being replaced, read where the write goes; the position is restored
-  // (which also lets the write follow the read, as stdio requires).
-  long at = std::ftell(m_file);
-  int old = at < 0 ? EOF : std::fgetc(m_file);
-  if (at >= 0) std::fseek(m_file, at, SEEK_SET);
-  std::clearerr(m_file);
-  if (at >= 0 && m_step->BeforeWrite(static_cast<std::uint64_t>(at), old == EOF ? -1 : old, value)) {
-    return true;
-  }
-  ++m_writeFailures;
-  return false;
 }
 
 void RomStream::Flush() {
-  if (m_file == nullptr) return;
-  errno = 0;
-  if (std::fflush(m_file) != 0) NoteWriteFailure(errno);
+  if (m_step == nullptr) m_blocks.clear();
 }
 
 std::string RomStream::TakeWriteError() { return std::exchange(m_writeError, std::string()); }
@@ -256,9 +314,9 @@ bool RomStream::RefuseWrite() {
   return false;
 }
 
-void RomStream::NoteWriteFailure(int error) {
-  NoteFailure("Could not write to \"" + ShownPath(m_path) +
-              "\": " + std::strerror(error != 0 ? error : EIO));
+void RomStream::NoteWriteFailure(std::error_code error) {
+  if (!error) error = std::make_error_code(std::errc::io_error);
+  NoteFailure("Could not write to \"" + ShownPath(m_path) + "\": " + error.message());
 }
 
 void RomStream::NoteFailure(const std::string& message) {

@@ -2,11 +2,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <span>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "core/base/feedback.h"
 #include "core/files/platform.h"
+#include "core/files/replacing_file.h"
 #include "core/rom/write_observer.h"
 
 namespace tobrel {
@@ -14,13 +18,15 @@ namespace tobrel {
 class RomDoor;
 
 // The open ROM file as a byte stream read and written in place. Reads past the end
-// give 255. Writes are checked: the first failure since the last TakeWriteError()
-// is remembered with the file name and the system's reason.
+// give 255; the file is read a block at a time and the blocks kept a while. Writes are
+// checked: the first failure since the last TakeWriteError() is remembered with the file
+// name and the system's reason.
 //
 // Writes happen only inside a step of the ROM's door (session/rom_door.h), which alone
 // can open one: the door checks the lock, the file on disk and the backup first, and
-// puts everything back when a write of the step fails. A write outside a step, or past
-// the size the file had when opened, is refused.
+// writes what the stream held of the step when it ends, putting everything back when a
+// write fails. A write outside a step, or past the size the file had when opened, is
+// refused.
 class RomStream {
  public:
   // Only the door makes one, so only the door opens steps.
@@ -60,6 +66,11 @@ class RomStream {
   // The last Open failed only because the file may not be written (read-only file,
   // folder or file system): it may still be opened for reading.
   bool WriteDenied() const { return m_writeDenied; }
+  // Which file is open, its length and last change now; false for none (or an image in
+  // memory).
+  bool Identify(platform::FileIdentity& identity) const {
+    return m_file != nullptr && platform::IdentifyOpenFile(m_file, identity);
+  }
   // The file's length when it was opened; writes stay below it.
   std::uint64_t SizeAtOpen() const { return m_identity.size; }
 
@@ -72,22 +83,30 @@ class RomStream {
   std::uint64_t SeekEnd();
   // One byte at the current position; 255 when the read meets the end (or fails).
   std::uint8_t ReadByte();
+  // Reads up to `into.size()` bytes from the current position on, as that many ReadByte
+  // calls would but in one piece where the stream has not read them yet; the count read,
+  // fewer at the end of the file or when a read fails.
+  std::size_t Read(std::span<std::uint8_t> into);
 
   // Writes one byte at the current position. A failure is remembered.
   void WriteByte(std::uint8_t value);
   // Writes a run of bytes at the current position as that many WriteByte calls would,
-  // the step told of each byte, but reading the old bytes and writing the new ones at
-  // once (a whole picture is thousands of bytes). A run the step stops at any byte, or
-  // that reaches past the size at open, is not written at all.
+  // the step told of each byte. A run the step stops at any byte, or that reaches past
+  // the size at open, is not written at all.
   void WriteBytes(std::span<const std::uint8_t> bytes);
-  // Pushes buffered writes to the file. A failure is remembered.
+  // Outside a step, forgets the bytes read ahead, so the next read sees the file as it
+  // is now. A step's writes are kept: they reach the file together when it ends.
   void Flush();
 
   // A step of the door begins: writes are allowed, each told first to `step`, which may
-  // stop it. Until EndStep.
+  // stop it. The writes are held until the door writes them (WriteInPlace); reads see
+  // them meanwhile. Until EndStep, which forgets what was held.
   void BeginStep(StepKey, WriteObserver& step);
   void EndStep(StepKey);
   bool InStep() const { return m_step != nullptr; }
+  // Writes the runs to the file itself, each in one piece, and syncs it (putting back
+  // what it tried when that fails; files/replacing_file.h). A failure is remembered.
+  InPlaceWrite WriteInPlace(StepKey, const std::vector<InPlaceRun>& runs);
 
   bool HasWriteError() const { return !m_writeError.empty(); }
   // How many writes or flushes have failed since the file was opened.
@@ -95,18 +114,31 @@ class RomStream {
   // The remembered write failure as a user message (empty if none), and forgets it.
   std::string TakeWriteError();
 
-  // For bulk readers (the IPS comparison); the stream keeps ownership. Null for an image
-  // in memory.
-  std::FILE* Handle() const { return m_file; }
+  // For bulk readers (the IPS comparison), placed at the stream's position when that
+  // moved since the last call (reads through it then go on from there); the stream keeps
+  // ownership. It reads the file as it is on disk, without a step's held writes.
+  // Null for an image in memory.
+  std::FILE* Handle();
 
  private:
+  static constexpr std::uint64_t kBlockSize = 64 * 1024;
+  static constexpr std::size_t kBlocksKept = 8;
+
   bool OpenWithMode(const std::string& path, platform::OpenMode mode);
   // False (and remembered) outside a step.
   bool CheckInStep();
   bool RefuseWrite();
-  void NoteWriteFailure(int error);
+  void NoteWriteFailure(std::error_code error);
   void NoteFailure(const std::string& message);
-  bool ObserverAllows(std::uint8_t value);
+  // The byte at `offset` as the stream sees it (a step's writes included), or -1 past
+  // the end or when the read fails (`readError` then says why).
+  int ByteAt(std::uint64_t offset);
+  // The block of the file holding `offset`, read when not held yet; null when the read
+  // failed.
+  std::vector<std::uint8_t>* Block(std::uint64_t offset);
+  // Tells the step of each byte of a write at the current position, the bytes they
+  // replace read first; false (a failure counted) when one can't be read or is stopped.
+  bool StepAllows(std::span<const std::uint8_t> bytes);
 
   std::FILE* m_file = nullptr;
   std::string m_path;
@@ -121,6 +153,12 @@ class RomStream {
   bool m_locked = false;
   bool m_writesBlocked = false;  // until the next seek
   WriteObserver* m_step = nullptr;
+  // Blocks of the file read so far, by their first offset, with a step's writes held in
+  // them. Outside a step only a few are kept.
+  std::map<std::uint64_t, std::vector<std::uint8_t>> m_blocks;
+  std::error_code m_readError;
+  // The stream's position moved (or the file changed) since Handle() last placed it.
+  bool m_handleMoved = true;
   std::span<const std::uint8_t> m_memory;  // OpenMemory's bytes
   bool m_inMemory = false;
 };

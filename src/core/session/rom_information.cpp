@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <vector>
 
 #include "core/base/hex_text.h"
 #include "core/rom/crc32.h"
@@ -27,22 +28,12 @@ constexpr const char* kNotDigested = "not computed (the file is over 256 MiB)";
 bool DigestCartridge(RomImage& rom, std::uint64_t fileSize, DigestSum& sum, std::string& error) {
   RomStream& stream = rom.stream;
   const std::uint64_t start = std::min<std::uint64_t>(rom.cartridgeStart, fileSize);
-  std::FILE* file = stream.Handle();
   std::vector<std::uint8_t> window(256 * 1024);
   std::uint64_t position = start;
-  if (file == nullptr) {  // an image in memory
-    stream.Seek(start);
-    for (; position < fileSize; ++position) {
-      std::uint8_t byte = stream.ReadByte();
-      sum.Add(std::span<const std::uint8_t>(&byte, 1));
-    }
-    return true;
-  }
-  stream.Flush();
   stream.Seek(start);
   while (position < fileSize) {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(window.size(), fileSize - position));
-    std::size_t got = std::fread(window.data(), 1, want, file);
+    std::size_t got = stream.Read(std::span<std::uint8_t>(window.data(), want));
     if (got == 0) break;
     sum.Add(std::span<const std::uint8_t>(window.data(), got));
     position += got;

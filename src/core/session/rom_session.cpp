@@ -58,7 +58,7 @@ void ForgetRom(RomImage& rom) {
 bool StillAtPath(const RomStream& stream) {
   platform::FileIdentity open;
   platform::FileIdentity atPath;
-  return platform::IdentifyOpenFile(stream.Handle(), open) &&
+  return stream.Identify(open) &&
          platform::IdentifyPath(stream.Path(), atPath) && platform::SameFile(open, atPath);
 }
 

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "core/enemies/enemy_list_order.h"
 #include "core/items/item_list_order.h"
@@ -387,6 +389,59 @@ TEST(RomDoor, EveryWriterIsOneStepThatUndoTakesBack) {
     EXPECT_EQ(rom.Bytes(), before);
     EXPECT_TRUE(rom.feedback.warnings.empty());
   }
+}
+
+// The read and write calls this process has made so far, as Linux counts them (pread
+// and pwrite among them); none where the system doesn't say.
+struct SystemCalls {
+  long reads = 0;
+  long writes = 0;
+};
+
+std::optional<SystemCalls> SystemCallsSoFar() {
+  std::ifstream io("/proc/self/io");
+  SystemCalls calls;
+  std::string key;
+  long value = 0;
+  bool read = false;
+  bool written = false;
+  while (io >> key >> value) {
+    if (key == "syscr:") calls.reads = value, read = true;
+    if (key == "syscw:") calls.writes = value, written = true;
+  }
+  if (!read || !written) return std::nullopt;
+  return calls;
+}
+
+// Every record of the enemy table changed by one import (as a paste in the table window
+// does), then undone: each step reads the table in a few pieces and writes it in one.
+TEST(RomDoor, AWholeTableStepAndItsUndoWriteTheTableInOnePiece) {
+  if (!SystemCallsSoFar()) GTEST_SKIP() << "this system doesn't count a process's calls";
+  TempDir dir;
+  Loaded rom(dir);
+  const std::vector<std::uint8_t> before = rom.Bytes();
+  std::string csv = "index,hp,level\n";
+  for (int i = 0; i < kEnemyCount; ++i) csv += std::to_string(i) + "," + std::to_string(1000 + i) + ",7\n";
+  const CsvImport import = ReadTableCsv(CsvTable::Enemies, csv);
+  ASSERT_EQ(import.error, "");
+
+  const SystemCalls atImport = *SystemCallsSoFar();
+  const CsvImportOutcome outcome = ImportTableCsv(rom.workspace, import, rom.feedback);
+  const SystemCalls imported = *SystemCallsSoFar();
+  ASSERT_TRUE(outcome.written);
+  EXPECT_EQ(outcome.changedRecords, kEnemyCount);
+  EXPECT_EQ(imported.writes - atImport.writes, 1);
+  // The blocks holding the table, and the measuring's own reads.
+  EXPECT_LE(imported.reads - atImport.reads, 6);
+  EXPECT_EQ(rom.Hp(kEnemyCount - 1), 1000 + kEnemyCount - 1);
+
+  const SystemCalls atUndo = *SystemCallsSoFar();
+  ASSERT_TRUE(rom.workspace.door.Undo(rom.feedback) == ReplayResult::Done);
+  const SystemCalls undone = *SystemCallsSoFar();
+  EXPECT_EQ(undone.writes - atUndo.writes, 1);
+  EXPECT_LE(undone.reads - atUndo.reads, 6);
+  EXPECT_EQ(rom.Bytes(), before);
+  EXPECT_TRUE(rom.feedback.warnings.empty());
 }
 
 }  // namespace

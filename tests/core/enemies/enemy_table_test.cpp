@@ -221,7 +221,6 @@ TEST(EnemyFieldWriters, WriteExactlyTheirBytesAndKeepWhatTheFileHolds) {
   RomImage image;
   RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(path));
-  testing::TestStep step(stream);
   EnemyTable table;
   ReadEnemyTable(image, table);
   EnemyRecord& record = table[5];
@@ -229,7 +228,10 @@ TEST(EnemyFieldWriters, WriteExactlyTheirBytesAndKeepWhatTheFileHolds) {
   std::vector<std::uint8_t> before = ReadFileBytes(path);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.writer);
-    c.write(record, stream);
+    {
+      testing::TestStep step(stream);  // the file has the bytes once the step ends
+      c.write(record, stream);
+    }
     std::vector<std::uint8_t> after = ReadFileBytes(path);
     ASSERT_EQ(after.size(), before.size());
     for (std::uint32_t offset = 0; offset < after.size(); ++offset) {
@@ -264,13 +266,15 @@ TEST(EnemyFieldWriters, WriteNameFillsAll25BytesAndKeepsWhatReadsBack) {
   RomImage image;
   RomStream& stream = image.stream;
   ASSERT_TRUE(stream.Open(path));
-  testing::TestStep step(stream);
   EnemyTable table;
   ReadEnemyTable(image, table);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteName(table[0], stream, c.text);
+    {
+      testing::TestStep step(stream);
+      WriteName(table[0], stream, c.text);
+    }
     std::vector<std::uint8_t> bytes = ReadFileBytes(path);
     std::vector<std::uint8_t> expected = c.stored;
     expected.resize(25, 0);
@@ -293,9 +297,7 @@ TEST(EnemyFieldWriters, AFailedWriteLeavesTheRecordAsTheFileHoldsIt) {
   ASSERT_TRUE(stream.Open(path));
   EnemyTable table;
   ReadEnemyTable(image, table);
-  testing::WritesFail writesFail;
-  testing::TestStep step(stream);
-
+  // No step is open, so every write is refused.
   WriteHp(table[0], stream, 999);
   WriteName(table[0], stream, "New");
   EXPECT_EQ(table[0].hp, 1234);

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/files/platform.h"
+#include "core/files/temporary_files.h"
 #include "support/rom_fixture.h"
 
 namespace tobrel {
@@ -252,6 +254,60 @@ TEST(ReadWholeFile, RefusesAPipeAndAFileLargerThanTheLimit) {
   EXPECT_TRUE(bytes.empty());
   ASSERT_TRUE(ReadWholeFile(dir.File("big"), 101, bytes, reason));
   EXPECT_EQ(bytes, Bytes(101, 1));
+}
+
+// The door's writes: each run where it goes, in one piece; when one fails, the runs
+// tried before it are put back, and the runs after it never written.
+TEST(WriteRunsInPlace, WritesEachRunWhereItGoesOrPutsBackWhatItTried) {
+  TempDir dir;
+  const std::string path = dir.File("rom.smc");
+  const Bytes before(200, 0xAA);
+  const std::vector<InPlaceRun> runs = {
+      {10, {1, 2, 3}, {0xAA, 0xAA, 0xAA}}, {150, {4, 5}, {0xAA, 0xAA}}, {190, {6}, {0xAA}}};
+  for (bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "the second run fails" : "all written");
+    WriteFileBytes(path, before);
+    std::FILE* file = std::fopen(path.c_str(), "r+b");
+    ASSERT_NE(file, nullptr);
+    InPlaceWrite result;
+    {
+      std::optional<testing::WritesFail> writesFail;
+      if (failing) writesFail.emplace(100);  // writes reaching byte 100 or beyond fail
+      result = WriteRunsInPlace(file, runs);
+    }
+    std::fclose(file);
+    Bytes expected = before;
+    if (failing) {
+      EXPECT_EQ(result.error, std::errc::file_too_large);
+      EXPECT_FALSE(result.putBack);  // the failed run's own bytes could not be put back
+    } else {
+      EXPECT_FALSE(result.error);
+      for (const InPlaceRun& run : runs) std::copy(run.newBytes.begin(), run.newBytes.end(), expected.begin() + run.offset);
+    }
+    EXPECT_EQ(ReadFileBytes(path), expected);
+  }
+}
+
+TEST(TemporaryName, GivesANewNameEachTimeAndScratchFilesHoldTheirBytes) {
+  const std::string name = TemporaryName("/folder/.tobrel-", ".smc");
+  EXPECT_EQ(name.size(), std::string("/folder/.tobrel-").size() + 6 + 4);
+  EXPECT_EQ(name.rfind("/folder/.tobrel-", 0), 0u);
+  EXPECT_EQ(name.substr(name.size() - 4), ".smc");
+  EXPECT_NE(TemporaryName("/folder/.tobrel-", ".smc"), name);
+
+  const Bytes bytes = {1, 2, 3, 0, 255};
+  std::string error;
+  const std::string scratch = WriteScratchFile("tobrel-test-", ".bin", bytes, error);
+  ASSERT_FALSE(scratch.empty()) << error;
+  EXPECT_EQ(fs::path(scratch).parent_path(), fs::temp_directory_path());
+  EXPECT_EQ(fs::path(scratch).filename().string().rfind("tobrel-test-", 0), 0u);
+  EXPECT_EQ(ReadFileBytes(scratch), bytes);
+  const std::string second = WriteScratchFile("tobrel-test-", ".bin", bytes, error);
+  EXPECT_NE(second, scratch);
+  for (const std::string& made : {scratch, second}) {
+    fs::remove(made);
+    ForgetTemporaryFile(made);
+  }
 }
 
 }  // namespace

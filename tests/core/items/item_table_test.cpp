@@ -19,7 +19,6 @@ using testing::ReadFileBytes;
 using testing::RecordingFeedback;
 using testing::RomFixture;
 using testing::TempDir;
-using testing::WritesFail;
 using testing::ZeroRom;
 
 // An image that ends right after the item table.
@@ -204,10 +203,8 @@ TEST(WriteItemName, WritesTheWholeFieldAndKeepsWhatTheFileHolds) {
 TEST(ItemFieldWriters, AFailedWriteLeavesTheRecordWithWhatTheFileHolds) {
   TempDir dir;
   std::string path = ZeroRom(dir);
-  WritesFail writesFail;
   RomStream stream;
-  ASSERT_TRUE(stream.Open(path));  // every write fails; reads give 0
-  testing::TestStep step(stream);
+  ASSERT_TRUE(stream.Open(path));  // no step is open, so every write is refused; reads give 0
   ItemRecord record;
   record.romOffset = kItemTableOffset;
   record.cost = 5;

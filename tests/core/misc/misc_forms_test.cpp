@@ -344,6 +344,7 @@ TEST(MiscFormsWithoutRom, ARefusedWriteIsReportedAndTheFormShowsWhatTheFileHolds
   ASSERT_TRUE(workspace.rom.stream.Open(path));
   ASSERT_TRUE(workspace.door.Attach(workspace.rom.stream, 0));
   workspace.rom.loaded = true;
+  ReadAllTables(workspace);  // each record where it lies, so the writes change the file
   workspace.psiNames[0].name = "Kept in memory only";
   workspace.teleports[0].x = 9;
   workspace.phoneList[0].pointer = 9;

@@ -16,7 +16,7 @@ namespace tobrel::testing {
 // A fixture image written to a temporary file and opened as the program opens a ROM.
 class OpenFixture {
  public:
-  // Writes go through a step of a door of its own, open for the fixture's life.
+  // Writes go through a step of a door of its own, open until Now() reads the file.
   explicit OpenFixture(const RomFixture& fixture)
       : m_before(fixture.Bytes()), m_path(fixture.WriteTo(m_dir.File("rom.smc"))) {
     EXPECT_TRUE(m_image.stream.Open(m_path));
@@ -27,9 +27,14 @@ class OpenFixture {
   RomStream& Stream() { return m_image.stream; }
   const std::string& Path() const { return m_path; }
   const std::vector<std::uint8_t>& Before() const { return m_before; }
-  // The file's bytes now (the stream flushes after every write).
-  std::vector<std::uint8_t> Now() const { return ReadFileBytes(m_path); }
-  std::vector<std::uint8_t> Now(std::uint32_t offset, std::size_t count) const {
+  // The file's bytes now, the writes so far written: their step is ended and a new one
+  // opened for the writes after.
+  std::vector<std::uint8_t> Now() {
+    m_step.reset();
+    m_step = std::make_unique<TestStep>(m_image.stream);
+    return ReadFileBytes(m_path);
+  }
+  std::vector<std::uint8_t> Now(std::uint32_t offset, std::size_t count) {
     std::vector<std::uint8_t> all = Now();
     return {all.begin() + offset, all.begin() + static_cast<std::ptrdiff_t>(offset + count)};
   }

@@ -16,7 +16,6 @@ using testing::PhoneEntryAt;
 using testing::RomFixture;
 using testing::StoredText;
 using testing::TempDir;
-using testing::WritesFail;
 using testing::ZeroRom;
 
 TEST(MiscText, ReadersFillTheThreeTables) {
@@ -91,10 +90,8 @@ TEST(MiscText, WritersStoreExactBytesAndLeaveNeighboursAlone) {
 TEST(MiscText, RefusedWritesLeaveWhatTheFileGivesBack) {
   TempDir dir;
   std::string path = ZeroRom(dir);
-  WritesFail writesFail;
-  RomStream full;
+  RomStream full;  // no step is open, so every write is refused
   ASSERT_TRUE(full.Open(path));
-  testing::TestStep step(full);
   PhoneEntry phone;
   phone.pointer = 99;
   ShortTextRecord text;

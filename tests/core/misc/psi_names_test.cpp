@@ -14,7 +14,6 @@ using testing::PsiNameAt;
 using testing::RomFixture;
 using testing::StoredText;
 using testing::TempDir;
-using testing::WritesFail;
 using testing::ZeroRom;
 
 TEST(PsiNames, ReadsAll25DecodedCharactersOfEveryEntry) {
@@ -78,10 +77,8 @@ TEST(PsiNames, RecordKeepsWhatTheFileHolds) {
   // A refused write leaves the record with what the file gives back.
   TempDir dir;
   std::string path = ZeroRom(dir);
-  WritesFail writesFail;
-  RomStream full;
+  RomStream full;  // no step is open, so every write is refused
   ASSERT_TRUE(full.Open(path));
-  testing::TestStep step(full);
   WritePsiName(table[1], full, "Lost");
   EXPECT_TRUE(full.HasWriteError());
   EXPECT_EQ(table[1].name, std::string(25, '\0'));

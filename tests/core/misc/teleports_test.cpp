@@ -13,7 +13,6 @@ using testing::OpenFixture;
 using testing::RomFixture;
 using testing::TeleportAt;
 using testing::TempDir;
-using testing::WritesFail;
 using testing::ZeroRom;
 
 TEST(Teleports, ReadsNameAndCoordinatesAndSkipsTheTwoBytesBetween) {
@@ -79,10 +78,8 @@ TEST(Teleports, ARefusedWriteLeavesWhatTheFileGivesBack) {
   record.x = 7;
   TempDir dir;
   std::string path = ZeroRom(dir);
-  WritesFail writesFail;
-  RomStream full;
+  RomStream full;  // no step is open, so every write is refused
   ASSERT_TRUE(full.Open(path));
-  testing::TestStep step(full);
   WriteTeleportX(record, full, 300);
   EXPECT_TRUE(full.HasWriteError());
   EXPECT_EQ(record.x, 0);

@@ -70,13 +70,15 @@ TEST(FieldIo, AFailedWriteIsReportedWithTheFileNameAndReason) {
   ASSERT_TRUE(stream.Open(path));
   testing::TestStep step(stream);
   WriteField(stream, 0, 5, 1);
+  // The write reaches the file, and fails, when the step ends.
+  EXPECT_FALSE(step.Finish());
+  ASSERT_EQ(step.feedback.warnings.size(), 1u);
+  const std::string prefix = "Could not write to \"" + path + "\": File too large.";
+  EXPECT_EQ(step.feedback.warnings[0].text.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(step.feedback.warnings[0].title, "Warning");
   RecordingFeedback feedback;
   ReportWriteFailure(stream, feedback);
-  ASSERT_EQ(feedback.warnings.size(), 1u);
-  EXPECT_EQ(feedback.warnings[0].text, "Could not write to \"" + path + "\": File too large");
-  EXPECT_EQ(feedback.warnings[0].title, "Warning");
-  ReportWriteFailure(stream, feedback);
-  EXPECT_EQ(feedback.warnings.size(), 1u);  // reported once
+  EXPECT_TRUE(feedback.warnings.empty());  // reported once
 }
 
 std::string OnlyWarning(RomStream& stream) {
@@ -122,9 +124,11 @@ TEST(RomStream, AFailedSeekIsAFailedWriteThatWritesNothing) {
   EXPECT_EQ(stream.WriteFailureCount(), 1);
   EXPECT_NE(OnlyWarning(stream).find("Could not write to \"" + path + "\""), std::string::npos);
   EXPECT_EQ(ReadFileBytes(path), std::vector<std::uint8_t>(8, 0xAA));
-  // A later good seek writes again.
+  // A later good seek writes again, but the step, failed, writes nothing at its end.
   EXPECT_EQ(WriteField(stream, 2, 1, 1), 1u);
-  EXPECT_EQ(ReadFileBytes(path)[2], 1);
+  EXPECT_EQ(ReadField(stream, 2, 1), 1u);
+  EXPECT_FALSE(step.Finish());
+  EXPECT_EQ(ReadFileBytes(path), std::vector<std::uint8_t>(8, 0xAA));
 }
 
 TEST(RomStream, RefusesAnythingButARegularFileWithoutWaiting) {
