@@ -176,10 +176,17 @@ EnemyForm ShowEnemy(const EnemyTable& enemies, const ItemTable& items, int posit
 }
 
 int ApplyEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& items, ListOrder order, int position, const EnemyForm& form) {
+  if (!WriteEnemyChanges(image, enemies, items, position, form)) return -1;
+  const int index = enemies[static_cast<std::size_t>(position)].index;
+  ApplyListOrder(enemies, order);
+  return FindEnemyPosition(enemies, index);
+}
+
+bool WriteEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& items, int position, const EnemyForm& form) {
   RomStream& rom = image.stream;
   // Without an open image every write would fail and the record would take the
   // 255s that reading a closed stream gives.
-  if (!InTable(position) || !rom.IsOpen()) return -1;
+  if (!InTable(position) || !rom.IsOpen()) return false;
   EnemyRecord& r = enemies[static_cast<std::size_t>(position)];
 
   WriteHp(r, rom, Number(form.hp, kWordMax));
@@ -236,10 +243,7 @@ int ApplyEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& ite
   WriteDeathText(r, rom, ReadAddress(form.deathText));
   WriteName(r, rom, ReadTextField(form.name));
   rom.Flush();
-
-  int index = r.index;
-  ApplyListOrder(enemies, order);
-  return FindEnemyPosition(enemies, index);
+  return true;
 }
 
 }  // namespace tobrel

@@ -209,5 +209,9 @@ EnemyForm ShowEnemy(const EnemyTable& enemies, const ItemTable& items, int posit
 // the enemy's new list position, to be shown again; -1 (nothing written) for a
 // position outside the table or when no ROM is open.
 int ApplyEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& items, ListOrder order, int position, const EnemyForm& form);
+// The same writes without sorting the table again, for a caller that writes many
+// records and sorts once at the end (the enemy order has no ties, so the end is the
+// same). False (nothing written) as above.
+bool WriteEnemyChanges(RomImage& image, EnemyTable& enemies, const ItemTable& items, int position, const EnemyForm& form);
 
 }  // namespace tobrel

@@ -116,11 +116,12 @@ void WithRowForm(const Workspace& w, CsvTable table, const CsvImportRow& row, Us
 }
 
 // Each editor's Apply for its form; list positions are looked up anew for every row,
-// since an Apply sorts its table again.
+// since an item's Apply sorts its table again. Enemies are sorted once, after the last
+// row: sorting after each of 230 rows was most of a whole-table import's time.
 struct ApplyForm {
   Workspace& w;
   void operator()(const EnemyForm& form, int position) const {
-    ApplyEnemyChanges(w.rom, w.enemies, w.items, w.enemyListOrder, position, form);
+    WriteEnemyChanges(w.rom, w.enemies, w.items, position, form);
   }
   void operator()(const ItemForm& form, int position) const {
     ApplyItemChanges(w.rom, w.items, w.itemListOrder, position, form);
@@ -356,6 +357,7 @@ CsvImportOutcome ApplyRowAssignments(Workspace& workspace, CsvTable table, const
     return outcome;
   }
   for (const CsvImportRow& row : changing) WithRowForm(workspace, table, row, ApplyForm{workspace});
+  if (table == CsvTable::Enemies) ApplyListOrder(workspace.enemies, workspace.enemyListOrder);
   if (!change.Finish()) {
     ReadAllTables(workspace);
     outcome.written = false;
