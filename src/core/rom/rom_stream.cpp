@@ -36,6 +36,8 @@ RomStream& RomStream::operator=(RomStream&& other) noexcept {
     m_step = std::exchange(other.m_step, nullptr);
     m_handleMoved = other.m_handleMoved;
     m_blocks = std::move(other.m_blocks);
+    m_lastBlock = std::exchange(other.m_lastBlock, nullptr);
+    m_lastBlockStart = other.m_lastBlockStart;
     m_readError = other.m_readError;
     m_memory = other.m_memory;
     m_inMemory = std::exchange(other.m_inMemory, false);
@@ -77,7 +79,7 @@ bool RomStream::OpenWithMode(const std::string& path, platform::OpenMode mode) {
   m_locked = false;
   m_writesBlocked = false;
   m_step = nullptr;
-  m_blocks.clear();
+  DropBlocks();
   m_readError.clear();
   m_handleMoved = true;
   bool notRegular = false;
@@ -102,7 +104,7 @@ void RomStream::Close() {
   m_inMemory = false;
   m_memory = {};
   if (m_file == nullptr) return;
-  m_blocks.clear();
+  DropBlocks();
   errno = 0;
   if (std::fclose(m_file) != 0) NoteWriteFailure(std::error_code(errno, std::generic_category()));
   m_file = nullptr;
@@ -118,13 +120,13 @@ bool RomStream::Lock(int waitMilliseconds) {
 
 void RomStream::BeginStep(StepKey, WriteObserver& step) {
   // The step reads the file afresh, once the door has found it as Tobrel left it.
-  m_blocks.clear();
+  DropBlocks();
   m_step = &step;
 }
 
 void RomStream::EndStep(StepKey) {
   // What the step held is in the file now, or was never written: read it again.
-  m_blocks.clear();
+  DropBlocks();
   m_step = nullptr;
 }
 
@@ -189,11 +191,16 @@ std::FILE* RomStream::Handle() {
 
 std::vector<std::uint8_t>* RomStream::Block(std::uint64_t offset) {
   const std::uint64_t start = offset - offset % kBlockSize;
+  // Fields are read and written a byte at a time, mostly in the block of the last one.
+  if (m_lastBlock != nullptr && m_lastBlockStart == start) return m_lastBlock;
   auto found = m_blocks.find(start);
-  if (found != m_blocks.end()) return &found->second;
+  if (found != m_blocks.end()) {
+    m_lastBlockStart = start;
+    return m_lastBlock = &found->second;
+  }
   // Outside a step the blocks are only read ahead, and a few are plenty for the tables;
   // a step keeps all of its own, as they hold its writes.
-  if (m_step == nullptr && m_blocks.size() >= kBlocksKept) m_blocks.clear();
+  if (m_step == nullptr && m_blocks.size() >= kBlocksKept) DropBlocks();
   std::vector<std::uint8_t> block(kBlockSize);
   std::size_t got = 0;
   std::error_code error;
@@ -202,7 +209,13 @@ std::vector<std::uint8_t>* RomStream::Block(std::uint64_t offset) {
     return nullptr;
   }
   block.resize(got);
-  return &m_blocks.emplace(start, std::move(block)).first->second;
+  m_lastBlockStart = start;
+  return m_lastBlock = &m_blocks.emplace(start, std::move(block)).first->second;
+}
+
+void RomStream::DropBlocks() {
+  m_blocks.clear();
+  m_lastBlock = nullptr;
 }
 
 int RomStream::ByteAt(std::uint64_t offset) {
@@ -295,7 +308,7 @@ void RomStream::WriteBytes(std::span<const std::uint8_t> bytes) {
 }
 
 void RomStream::Flush() {
-  if (m_step == nullptr) m_blocks.clear();
+  if (m_step == nullptr) DropBlocks();
 }
 
 std::string RomStream::TakeWriteError() { return std::exchange(m_writeError, std::string()); }

@@ -136,6 +136,7 @@ class RomStream {
   // The block of the file holding `offset`, read when not held yet; null when the read
   // failed.
   std::vector<std::uint8_t>* Block(std::uint64_t offset);
+  void DropBlocks();
   // Tells the step of each byte of a write at the current position, the bytes they
   // replace read first; false (a failure counted) when one can't be read or is stopped.
   bool StepAllows(std::span<const std::uint8_t> bytes);
@@ -156,6 +157,8 @@ class RomStream {
   // Blocks of the file read so far, by their first offset, with a step's writes held in
   // them. Outside a step only a few are kept.
   std::map<std::uint64_t, std::vector<std::uint8_t>> m_blocks;
+  std::vector<std::uint8_t>* m_lastBlock = nullptr;  // the block Block() found last
+  std::uint64_t m_lastBlockStart = 0;
   std::error_code m_readError;
   // The stream's position moved (or the file changed) since Handle() last placed it.
   bool m_handleMoved = true;

@@ -50,9 +50,16 @@ FieldAssignments ChangedAssignments(const Workspace& w, CsvTable table, const Cs
   const std::span<const FieldSpec> specs = CsvFieldSpecs(table);
   const std::vector<std::string> shown = ShownRecordFields(w, table, row.index);
   FieldAssignments changed;
+  // A row's columns mostly come in the fields' order: each key is looked for from
+  // where the last one was found, so a whole row is one pass over the fields.
+  std::size_t from = 0;
   for (const auto& [key, value] : row.assignments) {
-    for (std::size_t k = 0; k < specs.size(); ++k) {
-      if (specs[k].key == key && !SameFieldValue(specs[k], value, shown[k])) changed.emplace_back(key, value);
+    for (std::size_t step = 0; step < specs.size(); ++step) {
+      const std::size_t k = (from + step) % specs.size();
+      if (specs[k].key != key) continue;
+      if (!SameFieldValue(specs[k], value, shown[k])) changed.emplace_back(key, value);
+      from = k + 1;
+      break;
     }
   }
   return changed;
@@ -323,32 +330,44 @@ const FieldSpec* SpecOf(CsvTable table, int index, std::string_view key) {
 
 }  // namespace
 
-std::optional<AssignmentFault> CheckRowAssignments(const Workspace& workspace, CsvTable table,
-                                                  const std::vector<CsvImportRow>& rows) {
+namespace {
+
+// The rows narrowed to the values that differ from what their records hold, each value
+// checked; the first fault stops the check.
+struct CheckedRows {
+  std::optional<AssignmentFault> fault;
+  std::vector<CsvImportRow> changing;
+};
+
+CheckedRows CheckRows(const Workspace& workspace, CsvTable table, const std::vector<CsvImportRow>& rows) {
+  CheckedRows checked;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     CsvImportRow changed{rows[r].line, rows[r].index, ChangedAssignments(workspace, table, rows[r])};
     for (const auto& [key, value] : changed.assignments) {
       const FieldSpec* spec = SpecOf(table, rows[r].index, key);
-      if (spec == nullptr) return AssignmentFault{r, key, "no such field"};
-      if (std::optional<std::string> problem = StrictValueError(*spec, value)) return AssignmentFault{r, key, *problem};
+      if (spec == nullptr) {
+        checked.fault = AssignmentFault{r, key, "no such field"};
+        return checked;
+      }
+      if (std::optional<std::string> problem = StrictValueError(*spec, value)) {
+        checked.fault = AssignmentFault{r, key, *problem};
+        return checked;
+      }
     }
     try {
       WithRowForm(workspace, table, changed, [](const auto&, int) {});
     } catch (const FieldValueError& error) {
-      return AssignmentFault{r, error.Key(), error.Problem()};
+      checked.fault = AssignmentFault{r, error.Key(), error.Problem()};
+      return checked;
     }
+    if (!changed.assignments.empty()) checked.changing.push_back(std::move(changed));
   }
-  return std::nullopt;
+  return checked;
 }
 
-CsvImportOutcome ApplyRowAssignments(Workspace& workspace, CsvTable table, const std::vector<CsvImportRow>& rows,
-                                     std::string label, Feedback& feedback) {
+CsvImportOutcome ApplyChangedRows(Workspace& workspace, CsvTable table, const std::vector<CsvImportRow>& changing,
+                                  std::string label, Feedback& feedback) {
   CsvImportOutcome outcome;
-  std::vector<CsvImportRow> changing;
-  for (const CsvImportRow& row : rows) {
-    CsvImportRow changed{row.line, row.index, ChangedAssignments(workspace, table, row)};
-    if (!changed.assignments.empty()) changing.push_back(std::move(changed));
-  }
   if (changing.empty()) return outcome;
   // All of it, or nothing: one step of the ROM's door.
   RomChange change(workspace.door, std::move(label), feedback);
@@ -367,6 +386,32 @@ CsvImportOutcome ApplyRowAssignments(Workspace& workspace, CsvTable table, const
   return outcome;
 }
 
+}  // namespace
+
+std::optional<AssignmentFault> CheckRowAssignments(const Workspace& workspace, CsvTable table,
+                                                  const std::vector<CsvImportRow>& rows) {
+  return CheckRows(workspace, table, rows).fault;
+}
+
+CsvImportOutcome ApplyRowAssignments(Workspace& workspace, CsvTable table, const std::vector<CsvImportRow>& rows,
+                                     std::string label, Feedback& feedback) {
+  std::vector<CsvImportRow> changing;
+  for (const CsvImportRow& row : rows) {
+    CsvImportRow changed{row.line, row.index, ChangedAssignments(workspace, table, row)};
+    if (!changed.assignments.empty()) changing.push_back(std::move(changed));
+  }
+  return ApplyChangedRows(workspace, table, changing, std::move(label), feedback);
+}
+
+CsvImportOutcome CheckAndApplyRowAssignments(Workspace& workspace, CsvTable table,
+                                             const std::vector<CsvImportRow>& rows, std::string label,
+                                             Feedback& feedback, std::optional<AssignmentFault>& fault) {
+  CheckedRows checked = CheckRows(workspace, table, rows);
+  fault = std::move(checked.fault);
+  if (fault) return {};
+  return ApplyChangedRows(workspace, table, checked.changing, std::move(label), feedback);
+}
+
 CsvImportOutcome ImportTableCsv(Workspace& workspace, const CsvImport& import, Feedback& feedback) {
   CsvImportOutcome outcome;
   if (!import.error.empty()) {
@@ -374,12 +419,12 @@ CsvImportOutcome ImportTableCsv(Workspace& workspace, const CsvImport& import, F
     return outcome;
   }
   // Every value is checked before the first write.
-  if (std::optional<AssignmentFault> fault = CheckRowAssignments(workspace, import.table, import.rows)) {
-    outcome.error = At(import.rows[fault->row].line, fault->key) + fault->problem;
-    return outcome;
-  }
-  return ApplyRowAssignments(workspace, import.table, import.rows,
-                             "Import " + std::string(CsvTableName(import.table)) + " from CSV", feedback);
+  std::optional<AssignmentFault> fault;
+  outcome = CheckAndApplyRowAssignments(workspace, import.table, import.rows,
+                                        "Import " + std::string(CsvTableName(import.table)) + " from CSV", feedback,
+                                        fault);
+  if (fault) outcome.error = At(import.rows[fault->row].line, fault->key) + fault->problem;
+  return outcome;
 }
 
 }  // namespace tobrel

@@ -78,6 +78,11 @@ std::optional<AssignmentFault> CheckRowAssignments(const Workspace& workspace, C
 // without such a value is not written. The rows must have passed CheckRowAssignments.
 CsvImportOutcome ApplyRowAssignments(Workspace& workspace, CsvTable table, const std::vector<CsvImportRow>& rows,
                                      std::string label, Feedback& feedback);
+// Both of the above at once, each row's changed values worked out once: `fault` is set
+// and nothing is written when a value fails the check.
+CsvImportOutcome CheckAndApplyRowAssignments(Workspace& workspace, CsvTable table,
+                                             const std::vector<CsvImportRow>& rows, std::string label,
+                                             Feedback& feedback, std::optional<AssignmentFault>& fault);
 
 // Sets every row's fields as `tobrel-cli set` does, through the editor's Apply, as one
 // step of the ROM's door; the values are checked as CheckRowAssignments does, an error

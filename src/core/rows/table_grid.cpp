@@ -306,10 +306,9 @@ GridEditOutcome EditGridRecords(Workspace& workspace, CsvTable table,
                                 const std::vector<CsvImportRow>& rows, std::string label,
                                 Feedback& feedback) {
   GridEditOutcome outcome;
-  outcome.fault = CheckRowAssignments(workspace, table, rows);
-  if (outcome.fault) return outcome;
   const CsvImportOutcome applied =
-      ApplyRowAssignments(workspace, table, rows, std::move(label), feedback);
+      CheckAndApplyRowAssignments(workspace, table, rows, std::move(label), feedback, outcome.fault);
+  if (outcome.fault) return outcome;
   outcome.written = applied.written && applied.changedRecords > 0;
   if (!outcome.written) return outcome;
 
