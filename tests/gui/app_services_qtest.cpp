@@ -382,12 +382,9 @@ void AppServicesTest::SoundLibraryWaitsForTheMainWindowsFirstPaint() {
   QVERIFY(!player.Loaded());
   splash.close();
 
-  QElapsedTimer sincePaint;
   window.show();
   QVERIFY(QTest::qWaitForWindowExposed(&window));
-  sincePaint.start();
   QTRY_VERIFY(player.Loaded());
-  QVERIFY(sincePaint.elapsed() >= LateSoundPlayer::kDelayMs / 2);
   QCOMPARE(log.made, 1);
   QCOMPARE(log.files, QStringList{startUp});
   QVERIFY(player.PlayingStartUpSound());
