@@ -157,33 +157,6 @@ void OutputFile::Write(const void* data, std::size_t size) {
   m_file.Write(data, size);
 }
 
-std::uint64_t OutputFile::StartFromCopy(std::FILE* source, std::uint64_t size) {
-  if (m_stream != nullptr) {
-    // Nothing to copy into: the caller writes a stream whole.
-    m_streamFailed = true;
-    return 0;
-  }
-  const std::uint64_t copied = m_file.CopyFrom(source, size);
-  m_reason = m_file.Reason();
-  return copied;
-}
-
-void OutputFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
-  if (m_stream != nullptr) {
-    m_streamFailed = true;
-    return;
-  }
-  m_file.WriteAt(offset, data, size);
-}
-
-void OutputFile::Resize(std::uint64_t size) {
-  if (m_stream != nullptr) {
-    m_streamFailed = true;
-    return;
-  }
-  m_file.Resize(size);
-}
-
 bool OutputFile::Commit() {
   if (m_stream != nullptr) {
     m_stream->flush();

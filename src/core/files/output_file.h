@@ -79,14 +79,6 @@ class OutputFile {
   bool OpenNew(const std::string& target, const OutputGuard& guard,
                const std::string& permissionsFrom);
   void Write(const void* data, std::size_t size);
-  // A file target only (not a stream, which takes every byte through Write): the new file
-  // starts as a copy of up to `size` bytes from the start of the open file `source`, made
-  // in the kernel where the system can; WriteAt and Resize then change only what differs.
-  // The bytes copied (fewer when `source` ended first); Reason() says why when the copy
-  // failed.
-  std::uint64_t StartFromCopy(std::FILE* source, std::uint64_t size);
-  void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
-  void Resize(std::uint64_t size);
   // Ends the file; false with Reason() when any write failed (a file target is then left
   // as it was).
   bool Commit();

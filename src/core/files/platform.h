@@ -48,18 +48,6 @@ bool SeekFile(std::FILE* file, std::uint64_t offset);
 // Tries for up to `waitMilliseconds`; false when another holder keeps it.
 bool LockFile(std::FILE* file, int waitMilliseconds);
 
-// How a copy inside the kernel went: done (perhaps short, when the source ended first),
-// not possible between these two files (nothing copied: copy through a buffer then), or
-// failed.
-enum class KernelCopy { Copied, Unsupported, Failed };
-
-// Copies up to `size` bytes from the start of the open file `from` to the current end of
-// the open file `to`, leaving `from`'s position alone, without the bytes passing through
-// this program (Linux: copy_file_range, which a file system may even do by sharing
-// blocks). `copied` says how many bytes were copied.
-KernelCopy CopyInKernel(std::FILE* from, std::FILE* to, std::uint64_t size, std::uint64_t& copied,
-                        std::error_code& error);
-
 // Reads up to `size` bytes at `offset` of the open file, leaving its position alone: the
 // bytes read, fewer at the end of the file; false with `error` when the read failed.
 bool ReadAt(std::FILE* file, std::uint64_t offset, void* data, std::size_t size, std::size_t& got,
@@ -69,9 +57,6 @@ bool ReadAt(std::FILE* file, std::uint64_t offset, void* data, std::size_t size,
 // as zeros). The file's buffered writes are flushed first.
 bool WriteAt(std::FILE* file, std::uint64_t offset, const void* data, std::size_t size,
              std::error_code& error);
-
-// Cuts the open file to `size` bytes, or lengthens it with zeros.
-bool ResizeFile(std::FILE* file, std::uint64_t size, std::error_code& error);
 
 // Flushes the file's buffers down to the disk.
 bool SyncFile(std::FILE* file, std::error_code& error);

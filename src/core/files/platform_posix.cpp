@@ -121,47 +121,6 @@ bool LockFile(std::FILE* file, int waitMilliseconds) {
   }
 }
 
-KernelCopy CopyInKernel(std::FILE* from, std::FILE* to, std::uint64_t size, std::uint64_t& copied,
-                        std::error_code& error) {
-  // Windows: none; the caller copies through a buffer.
-  copied = 0;
-#if defined(__linux__)
-  errno = 0;
-  if (std::fflush(to) != 0) {
-    error = LastError();
-    return KernelCopy::Failed;
-  }
-  const int in = ::fileno(from);
-  const int out = ::fileno(to);
-  loff_t inOffset = 0;
-  while (copied < size) {
-    const std::uint64_t left = size - copied;
-    const std::size_t want =
-        left < (std::size_t{1} << 30) ? static_cast<std::size_t>(left) : std::size_t{1} << 30;
-    errno = 0;
-    const ssize_t done = ::copy_file_range(in, &inOffset, out, nullptr, want, 0);
-    if (done == 0) break;  // the source ended early
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      // Older kernels, other file systems and special files can't: nothing is lost yet.
-      const bool unsupported = errno == ENOSYS || errno == EXDEV || errno == EINVAL ||
-                               errno == EOPNOTSUPP || errno == EBADF;
-      if (copied == 0 && unsupported) return KernelCopy::Unsupported;
-      error = LastError();
-      return KernelCopy::Failed;
-    }
-    copied += static_cast<std::uint64_t>(done);
-  }
-  return KernelCopy::Copied;
-#else
-  (void)from;
-  (void)to;
-  (void)size;
-  (void)error;
-  return KernelCopy::Unsupported;
-#endif
-}
-
 bool ReadAt(std::FILE* file, std::uint64_t offset, void* data, std::size_t size, std::size_t& got,
             std::error_code& error) {
   // Windows: _fseeki64 and fread, as there is no pread.
@@ -205,17 +164,6 @@ bool WriteAt(std::FILE* file, std::uint64_t offset, const void* data, std::size_
     bytes += done;
     size -= static_cast<std::size_t>(done);
     offset += static_cast<std::uint64_t>(done);
-  }
-  return true;
-}
-
-bool ResizeFile(std::FILE* file, std::uint64_t size, std::error_code& error) {
-  // Windows: _chsize_s.
-  errno = 0;
-  if (std::fflush(file) != 0 || size > static_cast<std::uint64_t>(INT64_MAX) ||
-      ::ftruncate(::fileno(file), static_cast<off_t>(size)) != 0) {
-    error = LastError();
-    return false;
   }
   return true;
 }

@@ -134,14 +134,6 @@ bool LockFile(std::FILE* file, int waitMilliseconds) {
   }
 }
 
-KernelCopy CopyInKernel(std::FILE*, std::FILE*, std::uint64_t, std::uint64_t& copied,
-                        std::error_code&) {
-  // CopyFileExW copies between paths, not into a file already open: the caller copies
-  // through a buffer.
-  copied = 0;
-  return KernelCopy::Unsupported;
-}
-
 bool ReadAt(std::FILE* file, std::uint64_t offset, void* data, std::size_t size, std::size_t& got,
             std::error_code& error) {
   got = 0;
@@ -166,19 +158,6 @@ bool WriteAt(std::FILE* file, std::uint64_t offset, const void* data, std::size_
       ::_fseeki64(file, static_cast<__int64>(offset), SEEK_SET) != 0 ||
       std::fwrite(data, 1, size, file) != size || std::fflush(file) != 0) {
     error = std::make_error_code(std::errc::io_error);
-    return false;
-  }
-  return true;
-}
-
-bool ResizeFile(std::FILE* file, std::uint64_t size, std::error_code& error) {
-  if (size > static_cast<std::uint64_t>(INT64_MAX) || std::fflush(file) != 0) {
-    error = std::make_error_code(std::errc::io_error);
-    return false;
-  }
-  const errno_t failed = ::_chsize_s(::_fileno(file), static_cast<__int64>(size));
-  if (failed != 0) {
-    error = std::error_code(failed, std::generic_category());
     return false;
   }
   return true;

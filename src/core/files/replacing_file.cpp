@@ -155,50 +155,6 @@ void ReplacingFile::Write(const void* data, std::size_t size) {
   if (std::fwrite(data, 1, size, m_file) != size) Fail(errno);
 }
 
-std::uint64_t ReplacingFile::CopyFrom(std::FILE* source, std::uint64_t size) {
-  if (m_file == nullptr || !m_reason.empty() || size == 0) return 0;
-  std::uint64_t copied = 0;
-  std::error_code copyError;
-  switch (platform::CopyInKernel(source, m_file, size, copied, copyError)) {
-    case platform::KernelCopy::Copied:
-      return copied;
-    case platform::KernelCopy::Failed:
-      m_reason = copyError.message();
-      return copied;
-    case platform::KernelCopy::Unsupported:
-      break;
-  }
-  if (!platform::SeekFile(source, 0)) {
-    Fail(errno);
-    return 0;
-  }
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
-  std::vector<std::uint8_t> piece(kPiece);
-  while (copied < size && m_reason.empty()) {
-    const std::size_t want =
-        size - copied < kPiece ? static_cast<std::size_t>(size - copied) : kPiece;
-    errno = 0;
-    const std::size_t got = std::fread(piece.data(), 1, want, source);
-    if (got < want && std::ferror(source)) Fail(errno);
-    Write(piece.data(), got);
-    copied += got;
-    if (got < want) break;
-  }
-  return copied;
-}
-
-void ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
-  if (m_file == nullptr || !m_reason.empty() || size == 0) return;
-  std::error_code writeError;
-  if (!platform::WriteAt(m_file, offset, data, size, writeError)) m_reason = writeError.message();
-}
-
-void ReplacingFile::Resize(std::uint64_t size) {
-  if (m_file == nullptr || !m_reason.empty()) return;
-  std::error_code resizeError;
-  if (!platform::ResizeFile(m_file, size, resizeError)) m_reason = resizeError.message();
-}
-
 bool ReplacingFile::Commit() {
   // On the disk before the rename, so a crash leaves the old file or the whole new one.
   const bool committed = CloseTemporary(false) && RenameOverTarget(true);

@@ -67,14 +67,6 @@ class ReplacingFile {
   bool OpenNew(const std::string& target, const std::string& permissionsFrom);
   // Appends bytes; the first failure is remembered and later writes do nothing.
   void Write(const void* data, std::size_t size);
-  // Appends a copy of up to `size` bytes from the start of the open file `source`: in the
-  // kernel where the system can, else through a buffer. The bytes copied, fewer when
-  // `source` ended first; a failure is remembered as a write's is.
-  std::uint64_t CopyFrom(std::FILE* source, std::uint64_t size);
-  // Writes bytes at `offset` of the new file (past its end, the gap reads as zeros).
-  void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
-  // Cuts the new file to `size` bytes, or lengthens it with zeros.
-  void Resize(std::uint64_t size);
   // Closes the temporary file and renames it over the target. False (with Reason(), the
   // target untouched) when any write, the close or the rename failed.
   bool Commit();

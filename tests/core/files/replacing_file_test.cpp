@@ -115,55 +115,6 @@ TEST(ReplacingFile, AFailedWriteKeepsTheOldFileAndLeavesNothingBehind) {
 
 // A copy of a file, then bytes written at places in it and its length changed: by the
 // kernel from a file, and through a buffer from a stream that has no descriptor.
-TEST(ReplacingFile, StartsFromACopyAndChangesOnlyWhatItIsTold) {
-  TempDir dir;
-  Bytes source(300000);
-  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint8_t>(i * 7);
-  const std::string sourcePath = dir.File("source.bin");
-  WriteFileBytes(sourcePath, source);
-  const struct {
-    const char* name;
-    std::uint64_t copySize;
-    std::uint64_t writeAt;   // 2 bytes written here
-    std::uint64_t resizeTo;  // 0: left alone
-  } cases[] = {
-      {"a copy of the whole", 300000, 5, 0},
-      {"a copy of the start", 1000, 10, 0},
-      {"a write past the end leaves zeros before it", 300000, 300010, 0},
-      {"cut shorter", 300000, 20, 100},
-      {"made longer", 300000, 20, 300005},
-      {"a source shorter than asked", 400000, 0, 0},
-  };
-  for (const bool throughBuffer : {false, true}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) +
-                   (throughBuffer ? ", through a buffer" : ", by the kernel"));
-      Bytes expected(source.begin(),
-                     source.begin() + std::min<std::uint64_t>(c.copySize, source.size()));
-      if (expected.size() < c.writeAt + 2) expected.resize(c.writeAt + 2, 0);
-      expected[c.writeAt] = 0xAA;
-      expected[c.writeAt + 1] = 0xBB;
-      if (c.resizeTo != 0) expected.resize(c.resizeTo, 0);
-
-      std::FILE* from = throughBuffer ? fmemopen(source.data(), source.size(), "rb")
-                                      : std::fopen(sourcePath.c_str(), "rb");
-      ASSERT_NE(from, nullptr);
-      ReplacingFile file;
-      ASSERT_TRUE(file.Open(dir.File("out.bin")));
-      EXPECT_EQ(file.CopyFrom(from, c.copySize),
-                std::min<std::uint64_t>(c.copySize, source.size()));
-      const std::uint8_t two[] = {0xAA, 0xBB};
-      file.WriteAt(c.writeAt, two, 2);
-      if (c.resizeTo != 0) file.Resize(c.resizeTo);
-      EXPECT_TRUE(file.Commit()) << file.Reason();
-      std::fclose(from);
-      EXPECT_EQ(ReadFileBytes(dir.File("out.bin")), expected);
-    }
-  }
-}
-
-// A program ended while it writes a file leaves neither the old file changed nor its
-// temporary file behind: a child process is ended by each signal halfway through.
 TEST(ReplacingFile, AProgramEndedBySignalLeavesNoTemporaryFile) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
