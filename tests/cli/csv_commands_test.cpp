@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "cli_test_support.h"
+#include "support/sanitized_build.h"
 #include "core/text/csv.h"
 
 namespace tobrel::cli::testing {
@@ -235,7 +236,7 @@ TEST(CsvImportCommand, ABuildWithoutLibcsvSaysItCantReadTheFileAndWritesNothing)
   EXPECT_EQ(RunCliArgs({"export", "items", rom, dir.File("out.csv")}).code, 0);
 }
 
-#ifdef TOBREL_CLI_PATH
+#if defined(TOBREL_CLI_PATH) && !defined(TOBREL_SANITIZED_BUILD)
 // The calls column of strace's summary line ("100.00 SECONDS USECS CALLS [ERRORS] total");
 // -1 when there is none.
 long TracedCalls(const std::string& summary) {

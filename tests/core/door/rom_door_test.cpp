@@ -21,6 +21,7 @@
 #include "core/session/rom_session.h"
 #include "support/recording_feedback.h"
 #include "support/rom_fixture.h"
+#include "support/sanitized_build.h"
 
 namespace tobrel {
 namespace {
@@ -417,6 +418,9 @@ std::optional<SystemCalls> SystemCallsSoFar() {
 // does), then undone: each step reads the table in a few pieces and writes it in one.
 TEST(RomDoor, AWholeTableStepAndItsUndoWriteTheTableInOnePiece) {
   if (!SystemCallsSoFar()) GTEST_SKIP() << "this system doesn't count a process's calls";
+#ifdef TOBREL_SANITIZED_BUILD
+  GTEST_SKIP() << "a sanitizer's run-time makes calls of its own";
+#endif
   TempDir dir;
   Loaded rom(dir);
   const std::vector<std::uint8_t> before = rom.Bytes();
