@@ -26,9 +26,8 @@ class DigestSum {
   // The digests of everything added; the sum can't be added to afterwards.
   ImageDigests Finish();
 
-  struct Hashes;  // MD5 and SHA-1 state
-
  private:
+  struct Hashes;  // MD5 and SHA-1 state
   std::unique_ptr<Hashes> m_hashes;
   std::uint32_t m_crc32 = 0;
 };

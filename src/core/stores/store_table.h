@@ -48,6 +48,8 @@ struct TableDescription {
 inline constexpr int kStoreCount = 66;
 inline constexpr int kStoreSlots = 7;
 inline constexpr std::uint32_t kStoreTableOffset = kItemTableOffset + kItemEntrySize * kItemCount;
+// Cartridge 0x1576B2, after a copier header, as the other tables' offsets are.
+static_assert(kStoreTableOffset == 0x1576B2 + 0x200);
 
 inline constexpr TableField StoreItemField(std::string_view key, std::string_view label, std::uint32_t slot) {
   return {key, label, slot, 1, TableFieldKind::ItemChoice, 0, kItemCount - 1};

@@ -84,15 +84,20 @@ const Writer kWriters[] = {
      }},
 };
 
+// What the writers read: two images that differ in one byte and a patch of it.
+void WriteWriterInputs(const TempDir& dir) {
+  RomFixture rom;
+  rom.EarthBound();
+  rom.WriteTo(dir.File("b.smc"));
+  rom.Put8(0x1000, 1).WriteTo(dir.File("a.smc"));
+  testing::WriteFileBytes(dir.File("p.ips"), testing::IpsPatch({{0x1000, {1}}}));
+}
+
 TEST(OutputGuardOfEveryWriter, RefusesTheLoadedRomAndWhatIsNoFileAndFollowsLinks) {
   for (const Writer& writer : kWriters) {
     SCOPED_TRACE(writer.name);
     TempDir dir;
-    RomFixture rom;
-    rom.EarthBound();
-    rom.WriteTo(dir.File("b.smc"));
-    rom.Put8(0x1000, 1).WriteTo(dir.File("a.smc"));
-    testing::WriteFileBytes(dir.File("p.ips"), testing::IpsPatch({{0x1000, {1}}}));
+    WriteWriterInputs(dir);
     const std::string loaded = RomFixture(64, 7).WriteTo(dir.File("loaded.smc"));
     const OutputGuard guard{loaded, {}};
 
@@ -118,11 +123,7 @@ TEST(OutputGuardOfEveryWriter, RefusesAFileAnotherTobrelHasOpen) {
   for (const Writer& writer : kWriters) {
     SCOPED_TRACE(writer.name);
     TempDir dir;
-    RomFixture rom;
-    rom.EarthBound();
-    rom.WriteTo(dir.File("b.smc"));
-    rom.Put8(0x1000, 1).WriteTo(dir.File("a.smc"));
-    testing::WriteFileBytes(dir.File("p.ips"), testing::IpsPatch({{0x1000, {1}}}));
+    WriteWriterInputs(dir);
     const std::string locked = RomFixture(64, 7).WriteTo(dir.File("locked.smc"));
     fs::create_symlink(locked, dir.Path() / "to-locked");
     {
